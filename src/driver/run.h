@@ -1,0 +1,11 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// One whole run of the program: `args` are the command-line arguments after
+// the program name (input path, output path, anything further ignored).
+// Messages go to `err`. Returns the exit status: 0 after a complete run,
+// 1 for a usage or file problem, 2 for an error in the input.
+int run(const std::vector<std::string>& args, std::ostream& err);

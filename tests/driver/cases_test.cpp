@@ -1,0 +1,85 @@
+// Runs every folder under tests/cases, and every bundled example under
+// examples, as one whole run of the program; see tests/cases/README.md for
+// what a folder holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const untouched = "previous content of the output file\n";
+
+const fs::path sourceDir(RELALG_SOURCE_DIR);
+
+bool readText(const fs::path& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+std::string readOr(const fs::path& path, const std::string& fallback) {
+  std::string text;
+  return readText(path, text) ? text : fallback;
+}
+
+// Case names are paths relative to the source directory.
+std::vector<std::string> caseNames() {
+  std::vector<std::string> names;
+  for (const char* dir : {"tests/cases", "examples"})
+    for (const auto& entry : fs::directory_iterator(sourceDir / dir))
+      if (entry.is_directory()) names.push_back(fs::relative(entry.path(), sourceDir).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string testName(std::string name) {
+  for (char& c : name)
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+  return name;
+}
+
+class Cases : public testing::TestWithParam<std::string> {};
+
+TEST_P(Cases, Run) {
+  const fs::path source = sourceDir / GetParam();
+  const fs::path scratch = fs::temp_directory_path() / ("relalg-" + testName(GetParam()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  if (fs::exists(source / "input.txt")) fs::copy_file(source / "input.txt", scratch / "input.txt");
+  std::ofstream(scratch / "output.txt", std::ios::binary) << untouched;
+
+  std::vector<std::string> args;
+  std::istringstream argText(readOr(source / "args", "input.txt output.txt"));
+  for (std::string a; argText >> a;) args.push_back(a);
+
+  const fs::path previous = fs::current_path();
+  fs::current_path(scratch);
+  std::ostringstream err;
+  const int status = run(args, err);
+  fs::current_path(previous);
+
+  EXPECT_EQ(status, std::stoi(readOr(source / "status", "0")));
+  EXPECT_EQ(err.str(), readOr(source / "stderr", ""));
+  std::string expected;
+  if (!readText(source / "expected.txt", expected)) expected = untouched;
+  EXPECT_EQ(readOr(scratch / "output.txt", "(no output file)"), expected);
+  fs::remove_all(scratch);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, Cases, testing::ValuesIn(caseNames()),
+                         [](const auto& param) { return testName(param.param); });
+
+}  // namespace
