@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A value held in a table: a text (`char10`) or a signed 32-bit whole number
+// (`integer`). Values live on the heap and are handled through `field`
+// pointers; whoever owns one deletes it through this base class.
+class field {
+ public:
+  // Raised by less() when the two values are of different classes.
+  class EType {};
+
+  virtual std::string toString() const = 0;
+  virtual ~field() = default;
+  // Whether this value is strictly less than `other`; raises EType when
+  // `other` is of the other class.
+  virtual bool less(const field& other) const = 0;
+
+  field(const field&) = delete;
+  field& operator=(const field&) = delete;
+
+  // "char" or "int". The words live in static storage, so a value pays one
+  // pointer for its type word instead of a string of its own.
+  const std::string& type;
+
+ protected:
+  explicit field(const std::string& typeWord) : type(typeWord) {}
+};
+
+// A text of any length and any bytes, quotes included when the input had them.
+class char10 final : public field {
+ public:
+  static const std::string typeWord;  // "char"
+
+  explicit char10(std::string text);
+  std::string toString() const override { return value; }
+  bool less(const field& other) const override;
+
+  const std::string value;
+};
+
+class integer final : public field {
+ public:
+  static const std::string typeWord;  // "int"
+
+  explicit integer(std::int32_t number);
+  std::string toString() const override;
+  bool less(const field& other) const override;
+
+  const std::int32_t value;
+};
+
+// The six comparisons, each built on less() and on the ones before it, so a
+// char10 and an integer raise field::EType from every one of them.
+bool operator<(const field& left, const field& right);
+bool operator!=(const field& left, const field& right);
+bool operator==(const field& left, const field& right);
+bool operator<=(const field& left, const field& right);
+bool operator>(const field& left, const field& right);
+bool operator>=(const field& left, const field& right);

@@ -1,0 +1,23 @@
+#include "table/schema.h"
+
+bool schema::operator==(const schema& other) const {
+  if (size() != other.size()) return false;
+  for (std::size_t i = 0; i < size(); ++i)
+    if (columns[i].type != other.columns[i].type) return false;
+  return true;
+}
+
+std::string schema::typeList() const {
+  std::string list;
+  for (const column& c : columns) {
+    if (!list.empty()) list += ", ";
+    list += c.type;
+  }
+  return list;
+}
+
+schema concat(const schema& left, const schema& right) {
+  schema joined = left;
+  for (const column& c : right) joined.append(c);
+  return joined;
+}

@@ -1,0 +1,64 @@
+#include "table/table.h"
+
+#include <utility>
+
+table::table(std::string tableName, schema tableColumns)
+    : name(std::move(tableName)), columns(std::move(tableColumns)) {}
+
+table::~table() {
+  for (row* r : rows) delete r;
+}
+
+bool table::fits(const row& r) const {
+  if (r.size() != columns.size()) return false;
+  for (std::size_t i = 0; i < r.size(); ++i)
+    if (r[i]->type != columns[i].type) return false;
+  return true;
+}
+
+bool table::insert(row* r) {
+  if (!fits(*r)) throw EBadScheme();
+  // Rows often arrive in ascending order (a copy, a select, a product);
+  // the end hint then costs one comparison instead of a descent.
+  const std::size_t before = rows.size();
+  rows.insert(rows.end(), r);
+  return rows.size() != before;
+}
+
+void table::remove(const row* r) {
+  if (!fits(*r)) throw EBadScheme();
+  // Operators usually take out the first row itself; spare the search.
+  if (!rows.empty() && *rows.begin() == r) {
+    rows.erase(rows.begin());
+    return;
+  }
+  const auto found = rows.find(const_cast<row*>(r));
+  if (found != rows.end()) rows.erase(found);
+}
+
+view::view(std::string viewName, schema viewColumns)
+    : table(std::move(viewName), std::move(viewColumns)) {}
+
+view::view(const table& source) : table(source.name, source.columns) {
+  const std::size_t width = columns.size();
+  for (const row* from : source.rows) {
+    auto* copy = new row;
+    copy->reserve(width);
+    for (std::size_t i = 0; i < width; ++i) copy->append((*from)[i]);
+    rows.insert(rows.end(), copy);
+  }
+}
+
+view::~view() {
+  for (row* r : rows) {
+    r->clear();
+    delete r;
+  }
+  rows.clear();
+}
+
+schema schemaOf(const row& r) {
+  schema s;
+  for (std::size_t i = 0; i < r.size(); ++i) s.append({std::to_string(i), r[i]->type, ""});
+  return s;
+}

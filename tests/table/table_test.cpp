@@ -1,0 +1,175 @@
+#include "table/table.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "table/catalog.h"
+
+namespace {
+
+// A row of new values: ints from numbers, texts from strings.
+struct value {
+  value(int n) : isText(false), number(n) {}       // NOLINT: implicit for brevity
+  value(const char* s) : isText(true), text(s) {}  // NOLINT
+  bool isText;
+  int number = 0;
+  std::string text;
+};
+
+row* makeRow(const std::vector<value>& values) {
+  auto* r = new row;
+  for (const value& v : values)
+    r->append(v.isText ? static_cast<field*>(new char10(v.text)) : new integer(v.number));
+  return r;
+}
+
+schema intChar() { return schema({{"a", "int", ""}, {"b", "char", "10"}}); }
+
+std::vector<std::string> rowTexts(const table& t) {
+  std::vector<std::string> out;
+  for (const row* r : t.rows) out.push_back(rowText(*r));
+  return out;
+}
+
+TEST(Table, RowsAreHeldSortedWithoutDuplicates) {
+  table t("t", intChar());
+  for (const auto& values :
+       std::vector<std::vector<value>>{{10, "x"}, {9, "y"}, {9, "b"}, {-1, "z"}, {10, "a"}}) {
+    row* r = makeRow(values);
+    ASSERT_TRUE(t.insert(r));
+  }
+  EXPECT_EQ(rowTexts(t), (std::vector<std::string>{"-1,z", "9,b", "9,y", "10,a", "10,x"}));
+
+  const std::unique_ptr<row> twin(makeRow({9, "b"}));  // equal values, other objects
+  EXPECT_FALSE(t.insert(twin.get()));
+  EXPECT_EQ(t.rows.size(), 5U);
+  EXPECT_NE(*std::next(t.rows.begin()), twin.get());
+}
+
+TEST(Table, InsertAndRemoveCheckTheSchema) {
+  table t("t", intChar());
+  const std::unique_ptr<row> swapped(makeRow({"x", 1}));
+  const std::unique_ptr<row> short_row(makeRow({1}));
+  const std::unique_ptr<row> long_row(makeRow({1, "x", 2}));
+  for (const row* bad : {swapped.get(), short_row.get(), long_row.get()}) {
+    EXPECT_THROW(t.insert(const_cast<row*>(bad)), table::EBadScheme);
+    EXPECT_THROW(t.remove(bad), table::EBadScheme);  // also from an empty table
+  }
+  EXPECT_TRUE(t.rows.empty());
+
+  row* stored = makeRow({1, "x"});
+  ASSERT_TRUE(t.insert(stored));
+  const std::unique_ptr<row> absent(makeRow({2, "x"}));
+  t.remove(absent.get());
+  EXPECT_EQ(t.rows.size(), 1U);
+  const std::unique_ptr<row> equal(makeRow({1, "x"}));
+  t.remove(equal.get());  // takes the stored row out without deleting it
+  EXPECT_TRUE(t.rows.empty());
+  delete stored;
+}
+
+TEST(Table, SchemaOfNamesPositions) {
+  std::vector<value> values;
+  for (int i = 0; i < 12; ++i) values.emplace_back(i);
+  const std::unique_ptr<row> r(makeRow(values));
+  const schema s = schemaOf(*r);
+  ASSERT_EQ(s.size(), 12U);
+  EXPECT_EQ(s[0].name, "0");
+  EXPECT_EQ(s[11].name, "11");
+  EXPECT_EQ(s[11].type, "int");
+  EXPECT_EQ(s[11].param, "");
+}
+
+TEST(Table, SchemaEqualityReadsOnlyTypeWords) {
+  EXPECT_EQ(intChar(), schema({{"x", "int", ""}, {"y", "char", ""}}));
+  EXPECT_NE(intChar(), schema({{"a", "int", ""}}));
+  EXPECT_NE(intChar(), schema({{"a", "int", ""}, {"b", "Char", "10"}}));
+}
+
+TEST(Table, EmptySchemaHoldsAtMostTheEmptyRow) {
+  table t("t", schema());
+  EXPECT_TRUE(t.insert(makeRow({})));
+  const std::unique_ptr<row> again(makeRow({}));
+  EXPECT_FALSE(t.insert(again.get()));
+  const std::unique_ptr<row> one(makeRow({1}));
+  EXPECT_THROW(t.insert(one.get()), table::EBadScheme);
+  EXPECT_EQ(t.toString(), "t()\n\n");
+}
+
+TEST(Table, SetSchemaChangesWhatTheCheckCompares) {
+  table t("t", intChar());
+  ASSERT_TRUE(t.insert(makeRow({1, "x"})));
+  t.setSchema(schema({{"a", "char", ""}, {"b", "int", ""}}));
+  EXPECT_EQ(t.rows.size(), 1U);
+  const std::unique_ptr<row> old_shape(makeRow({2, "y"}));
+  EXPECT_THROW(t.insert(old_shape.get()), table::EBadScheme);
+  // The new shape passes the check and then meets the stored row of the old
+  // shape in the row set.
+  const std::unique_ptr<row> new_shape(makeRow({"y", 2}));
+  EXPECT_THROW(t.insert(new_shape.get()), field::EType);
+}
+
+TEST(RowLess, RowsOfDifferentLengths) {
+  const std::unique_ptr<row> shorter(makeRow({1}));
+  const std::unique_ptr<row> longer(makeRow({1, "x"}));
+  const std::unique_ptr<row> bigger(makeRow({2}));
+  const std::unique_ptr<row> mixed(makeRow({"1"}));
+  const rowLess less;
+  EXPECT_TRUE(less(shorter.get(), longer.get()));
+  EXPECT_FALSE(less(longer.get(), shorter.get()));
+  EXPECT_TRUE(less(longer.get(), bigger.get()));
+  EXPECT_THROW(less(shorter.get(), mixed.get()), field::EType);
+}
+
+TEST(View, SharesValuesAndNeverDeletesThem) {
+  table t("t", intChar());
+  ASSERT_TRUE(t.insert(makeRow({2, "b"})));
+  ASSERT_TRUE(t.insert(makeRow({1, "a"})));
+  {
+    view copy(t);
+    EXPECT_EQ(copy.name, "t");
+    EXPECT_EQ(rowTexts(copy), rowTexts(t));
+    EXPECT_EQ((**copy.rows.begin())[0], (**t.rows.begin())[0]);  // the same value object
+    EXPECT_NE(*copy.rows.begin(), *t.rows.begin());              // in its own container
+  }
+  // The table still reads its values; ASan reports any double deletion.
+  EXPECT_EQ(rowTexts(t), (std::vector<std::string>{"1,a", "2,b"}));
+}
+
+TEST(Catalog, IteratesInByteOrderAndReplaces) {
+  catalog c;
+  for (const char* name : {"emp2", "a", "B", "emp"})
+    c.slot(name) = std::make_unique<table>(name, schema());
+  std::vector<std::string> names;
+  for (const auto& entry : c) names.push_back(entry.first);
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "a", "emp", "emp2"}));
+  c.slot("a") = std::make_unique<table>("a", intChar());
+  ASSERT_NE(c.find("a"), nullptr);
+  EXPECT_EQ(c.find("a")->columns.size(), 2U);
+  EXPECT_EQ(c.find("missing"), nullptr);
+  names.clear();
+  for (const auto& entry : c) names.push_back(entry.first);
+  EXPECT_EQ(names.size(), 4U);  // find never adds an entry
+}
+
+TEST(TableText, Layout) {
+  table emp("emp", schema({{"id", "int", ""}, {"name", "char", "10"}}));
+  ASSERT_TRUE(emp.insert(makeRow({2, "'bob'"})));
+  ASSERT_TRUE(emp.insert(makeRow({1, "'ann'"})));
+  EXPECT_EQ(emp.toString(), "emp(id int, name char(10))\n1,'ann'\n2,'bob'\n");
+
+  table wide("a*b", schema({{"x", "char", ""}, {"y", "char", ""}, {"z", "char", ""}}));
+  ASSERT_TRUE(wide.insert(makeRow({"", "m, n", ""})));
+  EXPECT_EQ(wide.toString(), "a*b(x char, y char, z char)\n,m, n,\n");
+
+  table one("one", schema({{"v", "char", ""}}));
+  ASSERT_TRUE(one.insert(makeRow({""})));
+  ASSERT_TRUE(one.insert(makeRow({"w"})));
+  EXPECT_EQ(one.toString(), "one(v char)\n\nw\n");
+  EXPECT_EQ(table("none", intChar()).toString(), "none(a int, b char(10))\n");
+}
+
+}  // namespace
