@@ -123,6 +123,20 @@ int run(const std::vector<std::string>& args, std::ostream& err) {
       out.write(entry.second->toString());
       out.endLine();
     }
+    if (out.failed()) return outputProblem(err, outputPath, out);
+
+    if (queryTree.root->children.empty()) throw failure{1, 0, "the query holds no expression"};
+    std::unique_ptr<view> result;
+    try {
+      result = parser::evaluate(*queryTree.root->children[0], tables);
+    } catch (const parser::EInput& e) {
+      throw failure{1, e.column, e.message};
+    }
+    out.write(result->toString());
+    out.endLine();
+    // The result's rows point to values of the catalog's tables, so it goes
+    // before them.
+    result.reset();
   } catch (const failure& f) {
     report(err, inputPath, f);
     return 2;

@@ -51,4 +51,44 @@ class parser {
   // its column's type. Raises as makeField() does, with the item's column,
   // and table::EBadScheme for more items than columns.
   static std::unique_ptr<row> makeRow(const schema& columns, const node& root);
+
+  // How deep a query may nest, counting operators and condition words
+  // together along one path of the evaluation. Each level costs a few
+  // hundred bytes of stack, so the limit keeps the deepest query well
+  // inside a default 8 MiB stack.
+  static constexpr std::size_t maxNesting = 12000;
+
+  // The table that the expression at `n` denotes, as a new view the caller
+  // owns. An operator word goes to its operation; any other text names a
+  // table of `tables`, which is copied. `depth` counts the levels above `n`.
+  // Raises EInput, naming the item and its column, for every mistake in the
+  // query.
+  static std::unique_ptr<view> evaluate(const node& n, const catalog& tables,
+                                        std::size_t depth = 0);
+
+  // Whether the condition at `n` holds for `r`, whose columns `columns`
+  // describes. Both sides of AND and OR are always evaluated.
+  static bool condition(const node& n, const row& r, const schema& columns, std::size_t depth);
+
+  // The field an operand text denotes for `r`: a new text for a quoted text,
+  // the row's own value for a column name (the first of that name), a new
+  // integer otherwise. Sets `fromRow` to whether the field is the row's; the
+  // caller deletes the field when it is not. Raises EInput for a text that
+  // is none of the three.
+  static field* operand(const std::string& text, const row& r, const schema& columns,
+                        bool& fromRow);
+
+  // The operators. Each takes its operator node, evaluates its operands,
+  // deletes every operand view it does not return and returns a view the
+  // caller owns: select, project and product a new one; unite, minus and
+  // rename their first operand's view, changed in place.
+  static std::unique_ptr<view> select(const node& n, const catalog& tables, std::size_t depth);
+  static std::unique_ptr<view> project(const node& n, const catalog& tables, std::size_t depth);
+  static std::unique_ptr<view> product(const node& n, const catalog& tables, std::size_t depth);
+  static std::unique_ptr<view> unite(const node& n, const catalog& tables, std::size_t depth);
+  static std::unique_ptr<view> minus(const node& n, const catalog& tables, std::size_t depth);
+  static std::unique_ptr<view> rename(const node& n, const catalog& tables, std::size_t depth);
+
+  // Raises the error for a query nested deeper than maxNesting at `n`.
+  [[noreturn]] static void tooDeep(const node& n);
 };

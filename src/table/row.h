@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,3 +41,14 @@ class row {
 struct rowLess {
   bool operator()(const row* a, const row* b) const;
 };
+
+// Deletes a row container whose values belong to someone else: clears it
+// first, so that no value is deleted with it.
+struct releaseRow {
+  void operator()(row* r) const {
+    r->clear();
+    delete r;
+  }
+};
+// A row container that borrows its values, released on every path.
+using borrowedRow = std::unique_ptr<row, releaseRow>;

@@ -50,10 +50,7 @@ view::view(const table& source) : table(source.name, source.columns) {
 }
 
 view::~view() {
-  for (row* r : rows) {
-    r->clear();
-    delete r;
-  }
+  for (row* r : rows) releaseRow()(r);
   rows.clear();
 }
 

@@ -35,6 +35,10 @@ class table {
   // no equal row is no error. Raises EBadScheme as insert() does.
   void remove(const row* r);
 
+  // Whether `r` passes the check of insert() and remove(): the comparison
+  // of schemaOf(r) with the schema, made without building it.
+  bool fits(const row& r) const;
+
   // The header line, then one line per row in row-set order, each ended by
   // a line feed.
   std::string toString() const;
@@ -42,11 +46,6 @@ class table {
   std::string name;
   schema columns;
   rowSet rows;
-
- protected:
-  // Whether `r` has exactly the schema's value count and type words, the
-  // comparison of schemaOf(r) with the schema, without building it.
-  bool fits(const row& r) const;
 };
 
 // What evaluation produces: a table that owns its row containers but never

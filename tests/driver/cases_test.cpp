@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "stack.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +69,8 @@ TEST_P(Cases, Run) {
   const fs::path previous = fs::current_path();
   fs::current_path(scratch);
   std::ostringstream err;
-  const int status = run(args, err);
+  int status = -1;
+  onProgramStack([&] { status = run(args, err); });
   fs::current_path(previous);
 
   EXPECT_EQ(status, std::stoi(readOr(source / "status", "0")));

@@ -1,0 +1,160 @@
+#include "parser/parser.h"
+
+namespace {
+
+// Raises the error for an operator node with fewer children than it reads,
+// before anything is evaluated.
+void need(const node& n, std::size_t count, const char* what) {
+  if (n.children.size() < count) throw parser::EInput{n.text + " needs " + what, n.column};
+}
+
+// "emp (int, char)", as the messages about mismatched operands show a view.
+std::string described(const table& t) { return t.name + " (" + t.columns.typeList() + ")"; }
+
+parser::EInput mismatch(const node& n, const table& left, const table& right) {
+  return {n.text + " needs operands with the same column types, but " + described(left) + " and " +
+              described(right) + " differ",
+          n.column};
+}
+
+}  // namespace
+
+std::unique_ptr<view> parser::select(const node& n, const catalog& tables, std::size_t depth) {
+  need(n, 2, "a source and a condition");
+  std::unique_ptr<view> source = evaluate(*n.children[0], tables, depth);
+  const schema columns = source->getSchema();
+  auto result = std::make_unique<view>(source->name, columns);
+  const node& test = *n.children[1];
+  while (!source->rows.empty()) {
+    row* r = *source->rows.begin();
+    const bool holds = condition(test, *r, columns, depth);
+    if (holds) result->insert(r);
+    source->remove(r);
+    if (!holds) releaseRow()(r);
+  }
+  return result;
+}
+
+namespace {
+
+// Chooses the columns project(source,name,...) keeps, by one forward scan:
+// each requested name matches the first source column at or after the
+// current position that bears it. Returns their positions, which every row
+// is filled from. Kept apart so that deep nesting pays for a small frame.
+[[gnu::noinline]] std::vector<std::size_t> keptPositions(const node& n, const schema& columns) {
+  std::vector<std::size_t> positions;
+  std::size_t next = 1;
+  for (std::size_t p = 0; p < columns.size() && next < n.children.size(); ++p) {
+    if (columns[p].name == n.children[next]->text) {
+      positions.push_back(p);
+      ++next;
+    }
+  }
+  if (next < n.children.size()) {
+    const node& missing = *n.children[next];
+    throw parser::EInput{"project found no column " + missing.text +
+                             " (columns are matched in the order of the source's columns: " +
+                             columns.nameList() + ")",
+                         missing.column};
+  }
+  return positions;
+}
+
+}  // namespace
+
+std::unique_ptr<view> parser::project(const node& n, const catalog& tables, std::size_t depth) {
+  need(n, 1, "a source and the columns to keep");
+  std::unique_ptr<view> source = evaluate(*n.children[0], tables, depth);
+  const std::vector<std::size_t> positions = keptPositions(n, source->columns);
+  schema kept;
+  for (const std::size_t p : positions) kept.append(source->columns[p]);
+
+  auto result = std::make_unique<view>(source->name, kept);
+  for (const row* from : source->rows) {
+    borrowedRow projected(new row);
+    projected->reserve(positions.size());
+    for (const std::size_t p : positions) projected->append((*from)[p]);
+    if (result->insert(projected.get())) projected.release();
+  }
+  return result;
+}
+
+std::unique_ptr<view> parser::product(const node& n, const catalog& tables, std::size_t depth) {
+  need(n, 2, "two operands");
+  std::unique_ptr<view> left = evaluate(*n.children[0], tables, depth);
+  std::unique_ptr<view> right = evaluate(*n.children[1], tables, depth);
+  auto result =
+      std::make_unique<view>(left->name + "*" + right->name, concat(left->columns, right->columns));
+  const std::size_t leftWidth = left->columns.size();
+  const std::size_t rightWidth = right->columns.size();
+  for (const row* l : left->rows) {
+    for (const row* r : right->rows) {
+      borrowedRow combined(new row);
+      combined->reserve(leftWidth + rightWidth);
+      for (std::size_t i = 0; i < leftWidth; ++i) combined->append((*l)[i]);
+      for (std::size_t i = 0; i < rightWidth; ++i) combined->append((*r)[i]);
+      if (result->insert(combined.get())) combined.release();
+    }
+  }
+  left.reset();
+  right.reset();
+  return result;
+}
+
+std::unique_ptr<view> parser::unite(const node& n, const catalog& tables, std::size_t depth) {
+  need(n, 2, "two operands");
+  std::unique_ptr<view> left = evaluate(*n.children[0], tables, depth);
+  std::unique_ptr<view> right = evaluate(*n.children[1], tables, depth);
+  while (!right->rows.empty()) {
+    row* r = *right->rows.begin();
+    bool taken = false;
+    try {
+      taken = left->insert(r);
+    } catch (const table::EBadScheme&) {
+      throw mismatch(n, *left, *right);
+    }
+    right->remove(r);
+    if (!taken) releaseRow()(r);
+  }
+  return left;
+}
+
+std::unique_ptr<view> parser::minus(const node& n, const catalog& tables, std::size_t depth) {
+  need(n, 2, "two operands");
+  std::unique_ptr<view> left = evaluate(*n.children[0], tables, depth);
+  std::unique_ptr<view> right = evaluate(*n.children[1], tables, depth);
+  // Rows of different lengths never meet in a lookup.
+  if (!left->rows.empty() && !right->rows.empty() && left->columns.size() != right->columns.size())
+    throw mismatch(n, *left, *right);
+  while (!right->rows.empty() && !left->rows.empty()) {
+    row* r = *right->rows.begin();
+    table::rowSet::iterator found;
+    try {
+      found = left->rows.find(r);
+    } catch (const field::EType&) {
+      throw mismatch(n, *left, *right);
+    }
+    if (found != left->rows.end()) {
+      // Equal rows of one length hold values of the same classes, so the
+      // check of table::remove passes; the stored row is already at hand.
+      row* stored = *found;
+      left->rows.erase(found);
+      releaseRow()(stored);
+    }
+    right->remove(r);
+    releaseRow()(r);
+  }
+  return left;
+}
+
+std::unique_ptr<view> parser::rename(const node& n, const catalog& tables, std::size_t depth) {
+  need(n, 2, "a source and a new name, as in rename(source,name(column,...))");
+  std::unique_ptr<view> source = evaluate(*n.children[0], tables, depth);
+  const node& names = *n.children[1];
+  source->setName(names.text);
+  schema renamed = source->getSchema();
+  for (std::size_t i = 0; i < renamed.size() && i < names.children.size(); ++i)
+    renamed[i].name = names.children[i]->text;
+  source->setSchema(renamed);
+  return source;
+}
