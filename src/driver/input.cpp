@@ -21,16 +21,16 @@ bool readFile(const std::string& path, std::string& contents) {
   return std::ferror(file.get()) == 0;
 }
 
-bool lineReader::read(std::string_view& line) {
+lineReader::line lineReader::read() {
   ++number;
   const std::size_t end = rest.find('\n');
   if (end == std::string_view::npos) {
-    line = rest;
+    const line last{rest, false};
     rest = {};
-    return false;
+    return last;
   }
-  line = rest.substr(0, end);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::string_view text = rest.substr(0, end);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   rest.remove_prefix(end + 1);
-  return true;
+  return {text, true};
 }

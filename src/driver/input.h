@@ -16,10 +16,15 @@ class lineReader {
  public:
   explicit lineReader(std::string_view contents) : rest(contents) {}
 
-  // Reads the next line into `line`. Returns true when a line feed ended it,
-  // false when the read stopped at the end of the file instead; such a line
-  // holds whatever followed the last line feed, which may be nothing.
-  bool read(std::string_view& line);
+  struct line {
+    std::string_view text;
+    // Whether a line feed ended the line. When not, the read stopped at the
+    // end of the file and the text is whatever followed the last line feed,
+    // which may be nothing.
+    bool complete;
+  };
+
+  line read();
 
   // The 1-based number of the line last read.
   std::size_t lineNumber() const { return number; }

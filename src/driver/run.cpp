@@ -20,7 +20,7 @@ struct failure {
   std::string message;
 };
 
-tree parseLine(std::string_view line) { return tree(line, '(', ')', ','); }
+tree parseLine(std::string_view line) { return {line, '(', ')', ','}; }
 
 std::string counted(std::size_t n, const char* noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
@@ -33,7 +33,7 @@ void loadRow(table& t, std::string_view line, std::size_t lineNumber) {
   const auto& items = values.root->children;
   try {
     std::unique_ptr<row> r = parser::makeRow(t.columns, *values.root);
-    if (t.insert(r.get())) r.release();
+    if (t.insert(r.get())) static_cast<void>(r.release());  // the table owns it now
   } catch (const table::EBadScheme&) {
     std::string message = "row does not fit table " + t.name + " (" +
                           counted(items.size(), "value") + " for " +
@@ -57,27 +57,30 @@ void loadRow(table& t, std::string_view line, std::size_t lineNumber) {
   }
 }
 
+// Reads lines until one is not blank or the end of the file comes first.
+lineReader::line skipBlankLines(lineReader& reader) {
+  lineReader::line current = reader.read();
+  while (current.complete && current.text.empty()) current = reader.read();
+  return current;
+}
+
 // Loads the table blocks that follow the query line into `tables`. A block
 // is a header line and its row lines up to a blank line; a line is used
 // only when a line feed follows it.
 void loadBlocks(lineReader& reader, catalog& tables) {
-  std::string_view line;
-  bool more = true;
-  while (more && line.empty()) more = reader.read(line);
-  while (more) {
-    const tree header = parseLine(line);
+  lineReader::line current = skipBlankLines(reader);
+  while (current.complete) {
+    const tree header = parseLine(current.text);
     if (header.root->children.empty())
       throw failure{reader.lineNumber(), 0, "header line names no table"};
     const node& tableNode = *header.root->children[0];
     std::unique_ptr<table>& slot = tables.slot(tableNode.text);
     slot = std::make_unique<table>(tableNode.text, parser::makeSchema(tableNode));
     table& t = *slot;
-    for (;;) {
-      more = reader.read(line);
-      if (!more || line.empty()) break;
-      loadRow(t, line, reader.lineNumber());
-    }
-    while (more && line.empty()) more = reader.read(line);
+    for (current = reader.read(); current.complete && !current.text.empty();
+         current = reader.read())
+      loadRow(t, current.text, reader.lineNumber());
+    if (current.complete) current = skipBlankLines(reader);
   }
 }
 
@@ -94,25 +97,17 @@ int outputProblem(std::ostream& err, const std::string& path, const outputFile& 
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& err) {
-  if (args.size() < 2) {
-    err << "input/output files!" << std::endl;
-    return 1;
-  }
-  const std::string& inputPath = args[0];
-  const std::string& outputPath = args[1];
-  std::string contents;
-  if (!readFile(inputPath, contents)) {
-    err << "cannot open this file" << std::endl;
-    return 1;
-  }
-
+int runOn(std::string_view contents, const std::string& inputName, const std::string& outputPath,
+          std::ostream& err) {
   catalog tables;
   outputFile out;
   try {
     lineReader reader(contents);
-    std::string_view query;
-    if (reader.read(query)) loadBlocks(reader, tables);
+    // The query line counts even without a line feed; blocks follow only
+    // after one.
+    const lineReader::line queryLine = reader.read();
+    const std::string_view query = queryLine.text;
+    if (queryLine.complete) loadBlocks(reader, tables);
 
     if (!out.open(outputPath)) return outputProblem(err, outputPath, out);
     const tree queryTree = parseLine(query);
@@ -138,7 +133,7 @@ int run(const std::vector<std::string>& args, std::ostream& err) {
     // before them.
     result.reset();
   } catch (const failure& f) {
-    report(err, inputPath, f);
+    report(err, inputName, f);
     return 2;
   } catch (const std::bad_alloc&) {
     err << "relalg: out of memory" << std::endl;
@@ -146,4 +141,22 @@ int run(const std::vector<std::string>& args, std::ostream& err) {
   }
   if (!out.close()) return outputProblem(err, outputPath, out);
   return 0;
+}
+
+int run(const std::vector<std::string>& args, std::ostream& err) {
+  if (args.size() < 2) {
+    err << "input/output files!" << std::endl;
+    return 1;
+  }
+  std::string contents;
+  try {
+    if (!readFile(args[0], contents)) {
+      err << "cannot open this file" << std::endl;
+      return 1;
+    }
+  } catch (const std::bad_alloc&) {
+    err << "relalg: out of memory" << std::endl;
+    return 2;
+  }
+  return runOn(contents, args[0], args[1], err);
 }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One whole run of the program: `args` are the command-line arguments after
@@ -9,3 +10,8 @@
 // Messages go to `err`. Returns the exit status: 0 after a complete run,
 // 1 for a usage or file problem, 2 for an error in the input.
 int run(const std::vector<std::string>& args, std::ostream& err);
+
+// The run after the input file has been read: `contents` is the whole
+// input, `inputName` the path that messages name.
+int runOn(std::string_view contents, const std::string& inputName, const std::string& outputPath,
+          std::ostream& err);

@@ -25,7 +25,7 @@ std::optional<std::int32_t> parser::readInt(std::string_view text) {
   return static_cast<std::int32_t>(number);
 }
 
-std::unique_ptr<field> parser::makeField(std::string type, std::string text) {
+std::unique_ptr<field> parser::makeField(const std::string& type, std::string text) {
   if (type == char10::typeWord) return std::make_unique<char10>(std::move(text));
   if (type != integer::typeWord) throw new EUnknownType();
   const std::optional<std::int32_t> number = readInt(text);
@@ -36,5 +36,5 @@ std::unique_ptr<field> parser::makeField(std::string type, std::string text) {
 void row::appendLiteral(const std::string& type, const std::string& text) {
   std::unique_ptr<field> value = parser::makeField(type, text);
   append(value.get());
-  value.release();
+  static_cast<void>(value.release());  // the row owns it now
 }

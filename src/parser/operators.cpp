@@ -74,7 +74,7 @@ std::unique_ptr<view> parser::project(const node& n, const catalog& tables, std:
     borrowedRow projected(new row);
     projected->reserve(positions.size());
     for (const std::size_t p : positions) projected->append((*from)[p]);
-    if (result->insert(projected.get())) projected.release();
+    if (result->insert(projected.get())) static_cast<void>(projected.release());
   }
   return result;
 }
@@ -93,7 +93,7 @@ std::unique_ptr<view> parser::product(const node& n, const catalog& tables, std:
       combined->reserve(leftWidth + rightWidth);
       for (std::size_t i = 0; i < leftWidth; ++i) combined->append((*l)[i]);
       for (std::size_t i = 0; i < rightWidth; ++i) combined->append((*r)[i]);
-      if (result->insert(combined.get())) combined.release();
+      if (result->insert(combined.get())) static_cast<void>(combined.release());
     }
   }
   left.reset();

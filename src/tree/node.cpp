@@ -1,5 +1,7 @@
 #include "tree/node.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 node::node(std::string nodeText, std::size_t textColumn)
@@ -12,7 +14,7 @@ node::~node() {
   while (!pending.empty()) {
     std::unique_ptr<node> n = std::move(pending.back());
     pending.pop_back();
-    for (auto& child : n->children) pending.push_back(std::move(child));
+    std::move(n->children.begin(), n->children.end(), std::back_inserter(pending));
     n->children.clear();
   }
 }

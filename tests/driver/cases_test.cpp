@@ -60,7 +60,8 @@ TEST_P(Cases, Run) {
   fs::remove_all(scratch);
   fs::create_directories(scratch);
   if (fs::exists(source / "input.txt")) fs::copy_file(source / "input.txt", scratch / "input.txt");
-  std::ofstream(scratch / "output.txt", std::ios::binary) << untouched;
+  const std::string before = readOr(source / "output-before.txt", untouched);
+  std::ofstream(scratch / "output.txt", std::ios::binary) << before;
 
   std::vector<std::string> args;
   std::istringstream argText(readOr(source / "args", "input.txt output.txt"));
@@ -76,7 +77,7 @@ TEST_P(Cases, Run) {
   EXPECT_EQ(status, std::stoi(readOr(source / "status", "0")));
   EXPECT_EQ(err.str(), readOr(source / "stderr", ""));
   std::string expected;
-  if (!readText(source / "expected.txt", expected)) expected = untouched;
+  if (!readText(source / "expected.txt", expected)) expected = before;
   EXPECT_EQ(readOr(scratch / "output.txt", "(no output file)"), expected);
   fs::remove_all(scratch);
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "table/catalog.h"
@@ -11,18 +12,16 @@
 namespace {
 
 // A row of new values: ints from numbers, texts from strings.
-struct value {
-  value(int n) : isText(false), number(n) {}       // NOLINT: implicit for brevity
-  value(const char* s) : isText(true), text(s) {}  // NOLINT
-  bool isText;
-  int number = 0;
-  std::string text;
-};
+using value = std::variant<int, std::string>;
 
 row* makeRow(const std::vector<value>& values) {
   auto* r = new row;
-  for (const value& v : values)
-    r->append(v.isText ? static_cast<field*>(new char10(v.text)) : new integer(v.number));
+  for (const value& v : values) {
+    if (const auto* number = std::get_if<int>(&v))
+      r->append(new integer(*number));
+    else
+      r->append(new char10(std::get<std::string>(v)));
+  }
   return r;
 }
 
@@ -73,6 +72,7 @@ TEST(Table, InsertAndRemoveCheckTheSchema) {
 
 TEST(Table, SchemaOfNamesPositions) {
   std::vector<value> values;
+  values.reserve(12);
   for (int i = 0; i < 12; ++i) values.emplace_back(i);
   const std::unique_ptr<row> r(makeRow(values));
   const schema s = schemaOf(*r);

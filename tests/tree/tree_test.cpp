@@ -8,7 +8,7 @@
 
 namespace {
 
-tree parse(const std::string& line) { return tree(line, '(', ')', ','); }
+tree parse(const std::string& line) { return {line, '(', ')', ','}; }
 
 struct bracketCase {
   std::string line;
@@ -75,8 +75,7 @@ TEST(TreeParse, ColumnsPointAtTextAfterLeadingBlanks) {
     const node* n = pending.back();
     pending.pop_back();
     seen.emplace_back(n->text, n->column);
-    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
-      pending.push_back(it->get());
+    for (std::size_t i = n->children.size(); i-- > 0;) pending.push_back(n->children[i].get());
   }
   const std::vector<std::pair<std::string, std::size_t>> expected = {
       {"select", 1}, {"AND", 8}, {"EQ", 12}, {"a", 15}, {"'x'", 18},

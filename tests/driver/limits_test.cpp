@@ -1,4 +1,5 @@
-// Deep nesting: every run fits in the stack a program gets by default.
+// Deep nesting and long lines: every run fits in the stack a program gets
+// by default, and a line of megabytes is ordinary data.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +30,7 @@ struct outcome {
 outcome runOn(const std::string& input) {
   // Tests may run in parallel processes: each gets a directory of its own.
   const fs::path dir = fs::temp_directory_path() /
-                       ("relalg-depth-" +
+                       ("relalg-limits-" +
                         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
   fs::create_directories(dir);
   const std::string in = (dir / "input.txt").string();
@@ -40,9 +41,9 @@ outcome runOn(const std::string& input) {
   std::ostringstream err;
   onProgramStack([&] { o.status = run({in, out}, err); });
   o.err = err.str();
-  std::ifstream result(out, std::ios::binary);
+  std::ifstream written(out, std::ios::binary);
   std::ostringstream text;
-  text << result.rdbuf();
+  text << written.rdbuf();
   o.output = text.str();
   fs::remove_all(dir);
   return o;
@@ -85,6 +86,19 @@ TEST(Depth, MillionLevelHeaderAndRowLinesAreReadAndReleased) {
   // The row line is one item with an empty text; the header names a table
   // with an empty name and one column whose name and type word are empty.
   EXPECT_EQ(o.output, "t\n\n( )\n\nt(a char)\n\n\nt(a char)\n\n\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Size, LinesOfMegabytesAreOrdinaryData) {
+  const std::string big(6 << 20, 'x');
+  const std::string query = "select(t,EQ(a,'" + big + "'))";
+  const outcome o = runOn(query + "\n\nt(a char)\n'" + big + "'\nsmall\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string row = "'" + big + "'\n";
+  EXPECT_TRUE(o.output == query + "\n\nt(a char)\n" + row + "small\n\nt(a char)\n" + row + "\n");
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// Parses the fuzzer's bytes as one line and checks that the bracket form is
+// stable: parsed again, it gives a tree whose one top-level item, the empty
+// text that its opening bracket makes, has the same bracket form. This holds
+// whenever no leaf has an empty text and every text holds an even number of
+// quotes; other trees are only parsed and released.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tree/tree.h"
+
+namespace {
+
+bool reparses(const node& root) {
+  std::vector<const node*> pending{&root};
+  while (!pending.empty()) {
+    const node* n = pending.back();
+    pending.pop_back();
+    if (std::count(n->text.begin(), n->text.end(), '\'') % 2 != 0) return false;
+    if (n != &root && n->children.empty() && n->text.empty()) return false;
+    std::transform(n->children.begin(), n->children.end(), std::back_inserter(pending),
+                   [](const auto& child) { return child.get(); });
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view line(reinterpret_cast<const char*>(data), size);
+  const tree parsed(line, '(', ')', ',');
+  const std::string form = parsed.toString();
+  (void)parsed.dump();
+  if (form.empty() || !reparses(*parsed.root)) return 0;
+  const tree again(form, '(', ')', ',');
+  if (again.root->children.size() != 1 || again.root->children[0]->toString() != form) {
+    std::fprintf(stderr, "unstable bracket form: %s\n", form.c_str());
+    std::abort();
+  }
+  return 0;
+}
