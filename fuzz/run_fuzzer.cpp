@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string output = "/tmp/relalg-fuzz-" + std::to_string(getpid()) + ".txt";
   std::ofstream(output, std::ios::binary) << untouched;
   std::ostringstream err;
-  const int status = runOn(input, "input.txt", output, err);
+  const int status = runOn(std::string(input), "input.txt", output, err);
   const std::string message = err.str();
   const std::string written = readBack(output);
 

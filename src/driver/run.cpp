@@ -3,11 +3,14 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "driver/input.h"
 #include "driver/output.h"
 #include "parser/parser.h"
 #include "table/catalog.h"
+#include "table/sort.h"
 #include "tree/tree.h"
 
 namespace {
@@ -26,14 +29,15 @@ std::string counted(std::size_t n, const char* noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
-// Builds the row of one row line and adds it to `t`; a row equal to a
-// stored one is dropped with its values.
-void loadRow(table& t, std::string_view line, std::size_t lineNumber) {
+// Builds the row of one row line for `t` and checks it against t's schema
+// as table::insert does.
+std::unique_ptr<row> loadRow(const table& t, std::string_view line, std::size_t lineNumber) {
   const tree values = parseLine(line);
   const auto& items = values.root->children;
   try {
     std::unique_ptr<row> r = parser::makeRow(t.columns, *values.root);
-    if (t.insert(r.get())) static_cast<void>(r.release());  // the table owns it now
+    if (!t.fits(*r)) throw table::EBadScheme();
+    return r;
   } catch (const table::EBadScheme&) {
     std::string message = "row does not fit table " + t.name + " (" +
                           counted(items.size(), "value") + " for " +
@@ -57,6 +61,19 @@ void loadRow(table& t, std::string_view line, std::size_t lineNumber) {
   }
 }
 
+// Adds a block's rows to its table; a row equal to one stored before it is
+// deleted with its values. Sorting first turns each insertion into one
+// comparison at the end of the set, and lays the set out in row order,
+// instead of a descent to a random place per row. Each row was checked when
+// its line was read, so errors arise at the same line as with insertion
+// row by row, and the stable sort keeps the first of equal rows.
+void storeRows(table& t, std::vector<std::unique_ptr<row>>& rows) {
+  sortRows(rows);
+  for (auto& r : rows)
+    if (t.insert(r.get())) static_cast<void>(r.release());  // the table owns it now
+  rows.clear();
+}
+
 // Reads lines until one is not blank or the end of the file comes first.
 lineReader::line skipBlankLines(lineReader& reader) {
   lineReader::line current = reader.read();
@@ -77,9 +94,11 @@ void loadBlocks(lineReader& reader, catalog& tables) {
     std::unique_ptr<table>& slot = tables.slot(tableNode.text);
     slot = std::make_unique<table>(tableNode.text, parser::makeSchema(tableNode));
     table& t = *slot;
+    std::vector<std::unique_ptr<row>> rows;
     for (current = reader.read(); current.complete && !current.text.empty();
          current = reader.read())
-      loadRow(t, current.text, reader.lineNumber());
+      rows.push_back(loadRow(t, current.text, reader.lineNumber()));
+    storeRows(t, rows);
     if (current.complete) current = skipBlankLines(reader);
   }
 }
@@ -97,7 +116,7 @@ int outputProblem(std::ostream& err, const std::string& path, const outputFile& 
 
 }  // namespace
 
-int runOn(std::string_view contents, const std::string& inputName, const std::string& outputPath,
+int runOn(std::string contents, const std::string& inputName, const std::string& outputPath,
           std::ostream& err) {
   catalog tables;
   outputFile out;
@@ -106,8 +125,10 @@ int runOn(std::string_view contents, const std::string& inputName, const std::st
     // The query line counts even without a line feed; blocks follow only
     // after one.
     const lineReader::line queryLine = reader.read();
-    const std::string_view query = queryLine.text;
+    const std::string query(queryLine.text);
     if (queryLine.complete) loadBlocks(reader, tables);
+    // The tables hold copies of everything they need from the input.
+    std::string().swap(contents);
 
     if (!out.open(outputPath)) return outputProblem(err, outputPath, out);
     const tree queryTree = parseLine(query);
@@ -115,7 +136,7 @@ int runOn(std::string_view contents, const std::string& inputName, const std::st
     out.endLine();
     out.endLine();
     for (const auto& entry : tables) {
-      out.write(entry.second->toString());
+      entry.second->render([&out](std::string_view text) { out.write(text); });
       out.endLine();
     }
     if (out.failed()) return outputProblem(err, outputPath, out);
@@ -127,7 +148,7 @@ int runOn(std::string_view contents, const std::string& inputName, const std::st
     } catch (const parser::EInput& e) {
       throw failure{1, e.column, e.message};
     }
-    out.write(result->toString());
+    result->render([&out](std::string_view text) { out.write(text); });
     out.endLine();
     // The result's rows point to values of the catalog's tables, so it goes
     // before them.
@@ -158,5 +179,5 @@ int run(const std::vector<std::string>& args, std::ostream& err) {
     err << "relalg: out of memory" << std::endl;
     return 2;
   }
-  return runOn(contents, args[0], args[1], err);
+  return runOn(std::move(contents), args[0], args[1], err);
 }

@@ -2,7 +2,6 @@
 
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // One whole run of the program: `args` are the command-line arguments after
@@ -12,6 +11,7 @@
 int run(const std::vector<std::string>& args, std::ostream& err);
 
 // The run after the input file has been read: `contents` is the whole
-// input, `inputName` the path that messages name.
-int runOn(std::string_view contents, const std::string& inputName, const std::string& outputPath,
+// input, released once the tables are loaded; `inputName` is the path that
+// messages name.
+int runOn(std::string contents, const std::string& inputName, const std::string& outputPath,
           std::ostream& err);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "field/blocks.h"
 
 // A value held in a table: a text (`char10`) or a signed 32-bit whole number
 // (`integer`). Values live on the heap and are handled through `field`
@@ -19,6 +22,10 @@ class field {
 
   field(const field&) = delete;
   field& operator=(const field&) = delete;
+
+  // Values come from the small-object blocks: a table holds millions.
+  static void* operator new(std::size_t size) { return blocks::take(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { blocks::give(block, size); }
 
   // "char" or "int". The words live in static storage, so a value pays one
   // pointer for its type word instead of a string of its own.
@@ -51,6 +58,16 @@ class integer final : public field {
   const std::int32_t value;
 };
 
+// Orders `left` against `right`: negative when left < right, zero when
+// neither is less, positive otherwise; raises field::EType for values of
+// different classes. The same answers as less() called both ways, in one
+// step and without a virtual call, for the row ordering's inner loop.
+int compare(const field& left, const field& right);
+
+// Appends the text form of `value` (its toString()) to `out`, without the
+// temporary string, for writing large tables.
+void appendText(const field& value, std::string& out);
+
 // The six comparisons, each built on less() and on the ones before it, so a
 // char10 and an integer raise field::EType from every one of them.
 bool operator<(const field& left, const field& right);
@@ -59,3 +76,6 @@ bool operator==(const field& left, const field& right);
 bool operator<=(const field& left, const field& right);
 bool operator>(const field& left, const field& right);
 bool operator>=(const field& left, const field& right);
+
+static_assert(alignof(char10) <= alignof(void*) && alignof(integer) <= alignof(void*),
+              "values come from blocks aligned as pointers are");

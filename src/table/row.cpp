@@ -1,5 +1,20 @@
 #include "table/row.h"
 
+#include <algorithm>
+
+valueList::~valueList() {
+  if (data != local) delete[] data;
+}
+
+void valueList::reserve(std::size_t n) {
+  if (n <= capacity) return;
+  auto* bigger = new field*[n];
+  std::copy(data, data + count, bigger);
+  if (data != local) delete[] data;
+  data = bigger;
+  capacity = static_cast<std::uint32_t>(n);
+}
+
 row::~row() {
   for (field* value : values) delete value;
 }
@@ -7,12 +22,10 @@ row::~row() {
 bool rowLess::operator()(const row* a, const row* b) const {
   const std::size_t shared = a->size() < b->size() ? a->size() : b->size();
   for (std::size_t i = 0; i < shared; ++i) {
-    // a[i] != b[i] is (a[i] < b[i]) || (b[i] < a[i]); answering from the
-    // first half saves a comparison and raises exactly where it would.
-    const field& x = *a->values[i];
-    const field& y = *b->values[i];
-    if (x < y) return true;
-    if (y < x) return false;
+    // The first position where a[i] != b[i] decides by a[i] < b[i]; one
+    // three-way comparison answers both, raising where they would.
+    const int order = compare(*a->values[i], *b->values[i]);
+    if (order != 0) return order < 0;
   }
   return a->size() < b->size();
 }

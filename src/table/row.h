@@ -1,11 +1,43 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "field/blocks.h"
 #include "field/field.h"
+
+// The value pointers of a row, in order. Up to four are held in place, so
+// the rows of most tables need no second allocation and no second pointer
+// to follow; longer rows move them to an array of their own.
+class valueList {
+ public:
+  valueList() = default;
+  ~valueList();
+  valueList(const valueList&) = delete;
+  valueList& operator=(const valueList&) = delete;
+
+  std::size_t size() const { return count; }
+  field* operator[](std::size_t i) const { return data[i]; }
+  field* const* begin() const { return data; }
+  field* const* end() const { return data + count; }
+
+  void push_back(field* value) {
+    if (count == capacity) reserve(2 * static_cast<std::size_t>(capacity));
+    data[count++] = value;
+  }
+  void clear() { count = 0; }
+  void reserve(std::size_t n);
+
+ private:
+  static constexpr std::uint32_t inPlace = 4;
+
+  field** data = local;
+  std::uint32_t count = 0;
+  std::uint32_t capacity = inPlace;
+  field* local[inPlace] = {};
+};
 
 // A row container: pointers to a row's values, in column order. Deleting a
 // row deletes every value it still points to, so a row whose values belong
@@ -16,6 +48,10 @@ class row {
   ~row();
   row(const row&) = delete;
   row& operator=(const row&) = delete;
+
+  // Row containers come from the small-object blocks: a table holds millions.
+  static void* operator new(std::size_t size) { return blocks::take(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { blocks::give(block, size); }
 
   std::size_t size() const { return values.size(); }
   field* operator[](std::size_t i) const { return values[i]; }
@@ -31,8 +67,10 @@ class row {
   // Defined with the literal conversion in src/parser/literal.cpp.
   void appendLiteral(const std::string& type, const std::string& text);
 
-  std::vector<field*> values;
+  valueList values;
 };
+
+static_assert(alignof(row) <= alignof(void*), "rows come from blocks aligned as pointers are");
 
 // The order of every row set: value by value, the first difference deciding.
 // When all shared positions are equal the shorter row comes first, and no

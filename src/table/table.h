@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "table/row.h"
 #include "table/schema.h"
@@ -42,6 +44,10 @@ class table {
   // The header line, then one line per row in row-set order, each ended by
   // a line feed.
   std::string toString() const;
+  // Hands the same text to `sink` in pieces of about `piece` bytes, so that
+  // a large table is written without being held whole in memory.
+  void render(const std::function<void(std::string_view)>& sink,
+              std::size_t piece = std::size_t{1} << 16) const;
 
   std::string name;
   schema columns;
@@ -66,3 +72,5 @@ schema schemaOf(const row& r);
 std::string schemaText(const schema& s);
 // The values' text forms joined by ",".
 std::string rowText(const row& r);
+// Appends rowText(r) to `out`.
+void appendRowText(const row& r, std::string& out);

@@ -17,21 +17,34 @@ std::string schemaText(const schema& s) {
   return text;
 }
 
+void appendRowText(const row& r, std::string& out) {
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (i > 0) out += ',';
+    appendText(*r[i], out);
+  }
+}
+
 std::string rowText(const row& r) {
   std::string text;
-  for (const field* value : r.values) {
-    text += value->toString();
-    text += ',';
-  }
-  if (!text.empty()) text.pop_back();
+  appendRowText(r, text);
   return text;
 }
 
-std::string table::toString() const {
+void table::render(const std::function<void(std::string_view)>& sink, std::size_t piece) const {
   std::string text = name + '(' + schemaText(columns) + ")\n";
   for (const row* r : rows) {
-    text += rowText(*r);
+    if (text.size() >= piece) {
+      sink(text);
+      text.clear();
+    }
+    appendRowText(*r, text);
     text += '\n';
   }
+  sink(text);
+}
+
+std::string table::toString() const {
+  std::string text;
+  render([&text](std::string_view s) { text += s; }, std::string::npos);
   return text;
 }
