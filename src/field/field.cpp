@@ -41,7 +41,7 @@ void appendText(const field& value, std::string& out) {
     return;
   }
   char digits[16];
-  const auto end =
+  char* const end =
       std::to_chars(digits, digits + sizeof digits, static_cast<const integer&>(value).value).ptr;
   out.append(digits, end);
 }

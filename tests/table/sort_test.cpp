@@ -31,6 +31,7 @@ std::unique_ptr<row> numberRow(int first, int second) {
 // what every row set holds.
 void expectSortedLikeRowLess(std::vector<std::unique_ptr<row>> rows) {
   std::vector<const row*> expected;
+  expected.reserve(rows.size());
   for (const auto& r : rows) expected.push_back(r.get());
   std::stable_sort(expected.begin(), expected.end(),
                    [](const row* a, const row* b) { return rowLess()(a, b); });
@@ -55,6 +56,7 @@ TEST(SortRows, TextsSharingLongPrefixesZeroAndHighBytes) {
 
 TEST(SortRows, NumbersAcrossTheWholeRange) {
   std::vector<std::unique_ptr<row>> rows;
+  rows.reserve(2006);
   std::mt19937 random(7);
   for (int i = 0; i < 2000; ++i)
     rows.push_back(numberRow(static_cast<int>(random()) % 50 - 25, static_cast<int>(random() % 3)));
