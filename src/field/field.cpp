@@ -6,28 +6,28 @@
 const std::string char10::typeWord = "char";
 const std::string integer::typeWord = "int";
 
-char10::char10(std::string text) : field(typeWord), value(std::move(text)) {}
+char10::char10(std::string text) : value(std::move(text)) {}
 
 bool char10::less(const field& other) const {
   // The type word's address identifies the class without a dynamic_cast.
-  if (&other.type != &typeWord) throw EType();
+  if (&other.type() != &typeWord) throw EType();
   // std::string compares through char_traits<char>, which orders bytes as
   // unsigned values, and a prefix comes first.
   return value < static_cast<const char10&>(other).value;
 }
 
-integer::integer(std::int32_t number) : field(typeWord), value(number) {}
+integer::integer(std::int32_t number) : value(number) {}
 
 std::string integer::toString() const { return std::to_string(value); }
 
 bool integer::less(const field& other) const {
-  if (&other.type != &typeWord) throw EType();
+  if (&other.type() != &typeWord) throw EType();
   return value < static_cast<const integer&>(other).value;
 }
 
 int compare(const field& left, const field& right) {
-  if (&left.type != &right.type) throw field::EType();
-  if (&left.type == &integer::typeWord) {
+  if (&left.type() != &right.type()) throw field::EType();
+  if (&left.type() == &integer::typeWord) {
     const std::int32_t a = static_cast<const integer&>(left).value;
     const std::int32_t b = static_cast<const integer&>(right).value;
     return a < b ? -1 : (b < a ? 1 : 0);
@@ -36,7 +36,7 @@ int compare(const field& left, const field& right) {
 }
 
 void appendText(const field& value, std::string& out) {
-  if (&value.type == &char10::typeWord) {
+  if (&value.type() == &char10::typeWord) {
     out += static_cast<const char10&>(value).value;
     return;
   }

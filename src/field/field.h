@@ -19,6 +19,10 @@ class field {
   // Whether this value is strictly less than `other`; raises EType when
   // `other` is of the other class.
   virtual bool less(const field& other) const = 0;
+  // "char" or "int": a word in static storage, so that its address also
+  // tells the class. A function rather than a stored member, which would
+  // cost every value a pointer.
+  virtual const std::string& type() const = 0;
 
   field(const field&) = delete;
   field& operator=(const field&) = delete;
@@ -27,12 +31,8 @@ class field {
   static void* operator new(std::size_t size) { return blocks::take(size); }
   static void operator delete(void* block, std::size_t size) noexcept { blocks::give(block, size); }
 
-  // "char" or "int". The words live in static storage, so a value pays one
-  // pointer for its type word instead of a string of its own.
-  const std::string& type;
-
  protected:
-  explicit field(const std::string& typeWord) : type(typeWord) {}
+  field() = default;
 };
 
 // A text of any length and any bytes, quotes included when the input had them.
@@ -43,6 +43,7 @@ class char10 final : public field {
   explicit char10(std::string text);
   std::string toString() const override { return value; }
   bool less(const field& other) const override;
+  const std::string& type() const override { return typeWord; }
 
   const std::string value;
 };
@@ -54,6 +55,7 @@ class integer final : public field {
   explicit integer(std::int32_t number);
   std::string toString() const override;
   bool less(const field& other) const override;
+  const std::string& type() const override { return typeWord; }
 
   const std::int32_t value;
 };

@@ -68,8 +68,8 @@ namespace {
   try {
     return compare(n.text, *sides[0], *sides[1]);
   } catch (const field::EType&) {
-    throw parser::EInput{withArticle(sides[0]->type) + " value was compared with " +
-                             withArticle(sides[1]->type) + " value in " + n.text + "(" +
+    throw parser::EInput{withArticle(sides[0]->type()) + " value was compared with " +
+                             withArticle(sides[1]->type()) + " value in " + n.text + "(" +
                              children[0]->text + "," + children[1]->text + ")",
                          n.column};
   } catch (const parser::EUnknownOp&) {

@@ -13,7 +13,7 @@ namespace {
 std::uint64_t keyOf(const row& r) {
   if (r.size() == 0) return 0;
   const field& first = *r[0];
-  if (&first.type == &integer::typeWord) {
+  if (&first.type() == &integer::typeWord) {
     const auto number = static_cast<std::uint32_t>(static_cast<const integer&>(first).value);
     return number ^ 0x80000000U;
   }

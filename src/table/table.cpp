@@ -12,7 +12,7 @@ table::~table() {
 bool table::fits(const row& r) const {
   if (r.size() != columns.size()) return false;
   for (std::size_t i = 0; i < r.size(); ++i)
-    if (r[i]->type != columns[i].type) return false;
+    if (r[i]->type() != columns[i].type) return false;
   return true;
 }
 
@@ -56,6 +56,6 @@ view::~view() {
 
 schema schemaOf(const row& r) {
   schema s;
-  for (std::size_t i = 0; i < r.size(); ++i) s.append({std::to_string(i), r[i]->type, ""});
+  for (std::size_t i = 0; i < r.size(); ++i) s.append({std::to_string(i), r[i]->type(), ""});
   return s;
 }

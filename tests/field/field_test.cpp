@@ -68,8 +68,8 @@ TEST(Field, TextFormsAndTypeWords) {
   EXPECT_EQ(num(INT_MAX)->toString(), "2147483647");
   const std::string long_text = "'a text of 25 characters'";
   EXPECT_EQ(text(long_text)->toString(), long_text);
-  EXPECT_EQ(num(1)->type, "int");
-  EXPECT_EQ(text("")->type, "char");
+  EXPECT_EQ(num(1)->type(), "int");
+  EXPECT_EQ(text("")->type(), "char");
 }
 
 }  // namespace

@@ -46,13 +46,13 @@ TEST(ReadInt, ReadsAsAStreamDoes) {
 
 TEST(MakeField, CharKeepsTextWhole) {
   const auto value = parser::makeField("char", " 'ann', x ");
-  EXPECT_EQ(value->type, "char");
+  EXPECT_EQ(value->type(), "char");
   EXPECT_EQ(value->toString(), " 'ann', x ");
 }
 
 TEST(MakeField, IntReadsTheNumber) {
   const auto value = parser::makeField("int", "\t12abc");
-  EXPECT_EQ(value->type, "int");
+  EXPECT_EQ(value->type(), "int");
   EXPECT_EQ(value->toString(), "12");
 }
 

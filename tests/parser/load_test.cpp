@@ -47,8 +47,8 @@ TEST(MakeRow, OneValuePerTopLevelItem) {
   const tree t("2, 'smith, j',f(1)", '(', ')', ',');
   const auto r = parser::makeRow(emp, *t.root);
   EXPECT_EQ(rowText(*r), "2,'smith, j',f");
-  EXPECT_EQ((*r)[0]->type, "int");
-  EXPECT_EQ((*r)[1]->type, "char");
+  EXPECT_EQ((*r)[0]->type(), "int");
+  EXPECT_EQ((*r)[1]->type(), "char");
 }
 
 TEST(MakeRow, TooManyItemsRaiseBadScheme) {
