@@ -1,16 +1,17 @@
 #include <memory>
+#include <string_view>
 
 #include "parser/parser.h"
 
 namespace {
 
-bool isComparisonWord(const std::string& word) {
+bool isComparisonWord(std::string_view word) {
   return word == "EQ" || word == "NEQ" || word == "LT" || word == "LTE" || word == "GT" ||
          word == "GTE";
 }
 
 // Applies the comparison `word` names; raises EUnknownOp for any other word.
-bool compare(const std::string& word, const field& left, const field& right) {
+bool compare(std::string_view word, const field& left, const field& right) {
   if (word == "EQ") return left == right;
   if (word == "NEQ") return left != right;
   if (word == "LT") return left < right;
@@ -90,7 +91,8 @@ namespace {
 
 bool parser::condition(const node& n, const row& r, const schema& columns, std::size_t depth) {
   if (depth >= maxNesting) tooDeep(n);
-  const std::string& word = n.text;
+  // A view compares its length first, before any byte of the word.
+  const std::string_view word = n.text;
   const auto& children = n.children;
   const bool logical = word == "AND" || word == "OR";
   const bool negation = !logical && word == "NOT";

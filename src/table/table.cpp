@@ -2,17 +2,31 @@
 
 #include <utility>
 
-table::table(std::string tableName, schema tableColumns)
-    : name(std::move(tableName)), columns(std::move(tableColumns)) {}
+table::table(std::string tableName, schema tableColumns) : name(std::move(tableName)) {
+  setSchema(std::move(tableColumns));
+}
+
+void table::setSchema(schema s) {
+  columns = std::move(s);
+  expected.clear();
+  for (const column& c : columns) {
+    if (c.type == char10::typeWord)
+      expected.push_back(&char10::typeWord);
+    else if (c.type == integer::typeWord)
+      expected.push_back(&integer::typeWord);
+    else
+      expected.push_back(nullptr);
+  }
+}
 
 table::~table() {
   for (row* r : rows) delete r;
 }
 
 bool table::fits(const row& r) const {
-  if (r.size() != columns.size()) return false;
+  if (r.size() != expected.size()) return false;
   for (std::size_t i = 0; i < r.size(); ++i)
-    if (r[i]->type() != columns[i].type) return false;
+    if (&r[i]->type() != expected[i]) return false;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "table/row.h"
 #include "table/schema.h"
@@ -25,7 +26,7 @@ class table {
   table& operator=(const table&) = delete;
 
   schema getSchema() const { return columns; }
-  void setSchema(schema s) { columns = std::move(s); }
+  void setSchema(schema s);
   void setName(std::string n) { name = std::move(n); }
 
   // Takes `r` into the row set unless an equal row is already there. Returns
@@ -50,8 +51,15 @@ class table {
               std::size_t piece = std::size_t{1} << 16) const;
 
   std::string name;
+  // Read directly; changed only through setSchema(), which keeps the type
+  // words that fits() checks in step.
   schema columns;
   rowSet rows;
+
+ private:
+  // Per column, the type word a value must report (the static word of its
+  // class, compared by address), or nullptr for a word no value has.
+  std::vector<const std::string*> expected;
 };
 
 // What evaluation produces: a table that owns its row containers but never
