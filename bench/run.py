@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""Times relalg against the sqlite3 shell doing the same whole job.
+
+For every workload both programs load all tables, write them sorted and
+without duplicate rows, evaluate the query and write its result, into a file
+of relalg's layout. The two files must be byte-identical, or the run fails:
+a fast wrong answer proves nothing. See bench/README.md.
+"""
+
+import argparse
+import json
+import math
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+import gen
+
+ROOT = Path(__file__).resolve().parent.parent
+MAIN = ["W1", "W2", "W3", "W4", "W5u", "W5m", "W6", "W7"]
+SCALING = ["W1-10000", "W1-100000", "W1"]
+EVERYTHING = MAIN + ["W1-10000", "W1-100000", "W3-base"]
+MEMORY_TARGET = ["W1", "W2", "W4", "W5u", "W5m"]
+
+
+class Failure(Exception):
+    pass
+
+
+def options():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--only", help="comma-separated workloads, e.g. W1,W3 (default: all of "
+                   + ",".join(EVERYTHING) + ")")
+    p.add_argument("--repeat", type=int, default=3, help="runs of each program (default 3)")
+    p.add_argument("--quick", action="store_true", help="one run of each, same as --repeat 1")
+    p.add_argument("--timeout", type=float, default=600, help="seconds per run (default 600)")
+    p.add_argument("--relalg", type=Path, default=ROOT / "build" / "relalg")
+    p.add_argument("--data", type=Path, default=ROOT / "build" / "bench",
+                   help="cache of generated inputs and outputs (default build/bench)")
+    args = p.parse_args()
+    if args.quick:
+        args.repeat = 1
+    args.only = args.only.split(",") if args.only else EVERYTHING
+    unknown = [w for w in args.only if w not in gen.WORKLOADS]
+    if unknown:
+        p.error(f"unknown workload {', '.join(unknown)}; known: {', '.join(gen.WORKLOADS)}")
+    if args.repeat < 1:
+        p.error("--repeat must be at least 1")
+    # The programs run inside each workload's directory.
+    args.relalg, args.data = args.relalg.resolve(), args.data.resolve()
+    if not os.access(args.relalg, os.X_OK):
+        p.error(f"no relalg binary at {args.relalg}; build it with `make all`")
+    return args
+
+
+def ensure_tools():
+    """sqlite3 is the yardstick; GNU time measures each program's own peak memory."""
+    missing = [package for package, tool in (("sqlite3", "sqlite3"), ("time", "/usr/bin/time"))
+               if not shutil.which(tool)]
+    if not missing:
+        return
+    print(f"installing Debian's {' and '.join(missing)}", flush=True)
+    sudo = [] if os.geteuid() == 0 else ["sudo"]
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    subprocess.run(sudo + ["apt-get", "update", "-q"], check=True, env=env)
+    subprocess.run(sudo + ["apt-get", "install", "-y", "-q"] + missing, check=True, env=env)
+
+
+def prepare(name, data):
+    """The workload's directory, generated unless a matching one is cached."""
+    directory = data / name
+    stamp = directory / "made-by.json"
+    if stamp.exists():
+        facts = json.loads(stamp.read_text())
+        if facts["generator"] == gen.fingerprint():
+            return directory, facts
+    print(f"  generating {name} (not timed) ...", flush=True)
+    shutil.rmtree(directory, ignore_errors=True)
+    w = gen.WORKLOADS[name]()
+    gen.write(w, directory)
+    facts = {"generator": gen.fingerprint(), "about": w.about,
+             "rows_in": w.rows_in, "rows_out": w.rows_out}
+    stamp.write_text(json.dumps(facts))
+    return directory, facts
+
+
+def measure(command, directory, stdin, timeout):
+    """Runs one program; returns (seconds, peak RSS in bytes)."""
+    log, peak = directory / "stderr.txt", directory / "peak-kib.txt"
+    # The rusage of a child forked from Python starts at Python's own peak;
+    # GNU time forks the program from a process of about 1 MiB instead.
+    timed = ["/usr/bin/time", "-f", "%M", "-o", str(peak)] + command
+    with open(stdin or os.devnull, "rb") as given, open(log, "wb") as err:
+        start = time.perf_counter()
+        proc = subprocess.Popen(timed, cwd=directory, stdin=given, stdout=subprocess.DEVNULL,
+                                stderr=err, start_new_session=True)
+        try:
+            status = proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+            raise Failure(f"{command[0]} took longer than {timeout:g} s and was stopped")
+        seconds = time.perf_counter() - start
+    if status != 0:
+        said = [f.read_text(errors="replace") for f in (log, peak) if f.exists()]
+        raise Failure(f"{' '.join(command)} exited with status {status}:\n"
+                      + "".join(said)[-2000:])
+    return seconds, int(peak.read_text().split()[-1]) * 1024
+
+
+def first_difference(a, b):
+    with open(a, "rb") as x, open(b, "rb") as y:
+        for number, (p, q) in enumerate(zip(x, y), 1):
+            if p != q:
+                return f"line {number}: relalg {p[:80]!r}, sqlite3 {q[:80]!r}"
+    return "one output is a prefix of the other"
+
+
+def same_bytes(a, b):
+    if a.stat().st_size != b.stat().st_size:
+        return False
+    with open(a, "rb") as x, open(b, "rb") as y:
+        while True:
+            p, q = x.read(1 << 20), y.read(1 << 20)
+            if p != q:
+                return False
+            if not p:
+                return True
+
+
+def bench(name, args):
+    directory, facts = prepare(name, args.data)
+    relalg_out = directory / "relalg-output.txt"
+    sqlite_out = directory / "sqlite-output.txt"
+    # Read the inputs once so that neither program pays for the disk.
+    for f in directory.iterdir():
+        if f.suffix in (".txt", ".csv", ".sql") and "output" not in f.name:
+            f.read_bytes()
+    runs = {"relalg": [], "sqlite3": []}
+    for _ in range(args.repeat):
+        for out in (relalg_out, sqlite_out):
+            out.unlink(missing_ok=True)
+        runs["relalg"].append(measure([str(args.relalg), "input.txt", relalg_out.name],
+                                      directory, None, args.timeout))
+        runs["sqlite3"].append(measure(["sqlite3", "-bail", ":memory:"],
+                                       directory, directory / "job.sql", args.timeout))
+        for program, out in (("relalg", relalg_out), ("sqlite3", sqlite_out)):
+            if not out.exists():
+                raise Failure(f"{program} exited with status 0 but wrote no {out.name}")
+        if not same_bytes(relalg_out, sqlite_out):
+            raise Failure(f"outputs differ ({first_difference(relalg_out, sqlite_out)}); "
+                          f"both are kept in {directory}")
+    result = dict(facts)
+    for program, samples in runs.items():
+        result[program] = {"seconds": statistics.median(s for s, _ in samples),
+                           "rss": statistics.median(r for _, r in samples)}
+    return result
+
+
+def mib(n):
+    return f"{n / 2**20:.1f}"
+
+
+def report(results, failed):
+    lines = ["| workload | what | relalg s | sqlite3 s | relalg/sqlite3 | relalg MiB "
+             "| sqlite3 MiB | RSS ratio |", "|---|---|---:|---:|---:|---:|---:|---:|"]
+    targets = []
+    for name in MAIN:
+        if name not in results:
+            continue
+        r, s = results[name]["relalg"], results[name]["sqlite3"]
+        ratio, memory = r["seconds"] / s["seconds"], r["rss"] / s["rss"]
+        lines.append(f"| {name} | {results[name]['about']} | {r['seconds']:.3f} "
+                     f"| {s['seconds']:.3f} | {ratio:.2f} | {mib(r['rss'])} | {mib(s['rss'])} "
+                     f"| {memory:.2f} |")
+        targets.append((f"{name} time at most half of sqlite3's", ratio <= 0.5, f"{ratio:.2f}"))
+        if name in MEMORY_TARGET:
+            targets.append((f"{name} peak memory at most 4x sqlite3's", memory <= 4,
+                            f"{memory:.2f}x"))
+
+    scaled = [n for n in SCALING if n in results]
+    if scaled:
+        lines += ["", "| W1 rows | relalg s | relalg us/row | sqlite3 s | sqlite3 us/row |",
+                  "|---:|---:|---:|---:|---:|"]
+        per_row = {}
+        for name in scaled:
+            rows = results[name]["rows_in"]
+            r, s = results[name]["relalg"]["seconds"], results[name]["sqlite3"]["seconds"]
+            per_row[rows] = r / rows * 1e6
+            lines.append(f"| {rows:,} | {r:.3f} | {per_row[rows]:.2f} | {s:.3f} "
+                         f"| {s / rows * 1e6:.2f} |")
+        sizes = sorted(per_row)
+        for small, large in zip(sizes, sizes[1:]):
+            growth = per_row[large] / per_row[small]
+            # n log n lets the time per row grow by the ratio of the logarithms.
+            allowed = math.log(large) / math.log(small)
+            targets.append((f"time per row from {small:,} to {large:,} rows no worse than "
+                            f"n log n (x{allowed:.2f})", growth <= allowed, f"x{growth:.2f}"))
+
+    if "W3" in results and "W3-base" in results:
+        extra = results["W3"]["relalg"]["rss"] - results["W3-base"]["relalg"]["rss"]
+        per = extra / results["W3"]["rows_out"]
+        lines += ["", f"W3: relalg peak RSS {mib(results['W3']['relalg']['rss'])} MiB, "
+                      f"{mib(results['W3-base']['relalg']['rss'])} MiB when the query names l; "
+                      f"{per:.0f} bytes per result row."]
+        targets.append(("W3 at most 160 bytes per result row", per <= 160, f"{per:.0f}"))
+
+    if targets:
+        lines += ["", "| target | measured | met |", "|---|---:|---|"]
+        lines += [f"| {t} | {v} | {'yes' if ok else 'no'} |" for t, ok, v in targets]
+    if failed:
+        lines += ["", "FAILED: " + ", ".join(failed)]
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    args = options()
+    ensure_tools()
+    version = subprocess.run(["sqlite3", "-version"], capture_output=True, text=True).stdout
+    print(f"relalg: {args.relalg}\nsqlite3: {version.split()[0]}\nruns: {args.repeat} each, "
+          "interleaved, medians shown\n", flush=True)
+    args.data.mkdir(parents=True, exist_ok=True)
+    results, failed = {}, []
+    for name in args.only:
+        print(f"{name}:", flush=True)
+        try:
+            results[name] = r = bench(name, args)
+        except Failure as e:
+            print(f"  FAILED: {e}", flush=True)
+            failed.append(name)
+            continue
+        a, b = r["relalg"], r["sqlite3"]
+        print(f"  relalg {a['seconds']:.3f} s {mib(a['rss'])} MiB, sqlite3 {b['seconds']:.3f} s "
+              f"{mib(b['rss'])} MiB, ratio {a['seconds'] / b['seconds']:.2f}; outputs identical",
+              flush=True)
+    summary = report(results, failed)
+    (args.data / "results.md").write_text(summary)
+    print("\n" + summary + f"\n(also in {args.data / 'results.md'})")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
