@@ -69,8 +69,10 @@ std::unique_ptr<row> loadRow(const table& t, std::string_view line, std::size_t 
 // row by row, and the stable sort keeps the first of equal rows.
 void storeRows(table& t, std::vector<std::unique_ptr<row>>& rows) {
   sortRows(rows);
+  // Each row passed the check of table::insert when its line was read;
+  // checking again would only read every value once more.
   for (auto& r : rows)
-    if (t.insert(r.get())) static_cast<void>(r.release());  // the table owns it now
+    if (t.rows.insert(r.get())) static_cast<void>(r.release());  // the table owns it now
   rows.clear();
 }
 

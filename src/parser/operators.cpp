@@ -26,7 +26,7 @@ std::unique_ptr<view> parser::select(const node& n, const catalog& tables, std::
   auto result = std::make_unique<view>(source->name, columns);
   const node& test = *n.children[1];
   while (!source->rows.empty()) {
-    row* r = *source->rows.begin();
+    row* r = source->rows.front();
     const bool holds = condition(test, *r, columns, depth);
     if (holds) result->insert(r);
     source->remove(r);
@@ -106,7 +106,7 @@ std::unique_ptr<view> parser::unite(const node& n, const catalog& tables, std::s
   std::unique_ptr<view> left = evaluate(*n.children[0], tables, depth);
   std::unique_ptr<view> right = evaluate(*n.children[1], tables, depth);
   while (!right->rows.empty()) {
-    row* r = *right->rows.begin();
+    row* r = right->rows.front();
     bool taken = false;
     try {
       taken = left->insert(r);
@@ -127,7 +127,7 @@ std::unique_ptr<view> parser::minus(const node& n, const catalog& tables, std::s
   if (!left->rows.empty() && !right->rows.empty() && left->columns.size() != right->columns.size())
     throw mismatch(n, *left, *right);
   while (!right->rows.empty() && !left->rows.empty()) {
-    row* r = *right->rows.begin();
+    row* r = right->rows.front();
     table::rowSet::iterator found;
     try {
       found = left->rows.find(r);

@@ -32,21 +32,17 @@ bool table::fits(const row& r) const {
 
 bool table::insert(row* r) {
   if (!fits(*r)) throw EBadScheme();
-  // Rows often arrive in ascending order (a copy, a select, a product);
-  // the end hint then costs one comparison instead of a descent.
-  const std::size_t before = rows.size();
-  rows.insert(rows.end(), r);
-  return rows.size() != before;
+  return rows.insert(r);
 }
 
 void table::remove(const row* r) {
   if (!fits(*r)) throw EBadScheme();
   // Operators usually take out the first row itself; spare the search.
-  if (!rows.empty() && *rows.begin() == r) {
+  if (!rows.empty() && rows.front() == r) {
     rows.erase(rows.begin());
     return;
   }
-  const auto found = rows.find(const_cast<row*>(r));
+  const auto found = rows.find(r);
   if (found != rows.end()) rows.erase(found);
 }
 
@@ -59,7 +55,7 @@ view::view(const table& source) : table(source.name, source.columns) {
     auto* copy = new row;
     copy->reserve(width);
     for (std::size_t i = 0; i < width; ++i) copy->append((*from)[i]);
-    rows.insert(rows.end(), copy);
+    rows.insert(copy);
   }
 }
 

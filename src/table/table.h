@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "table/row.h"
+#include "table/rowset.h"
 #include "table/schema.h"
 
 // A relation: a name, a schema and a sorted, duplicate-free set of rows. A
@@ -18,7 +18,7 @@ class table {
  public:
   // Raised when a row does not fit a table's schema.
   class EBadScheme {};
-  using rowSet = std::set<row*, rowLess>;
+  using rowSet = ::rowSet;
 
   table(std::string tableName, schema tableColumns);
   ~table();

@@ -4,8 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "driver/run.h"
 #include "stack.h"
@@ -99,6 +103,61 @@ TEST(Size, LinesOfMegabytesAreOrdinaryData) {
   EXPECT_EQ(o.status, 0) << o.err;
   const std::string row = "'" + big + "'\n";
   EXPECT_TRUE(o.output == query + "\n\nt(a char)\n" + row + "small\n\nt(a char)\n" + row + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Operators over tables large enough for many-level row sets, checked
+// against sets of pairs; under the sanitizers this also shows that no row a
+// set has let go of is read again.
+TEST(Size, OperatorsOverLargeTablesMatchAModel) {
+  using pair = std::pair<int, std::string>;
+  std::mt19937 random(11);
+  auto makeTable = [&random](const std::string& name, std::set<pair>& model) {
+    std::string block = name + "(a int, b char)\n";
+    for (int i = 0; i < 20000; ++i) {
+      const int a = static_cast<int>(random() % 30000) - 5000;
+      const std::string b = "v" + std::to_string(a % 7);
+      model.insert({a, b});
+      block += std::to_string(a) + "," + b + "\n";
+    }
+    return block;
+  };
+  std::set<pair> p;
+  std::set<pair> q;
+  const std::string tables = "\n" + makeTable("p", p) + "\n" + makeTable("q", q);
+  auto text = [](const std::string& name, const std::set<pair>& rows) {
+    std::string out = name + "(a int, b char)\n";
+    for (const auto& [a, b] : rows) out += std::to_string(a) + "," + b + "\n";
+    return out + "\n";
+  };
+  auto ends = [](const std::string& output, const std::string& tail) {
+    return output.size() >= tail.size() &&
+           output.compare(output.size() - tail.size(), tail.size(), tail) == 0;
+  };
+
+  std::set<pair> both = p;
+  both.insert(q.begin(), q.end());
+  std::set<pair> onlyP;
+  std::set<pair> common;
+  std::set<pair> large;
+  for (const pair& row : p) {
+    (q.contains(row) ? common : onlyP).insert(row);
+    if (row.first > 15000) large.insert(row);
+  }
+  const std::vector<std::pair<std::string, std::string>> queries = {
+      {"union(p,q)", text("p", both)},
+      {"minus(p,q)", text("p", onlyP)},
+      {"minus(p,minus(p,q))", text("p", common)},
+      {"select(p,GT(a,15000))", text("p", large)},
+  };
+  for (const auto& [query, expected] : queries) {
+    const outcome o = runOn(query + '\n' += tables);
+    EXPECT_EQ(o.status, 0) << query << ": " << o.err;
+    EXPECT_TRUE(ends(o.output, expected)) << query;
+  }
 }
 
 }  // namespace

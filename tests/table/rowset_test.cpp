@@ -1,0 +1,374 @@
+#include "table/rowset.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <new>
+#include <random>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+// The value an element's int gets once the element has left the set. A comparison that meets
+// it found a key the set kept after erasing its element, which for rows would read a deleted
+// row.
+constexpr int gone = INT_MIN;
+
+struct refused {};
+
+// Comparisons left before the next one raises `refused`; negative for no limit.
+struct budget {
+  long comparisons = -1;
+};
+
+// Orders pointers to ints by the ints. Fails the test when it meets an element that has left
+// the set, and raises `refused` once `limit` runs out.
+struct intLess {
+  budget* limit = nullptr;
+
+  bool operator()(const int* a, const int* b) const {
+    if (*a == gone || *b == gone) ADD_FAILURE() << "compared an element no longer in the set";
+    if (limit != nullptr && limit->comparisons >= 0 && limit->comparisons-- == 0) throw refused{};
+    return *a < *b;
+  }
+};
+
+// std::allocator, except that while `allowed` is not negative, the allocation after `allowed`
+// more raises std::bad_alloc.
+struct allocations {
+  static inline long allowed = -1;
+};
+
+template <class U>
+struct failingAllocator {
+  using value_type = U;
+  using is_always_equal = std::true_type;
+
+  U* allocate(std::size_t n) {
+    if (allocations::allowed >= 0 && allocations::allowed-- == 0) throw std::bad_alloc();
+    return std::allocator<U>().allocate(n);
+  }
+  void deallocate(U* p, std::size_t n) noexcept { std::allocator<U>().deallocate(p, n); }
+};
+
+// A set under test beside a std::set of the same ints. The ints live in `pool`, which keeps
+// their addresses; one that leaves the set, or was refused by it, is overwritten with `gone`.
+template <std::size_t capacity, class allocator = std::allocator<int*>>
+class model {
+ public:
+  model() : set(intLess{&limit}) {}
+  model(const model&) = delete;
+  model& operator=(const model&) = delete;
+
+  // Inserts `value`; returns false when the comparison or the allocation raised.
+  bool insert(int value) {
+    int* element = &pool.emplace_back(value);
+    bool added = false;
+    try {
+      added = set.insert(element);
+    } catch (const refused&) {
+      *element = gone;
+      return false;
+    } catch (const std::bad_alloc&) {
+      *element = gone;
+      return false;
+    }
+    EXPECT_EQ(added, reference.insert(value).second) << value;
+    if (!added) *element = gone;
+    return true;
+  }
+
+  void find(int value) {
+    const auto found = set.find(&value);
+    const bool present = reference.contains(value);
+    ASSERT_EQ(found != set.end(), present) << value;
+    if (present) {
+      EXPECT_EQ(**found, value);
+    }
+  }
+
+  void erase(int value) {
+    const auto found = set.find(&value);
+    ASSERT_EQ(found != set.end(), reference.erase(value) > 0) << value;
+    if (found != set.end()) eraseAt(found);
+  }
+
+  void eraseFirst() {
+    ASSERT_FALSE(reference.empty());
+    reference.erase(reference.begin());
+    eraseAt(set.begin());
+  }
+
+  void eraseLast() {
+    ASSERT_FALSE(reference.empty());
+    reference.erase(std::prev(reference.end()));
+    eraseAt(set.find(set.back()));
+  }
+
+  // The same ints in the same order, the ends, and every element found where it is.
+  void check(bool findEach) {
+    ASSERT_EQ(set.size(), reference.size());
+    ASSERT_EQ(set.empty(), reference.empty());
+    std::vector<int> held;
+    for (const int* element : set) held.push_back(*element);
+    ASSERT_EQ(held, std::vector<int>(reference.begin(), reference.end()));
+    if (reference.empty()) return;
+    EXPECT_EQ(*set.front(), *reference.begin());
+    EXPECT_EQ(*set.back(), *reference.rbegin());
+    if (!findEach) return;
+    for (auto it = set.begin(); it != set.end(); ++it) ASSERT_EQ(set.find(*it), it) << **it;
+  }
+
+  int smallest() const { return *reference.begin(); }
+  int greatest() const { return *reference.rbegin(); }
+  std::size_t size() const { return reference.size(); }
+
+  budget limit;
+
+ private:
+  // With no comparison allowed: erase must not compare.
+  void eraseAt(typename orderedSet<int*, intLess, capacity, allocator>::iterator at) {
+    int* element = *at;
+    limit.comparisons = 0;
+    set.erase(at);
+    limit.comparisons = -1;
+    *element = gone;
+  }
+
+  std::deque<int> pool;
+  orderedSet<int*, intLess, capacity, allocator> set;
+  std::set<int> reference;
+};
+
+// Runs every kind of operation on a set of about `count` elements, checking the contents every
+// `checkEvery` steps: ascending inserts, random inserts, finds and erases, a queue that appends
+// at the end and erases the first, emptying by erase(begin()), and emptying in random order.
+template <std::size_t capacity>
+void exercise(unsigned seed, int count, int checkEvery) {
+  model<capacity> m;
+  std::mt19937 random(seed);
+  const auto below = [&random](int bound) {
+    return std::uniform_int_distribution<int>(0, bound - 1)(random);
+  };
+  const int findEvery = 20 * checkEvery;
+  int step = 0;
+  const auto check = [&] {
+    ++step;
+    if (step % checkEvery == 0) {
+      ASSERT_NO_FATAL_FAILURE(m.check(step % findEvery == 0));
+    }
+  };
+
+  for (int i = 0; i < count; ++i) {
+    m.insert(2 * i);
+    if (below(10) == 0) m.insert(2 * i);
+    ASSERT_NO_FATAL_FAILURE(check());
+  }
+  ASSERT_NO_FATAL_FAILURE(m.check(true));
+
+  for (int i = 0; i < 4 * count; ++i) {
+    const int value = below(4 * count);
+    switch (below(8)) {
+      case 0:
+      case 1:
+      case 2:
+        m.insert(value);
+        break;
+      case 3:
+      case 4:
+        ASSERT_NO_FATAL_FAILURE(m.erase(value));
+        break;
+      case 5:
+        if (m.size() > 0) {
+          ASSERT_NO_FATAL_FAILURE(m.eraseFirst());
+        }
+        break;
+      case 6:
+        if (m.size() > 0) {
+          ASSERT_NO_FATAL_FAILURE(m.eraseLast());
+        }
+        break;
+      default:
+        ASSERT_NO_FATAL_FAILURE(m.find(value));
+    }
+    ASSERT_NO_FATAL_FAILURE(check());
+  }
+  ASSERT_NO_FATAL_FAILURE(m.check(true));
+
+  for (int i = 0; i < 2 * count; ++i) {
+    m.insert(m.size() > 0 ? m.greatest() + 1 + below(3) : 0);
+    if (m.size() > 1) {
+      ASSERT_NO_FATAL_FAILURE(m.eraseFirst());
+    }
+    if (m.size() > 1 && below(4) == 0) {
+      ASSERT_NO_FATAL_FAILURE(m.eraseFirst());
+    }
+    ASSERT_NO_FATAL_FAILURE(check());
+  }
+  ASSERT_NO_FATAL_FAILURE(m.check(true));
+
+  while (m.size() > 0) {
+    ASSERT_NO_FATAL_FAILURE(m.eraseFirst());
+    ASSERT_NO_FATAL_FAILURE(check());
+  }
+  ASSERT_NO_FATAL_FAILURE(m.check(true));
+
+  for (int i = 0; i < count; ++i) m.insert(below(2 * count));
+  ASSERT_NO_FATAL_FAILURE(m.check(true));
+  while (m.size() > 0) {
+    ASSERT_NO_FATAL_FAILURE(m.erase(m.smallest() + below(m.greatest() - m.smallest() + 1)));
+    ASSERT_NO_FATAL_FAILURE(check());
+  }
+  ASSERT_NO_FATAL_FAILURE(m.check(true));
+}
+
+TEST(RowSet, MatchesStdSetWithSmallNodes) {
+  for (unsigned seed = 1; seed <= 4; ++seed) ASSERT_NO_FATAL_FAILURE(exercise<4>(seed, 1500, 7));
+  ASSERT_NO_FATAL_FAILURE(exercise<5>(5, 1500, 7));
+}
+
+TEST(RowSet, MatchesStdSetWithFullSizeNodes) {
+  ASSERT_NO_FATAL_FAILURE(exercise<128>(6, 20000, 101));
+}
+
+TEST(RowSet, RaisingComparisonLeavesTheSetUnchanged) {
+  model<4> m;
+  std::mt19937 random(7);
+  const auto below = [&random](int bound) {
+    return std::uniform_int_distribution<int>(0, bound - 1)(random);
+  };
+  for (int i = 0; i < 3000; ++i) {
+    // Greater values take the single comparison of an append; the rest take a descent.
+    const int value = below(2) == 0 ? m.size() > 0 ? m.greatest() + 1 : 0 : below(6000);
+    m.limit.comparisons = below(30);
+    const bool inserted = m.insert(value);
+    m.limit.comparisons = below(30);
+    bool found = false;
+    try {
+      m.find(below(6000));
+      found = true;
+    } catch (const refused&) {
+    }
+    m.limit.comparisons = -1;
+    if (!inserted || !found || i % 50 == 0) {
+      ASSERT_NO_FATAL_FAILURE(m.check(i % 50 == 0));
+    }
+  }
+  EXPECT_GT(m.size(), 500U);
+}
+
+TEST(RowSet, FailingAllocationLeavesTheSetUnchanged) {
+  model<4, failingAllocator<int*>> m;
+  std::mt19937 random(8);
+  const auto below = [&random](int bound) {
+    return std::uniform_int_distribution<int>(0, bound - 1)(random);
+  };
+  for (int i = 0; i < 4000; ++i) {
+    // Ascending values split at the right end, the others in the middle; either may split
+    // every node up to the root.
+    const int value = i < 2000 ? 3 * i : below(6000);
+    allocations::allowed = below(4);
+    const bool inserted = m.insert(value);
+    allocations::allowed = -1;
+    if (!inserted) {
+      ASSERT_NO_FATAL_FAILURE(m.check(i % 10 == 0));
+      ASSERT_TRUE(m.insert(value));
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(m.check(true));
+}
+
+TEST(RowSet, MovingTakesTheElements) {
+  int values[] = {3, 1, 2};
+  orderedSet<int*, intLess, 4> from;
+  for (int& v : values) from.insert(&v);
+  orderedSet<int*, intLess, 4> to(std::move(from));
+  EXPECT_EQ(to.size(), 3U);
+  // A moved-from set is promised empty and usable.
+  // NOLINTBEGIN(bugprone-use-after-move)
+  EXPECT_TRUE(from.empty());
+  EXPECT_EQ(from.begin(), from.end());
+  from.insert(&values[0]);
+  to = std::move(from);
+  // NOLINTEND(bugprone-use-after-move)
+  EXPECT_EQ(to.size(), 1U);
+  EXPECT_EQ(*to.begin(), &values[0]);
+}
+
+// A row of integer values.
+std::unique_ptr<row> numbers(const std::vector<int>& values) {
+  auto r = std::make_unique<row>();
+  for (int v : values) r->append(new integer(v));
+  return r;
+}
+
+std::string text(const row* r) {
+  std::string out;
+  for (std::size_t i = 0; i < r->size(); ++i) out += (i > 0 ? "," : "") + (*r)[i]->toString();
+  return out;
+}
+
+std::vector<const row*> held(const rowSet& set) {
+  std::vector<const row*> out;
+  for (const row* r : set) out.push_back(r);
+  return out;
+}
+
+TEST(RowSet, HoldsRowsInRowOrder) {
+  std::vector<std::unique_ptr<row>> rows;
+  rowSet set;
+  for (int i = 299; i >= 0; --i) {
+    rows.push_back(numbers({i % 100, i}));
+    ASSERT_TRUE(set.insert(rows.back().get()));
+  }
+  const std::vector<const row*> order = held(set);
+  ASSERT_EQ(order.size(), 300U);
+  for (std::size_t i = 1; i < order.size(); ++i) EXPECT_TRUE(rowLess()(order[i - 1], order[i]));
+
+  const std::unique_ptr<row> twin = numbers({5, 105});
+  EXPECT_FALSE(set.insert(twin.get()));
+  const auto found = set.find(twin.get());
+  ASSERT_NE(found, set.end());
+  EXPECT_EQ(text(*found), "5,105");
+  EXPECT_NE(*found, twin.get());
+
+  set.erase(found);
+  EXPECT_EQ(set.find(twin.get()), set.end());
+  for (row* r : set) EXPECT_NE(text(r), "5,105");
+  EXPECT_EQ(text(set.front()), "0,0");
+  EXPECT_EQ(text(set.back()), "99,299");
+}
+
+TEST(RowSet, RowsOfOtherClassesRaiseAndChangeNothing) {
+  std::vector<std::unique_ptr<row>> rows;
+  rowSet set;
+  for (int i = 0; i < 300; ++i) {
+    rows.push_back(numbers({i, i}));
+    set.insert(rows.back().get());
+  }
+  const std::vector<const row*> before = held(set);
+
+  // Its first value passes every comparison down the tree; its second meets row (150, 150).
+  auto mixed = std::make_unique<row>();
+  mixed->append(new integer(150));
+  mixed->append(new char10("x"));
+  EXPECT_THROW(set.insert(mixed.get()), field::EType);
+  EXPECT_THROW(set.find(mixed.get()), field::EType);
+  auto word = std::make_unique<row>();
+  word->append(new char10("x"));
+  EXPECT_THROW(set.insert(word.get()), field::EType);  // against the last row
+  EXPECT_EQ(held(set), before);
+
+  const std::unique_ptr<row> next = numbers({300, 300});
+  EXPECT_TRUE(set.insert(next.get()));
+  EXPECT_EQ(set.size(), 301U);
+  EXPECT_EQ(set.back(), next.get());
+}
+
+}  // namespace
