@@ -1,7 +1,7 @@
-// Parses the fuzzer's bytes as one line and checks that the bracket form is
-// stable: parsed again, it gives a tree whose one top-level item, the empty
-// text that its opening bracket makes, has the same bracket form. This holds
-// whenever no leaf has an empty text and every text holds an even number of
+// Parses the fuzzer's bytes as one line, checks that topLevelItems finds
+// exactly the root's children, and that the bracket form is stable: parsed again, it gives a tree
+// whose one top-level item, the empty text that its opening bracket makes, has the same bracket
+// form. This holds whenever no leaf has an empty text and every text holds an even number of
 // quotes; other trees are only parsed and released.
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tree/items.h"
 #include "tree/tree.h"
 
 namespace {
@@ -35,6 +36,16 @@ bool reparses(const node& root) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);
   const tree parsed(line, '(', ')', ',');
+  std::vector<item> items;
+  topLevelItems(line, items);
+  bool same = items.size() == parsed.root->children.size();
+  for (std::size_t i = 0; same && i < items.size(); ++i)
+    same = items[i].text == parsed.root->children[i]->text &&
+           items[i].column == parsed.root->children[i]->column;
+  if (!same) {
+    std::fprintf(stderr, "top-level items differ from the tree's\n");
+    std::abort();
+  }
   const std::string form = parsed.toString();
   (void)parsed.dump();
   if (form.empty() || !reparses(*parsed.root)) return 0;

@@ -11,6 +11,7 @@
 #include "parser/parser.h"
 #include "table/catalog.h"
 #include "table/sort.h"
+#include "tree/items.h"
 #include "tree/tree.h"
 
 namespace {
@@ -30,12 +31,13 @@ std::string counted(std::size_t n, const char* noun) {
 }
 
 // Builds the row of one row line for `t` and checks it against t's schema
-// as table::insert does.
-std::unique_ptr<row> loadRow(const table& t, std::string_view line, std::size_t lineNumber) {
-  const tree values = parseLine(line);
-  const auto& items = values.root->children;
+// as table::insert does. `items` is room for the line's items, kept from
+// one line to the next.
+std::unique_ptr<row> loadRow(const table& t, std::string_view line, std::size_t lineNumber,
+                             std::vector<item>& items) {
+  topLevelItems(line, items);
   try {
-    std::unique_ptr<row> r = parser::makeRow(t.columns, *values.root);
+    std::unique_ptr<row> r = parser::makeRow(t.columns, items);
     if (!t.fits(*r)) throw table::EBadScheme();
     return r;
   } catch (const table::EBadScheme&) {
@@ -44,7 +46,7 @@ std::unique_ptr<row> loadRow(const table& t, std::string_view line, std::size_t 
                           counted(t.columns.size(), "column");
     if (!t.columns.empty()) message += ": " + t.columns.typeList();
     const std::size_t surplus = t.columns.size();
-    throw failure{lineNumber, items.size() > surplus ? items[surplus]->column : 0, message + ")"};
+    throw failure{lineNumber, items.size() > surplus ? items[surplus].column : 0, message + ")"};
   } catch (parser::EUnknownType* raised) {
     delete raised;
     // Values are made in column order, so the first column with a type
@@ -52,7 +54,7 @@ std::unique_ptr<row> loadRow(const table& t, std::string_view line, std::size_t 
     std::size_t i = 0;
     while (t.columns[i].type == char10::typeWord || t.columns[i].type == integer::typeWord) ++i;
     const column& c = t.columns[i];
-    throw failure{lineNumber, items[i]->column,
+    throw failure{lineNumber, items[i].column,
                   c.type.empty() ? "column " + c.name + " of table " + t.name + " has no type word"
                                  : "unknown column type '" + c.type + "' in table " + t.name +
                                        " (column " + c.name + ")"};
@@ -97,9 +99,10 @@ void loadBlocks(lineReader& reader, catalog& tables) {
     slot = std::make_unique<table>(tableNode.text, parser::makeSchema(tableNode));
     table& t = *slot;
     std::vector<std::unique_ptr<row>> rows;
+    std::vector<item> items;
     for (current = reader.read(); current.complete && !current.text.empty();
          current = reader.read())
-      rows.push_back(loadRow(t, current.text, reader.lineNumber()));
+      rows.push_back(loadRow(t, current.text, reader.lineNumber(), items));
     storeRows(t, rows);
     if (current.complete) current = skipBlankLines(reader);
   }

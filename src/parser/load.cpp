@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "parser/parser.h"
 
 schema parser::makeSchema(const node& tableNode) {
@@ -17,16 +19,22 @@ schema parser::makeSchema(const node& tableNode) {
 }
 
 std::unique_ptr<row> parser::makeRow(const schema& columns, const node& root) {
+  std::vector<item> items;
+  items.reserve(root.children.size());
+  for (const auto& child : root.children) items.push_back({child->text, child->column});
+  return makeRow(columns, items);
+}
+
+std::unique_ptr<row> parser::makeRow(const schema& columns, const std::vector<item>& items) {
   auto r = std::make_unique<row>();
-  r->reserve(root.children.size());
-  for (std::size_t i = 0; i < root.children.size(); ++i) {
+  r->reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
     // An item beyond the last column has no type word to be read with.
     if (i == columns.size()) throw table::EBadScheme();
-    const node& item = *root.children[i];
     try {
-      r->appendLiteral(columns[i].type, item.text);
+      r->appendLiteral(columns[i].type, std::string(items[i].text));
     } catch (EInput& e) {
-      e.column = item.column;
+      e.column = items[i].column;
       e.message += " (column " + columns[i].name + ")";
       throw;
     }

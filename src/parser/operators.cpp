@@ -25,13 +25,14 @@ std::unique_ptr<view> parser::select(const node& n, const catalog& tables, std::
   const schema columns = source->getSchema();
   auto result = std::make_unique<view>(source->name, columns);
   const node& test = *n.children[1];
-  while (!source->rows.empty()) {
-    row* r = source->rows.front();
-    const bool holds = condition(test, *r, columns, depth);
-    if (holds) result->insert(r);
-    source->remove(r);
-    if (!holds) releaseRow()(r);
-  }
+  drainRows(*source, [&](row* r) {
+    // The rows come in ascending order and fit the copied schema, so each
+    // kept one goes at the end of the result.
+    if (condition(test, *r, columns, depth))
+      result->rows.append(r);
+    else
+      releaseRow()(r);
+  });
   return result;
 }
 
@@ -105,17 +106,15 @@ std::unique_ptr<view> parser::unite(const node& n, const catalog& tables, std::s
   need(n, 2, "two operands");
   std::unique_ptr<view> left = evaluate(*n.children[0], tables, depth);
   std::unique_ptr<view> right = evaluate(*n.children[1], tables, depth);
-  while (!right->rows.empty()) {
-    row* r = right->rows.front();
+  drainRows(*right, [&](row* r) {
     bool taken = false;
     try {
       taken = left->insert(r);
     } catch (const table::EBadScheme&) {
       throw mismatch(n, *left, *right);
     }
-    right->remove(r);
     if (!taken) releaseRow()(r);
-  }
+  });
   return left;
 }
 
@@ -126,24 +125,25 @@ std::unique_ptr<view> parser::minus(const node& n, const catalog& tables, std::s
   // Rows of different lengths never meet in a lookup.
   if (!left->rows.empty() && !right->rows.empty() && left->columns.size() != right->columns.size())
     throw mismatch(n, *left, *right);
-  while (!right->rows.empty() && !left->rows.empty()) {
-    row* r = right->rows.front();
-    table::rowSet::iterator found;
-    try {
-      found = left->rows.find(r);
-    } catch (const field::EType&) {
-      throw mismatch(n, *left, *right);
+  drainRows(*right, [&](row* r) {
+    // Once left is empty, the remaining right rows only go.
+    if (!left->rows.empty()) {
+      table::rowSet::iterator found;
+      try {
+        found = left->rows.find(r);
+      } catch (const field::EType&) {
+        throw mismatch(n, *left, *right);
+      }
+      if (found != left->rows.end()) {
+        // Equal rows of one length hold values of the same classes, so the
+        // check of table::remove passes; the stored row is already at hand.
+        row* stored = *found;
+        left->rows.erase(found);
+        releaseRow()(stored);
+      }
     }
-    if (found != left->rows.end()) {
-      // Equal rows of one length hold values of the same classes, so the
-      // check of table::remove passes; the stored row is already at hand.
-      row* stored = *found;
-      left->rows.erase(found);
-      releaseRow()(stored);
-    }
-    right->remove(r);
     releaseRow()(r);
-  }
+  });
   return left;
 }
 

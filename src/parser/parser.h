@@ -6,12 +6,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "field/field.h"
 #include "table/catalog.h"
 #include "table/row.h"
 #include "table/schema.h"
 #include "table/table.h"
+#include "tree/items.h"
 #include "tree/node.h"
 
 // The operations that turn trees into schemas, rows, values and query
@@ -51,6 +53,9 @@ class parser {
   // its column's type. Raises as makeField() does, with the item's column,
   // and table::EBadScheme for more items than columns.
   static std::unique_ptr<row> makeRow(const schema& columns, const node& root);
+  // The same from the row line's top-level items (topLevelItems()), which
+  // is all that makeRow reads of the tree.
+  static std::unique_ptr<row> makeRow(const schema& columns, const std::vector<item>& items);
 
   // How deep a query may nest, counting operators and condition words
   // together along one path of the evaluation. Each level costs a few

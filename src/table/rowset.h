@@ -28,13 +28,14 @@
 // is) and are freed by erase(), clear() and the destructor. It never owns, frees or reads what
 // its elements point to other than through `less`.
 //
-// Invalidation: every insert(), erase() and clear() invalidates every iterator.
+// Invalidation: every insert(), append(), erase() and clear() invalidates every iterator.
 //
 // Costs, for n elements and nodes of `capacity` entries (height about log n / log capacity):
 // - insert(): when the set is empty or the element is greater than back(), one comparison
 //   (none when empty) and no descent; otherwise about log2 n comparisons. A full node is split
 //   in two halves, except at the right end of the set, where the left node is kept full, so
-//   that a set built in ascending order has full leaves.
+//   that a set built in ascending order has full leaves. append() is the same without the
+//   comparison, for elements the caller knows to be greater than back().
 // - find(): about log2 n comparisons.
 // - erase(): no comparisons. Moves up to `capacity` elements within the leaf; an underfull
 //   node is merged with a neighbour or shares its entries evenly, which may repeat up to the
@@ -122,16 +123,8 @@ class orderedSet {
   // Adds `element` unless an equal one is present; returns whether it did. Raises what `less`
   // or the allocator raises, leaving the set unchanged.
   bool insert(T element) {
-    if (root == nullptr) {
-      leaf* only = makeLeaf();
-      only->elements[0] = element;
-      only->count = 1;
-      root = head = tail = only;
-      total = 1;
-      return true;
-    }
-    if (order(back(), element)) {
-      place(tail, tail->count, element, true);
+    if (root == nullptr || order(back(), element)) {
+      append(element);
       return true;
     }
     leaf* in = leafFor(element);
@@ -139,6 +132,21 @@ class orderedSet {
     if (position < in->count && !order(element, in->elements[position])) return false;
     place(in, position, element, false);
     return true;
+  }
+
+  // Adds `element` after all others without a comparison: the caller knows
+  // that it is greater than back(), as when copying another set in order.
+  // Raises what the allocator raises, leaving the set unchanged.
+  void append(T element) {
+    if (root == nullptr) {
+      leaf* only = makeLeaf();
+      only->elements[0] = element;
+      only->count = 1;
+      root = head = tail = only;
+      total = 1;
+      return;
+    }
+    place(tail, tail->count, element, true);
   }
 
   // The element equal to `k`, or end(). Raises what `less` raises.

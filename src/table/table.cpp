@@ -20,7 +20,7 @@ void table::setSchema(schema s) {
 }
 
 table::~table() {
-  for (row* r : rows) delete r;
+  forEachRow(rows, [](row* r) { delete r; });
 }
 
 bool table::fits(const row& r) const {
@@ -51,16 +51,17 @@ view::view(std::string viewName, schema viewColumns)
 
 view::view(const table& source) : table(source.name, source.columns) {
   const std::size_t width = columns.size();
-  for (const row* from : source.rows) {
+  forEachRow(source.rows, [&](const row* from) {
     auto* copy = new row;
     copy->reserve(width);
     for (std::size_t i = 0; i < width; ++i) copy->append((*from)[i]);
-    rows.insert(copy);
-  }
+    // The source's rows come in ascending order, none equal to another.
+    rows.append(copy);
+  });
 }
 
 view::~view() {
-  for (row* r : rows) releaseRow()(r);
+  forEachRow(rows, releaseRow());
   rows.clear();
 }
 

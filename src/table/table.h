@@ -73,6 +73,47 @@ class view : public table {
   ~view();
 };
 
+// Calls visit(r) for every row of `rows` in order. The rows and values of a
+// large table lie all over memory; asking for the containers a few rows
+// ahead, and for the values of the next rows, lets those loads overlap
+// instead of each waiting for the one before. `visit` must not change
+// `rows`.
+template <class visitor>
+void forEachRow(const rowSet& rows, visitor&& visit) {
+  constexpr int containersAhead = 16;
+  constexpr int valuesAhead = 8;
+  auto far = rows.begin();
+  auto near = rows.begin();
+  for (int i = 0; i < containersAhead && far != rows.end(); ++i) ++far;
+  for (int i = 0; i < valuesAhead && near != rows.end(); ++i) ++near;
+  for (row* r : rows) {
+    if (far != rows.end()) __builtin_prefetch(*far++);
+    if (near != rows.end()) {
+      for (const field* value : (*near)->values) __builtin_prefetch(value);
+      ++near;
+    }
+    visit(r);
+  }
+}
+
+// Hands every row of `from` to take(r), smallest first, and leaves `from`
+// empty: what taking out the first row again and again does, without
+// moving the remaining rows each time. take() must take the container over
+// (keep it elsewhere or release it) or raise without taking it; when it
+// raises, the rows not yet handed over are released and the error passes.
+template <class taker>
+void drainRows(view& from, taker&& take) {
+  auto next = from.rows.begin();
+  try {
+    for (; next != from.rows.end(); ++next) take(*next);
+  } catch (...) {
+    for (; next != from.rows.end(); ++next) releaseRow()(*next);
+    from.rows.clear();
+    throw;
+  }
+  from.rows.clear();
+}
+
 // The schema that describes `r`: one column per value, named by its
 // position, typed by the value's type word, with no param.
 schema schemaOf(const row& r);

@@ -32,14 +32,14 @@ std::string rowText(const row& r) {
 
 void table::render(const std::function<void(std::string_view)>& sink, std::size_t piece) const {
   std::string text = name + '(' + schemaText(columns) + ")\n";
-  for (const row* r : rows) {
+  forEachRow(rows, [&](const row* r) {
     if (text.size() >= piece) {
       sink(text);
       text.clear();
     }
     appendRowText(*r, text);
     text += '\n';
-  }
+  });
   sink(text);
 }
 

@@ -372,3 +372,29 @@ TEST(RowSet, RowsOfOtherClassesRaiseAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RowSet, AppendWithoutComparingKeepsOrderAndLetsTheSetGrowOn) {
+  std::deque<int> values;
+  budget none{0};  // any comparison raises: append must make none
+  orderedSet<int*, intLess, 4> set(intLess{&none});
+  for (int i = 0; i < 1000; ++i) set.append(&values.emplace_back(2 * i));
+  none.comparisons = -1;
+  ASSERT_EQ(set.size(), 1000U);
+  int expected = 0;
+  for (const int* element : set) {
+    EXPECT_EQ(*element, expected);
+    expected += 2;
+  }
+  // The appended set is an ordinary one: it finds, inserts between and erases.
+  int odd = 501;
+  EXPECT_TRUE(set.insert(&odd));
+  int twin = 500;
+  EXPECT_FALSE(set.insert(&twin));
+  EXPECT_EQ(**set.find(&odd), 501);
+  set.erase(set.find(&odd));
+  while (!set.empty()) set.erase(set.begin());
+}
+
+}  // namespace

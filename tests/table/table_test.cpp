@@ -173,3 +173,26 @@ TEST(TableText, Layout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(View, DrainingHandsOverEveryRowAndReleasesTheRestOnError) {
+  table t("t", schema({{"a", "int", ""}}));
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(t.insert(makeRow({i})));
+  view copy(t);
+  std::vector<int> seen;
+  struct stop {};
+  EXPECT_THROW(drainRows(copy,
+                         [&](row* r) {
+                           if (seen.size() == 100) throw stop();
+                           seen.push_back(static_cast<const integer*>((*r)[0])->value);
+                           releaseRow()(r);
+                         }),
+               stop);
+  EXPECT_TRUE(copy.rows.empty());  // the other 200 were released; ASan sees any leak
+  ASSERT_EQ(seen.size(), 100U);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+  EXPECT_EQ(t.rows.size(), 300U);
+}
+
+}  // namespace
