@@ -1,36 +1,38 @@
 #include "tree/items.h"
 
+#include "tree/scan.h"
+
+namespace {
+
+// Keeps the tokens that the scan reports while no bracket is open, which
+// are the ones the full parse adds to the root.
+class collector {
+ public:
+  collector(std::string_view text, std::vector<item>& items) : line(text), out(items) {}
+
+  void token(std::size_t start, std::size_t end) {
+    if (depth != 0) return;
+    std::string_view text = line.substr(start, end - start);
+    const std::size_t first = text.find_first_not_of(' ');
+    text.remove_prefix(first == std::string_view::npos ? text.size() : first);
+    out.push_back({text, end - text.size() + 1});
+  }
+  void open() { ++depth; }
+  // A surplus ")" leaves the root current, as in the full parse.
+  void close() {
+    if (depth > 0) --depth;
+  }
+
+ private:
+  std::string_view line;
+  std::vector<item>& out;
+  std::size_t depth = 0;
+};
+
+}  // namespace
+
 void topLevelItems(std::string_view line, std::vector<item>& out) {
   out.clear();
-  auto add = [&out, line](std::size_t start, std::size_t end) {
-    std::string_view token = line.substr(start, end - start);
-    const std::size_t first = token.find_first_not_of(' ');
-    token.remove_prefix(first == std::string_view::npos ? token.size() : first);
-    out.push_back({token, end - token.size() + 1});
-  };
-  // `depth` counts the brackets open below the root: a token is the root's
-  // child only when none is, as the tree's current node is then the root.
-  std::size_t depth = 0;
-  bool quoted = false;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '\'') {
-      quoted = !quoted;
-    } else if (quoted) {
-      continue;
-    } else if (c == ',') {
-      if (i > start && depth == 0) add(start, i);
-      start = i + 1;
-    } else if (c == '(') {
-      if (depth == 0) add(start, i);
-      ++depth;
-      start = i + 1;
-    } else if (c == ')') {
-      if (i > start && depth == 0) add(start, i);
-      if (depth > 0) --depth;
-      start = i + 1;
-    }
-  }
-  if (line.size() > start && depth == 0) add(start, line.size());
+  collector c(line, out);
+  scanLine(line, '(', ')', ',', c);
 }

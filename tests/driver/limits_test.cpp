@@ -154,7 +154,10 @@ TEST(Size, OperatorsOverLargeTablesMatchAModel) {
       {"select(p,GT(a,15000))", text("p", large)},
   };
   for (const auto& [query, expected] : queries) {
-    const outcome o = runOn(query + '\n' += tables);
+    std::string input = query;
+    input += '\n';
+    input += tables;
+    const outcome o = runOn(input);
     EXPECT_EQ(o.status, 0) << query << ": " << o.err;
     EXPECT_TRUE(ends(o.output, expected)) << query;
   }
