@@ -6,7 +6,7 @@
 #ifdef RELALG_PLAIN_ALLOCATION
 
 void* blocks::take(std::size_t size) { return ::operator new(size); }
-void blocks::give(void* block, std::size_t size) noexcept { ::operator delete(block, size); }
+void blocks::give(void* block, std::size_t /*size*/) noexcept { ::operator delete(block); }
 
 #else
 
