@@ -65,14 +65,13 @@ std::unique_ptr<row> loadRow(const table& t, std::string_view line, std::size_t 
 
 // Adds a block's rows to its table; a row equal to one stored before it is
 // deleted with its values. Sorting first turns each insertion into one
-// comparison at the end of the set, and lays the set out in row order,
-// instead of a descent to a random place per row. Each row was checked when
-// its line was read, so errors arise at the same line as with insertion
-// row by row, and the stable sort keeps the first of equal rows.
+// comparison at the end of the set instead of a descent to a random place
+// per row. Each row passed the check of table::insert when its line was
+// read, so errors arise at the same line as with insertion row by row and
+// need no second check here, and the stable sort keeps the first of equal
+// rows.
 void storeRows(table& t, std::vector<std::unique_ptr<row>>& rows) {
   sortRows(rows);
-  // Each row passed the check of table::insert when its line was read;
-  // checking again would only read every value once more.
   for (auto& r : rows)
     if (t.rows.insert(r.get())) static_cast<void>(r.release());  // the table owns it now
   rows.clear();
