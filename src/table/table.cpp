@@ -37,11 +37,6 @@ bool table::insert(row* r) {
 
 void table::remove(const row* r) {
   if (!fits(*r)) throw EBadScheme();
-  // Operators usually take out the first row itself; spare the search.
-  if (!rows.empty() && rows.front() == r) {
-    rows.erase(rows.begin());
-    return;
-  }
   const auto found = rows.find(r);
   if (found != rows.end()) rows.erase(found);
 }
