@@ -71,12 +71,12 @@ std::unique_ptr<view> parser::project(const node& n, const catalog& tables, std:
   for (const std::size_t p : positions) kept.append(source->columns[p]);
 
   auto result = std::make_unique<view>(source->name, kept);
-  for (const row* from : source->rows) {
+  forEachRow(source->rows, [&](const row* from) {
     borrowedRow projected(new row);
     projected->reserve(positions.size());
     for (const std::size_t p : positions) projected->append((*from)[p]);
     if (result->insert(projected.get())) static_cast<void>(projected.release());
-  }
+  });
   return result;
 }
 
