@@ -113,6 +113,12 @@ void report(std::ostream& err, const std::string& input, const failure& f) {
   err << ' ' << f.message << std::endl;
 }
 
+// Writes `t` and the line end that follows every table in the output.
+void writeTable(outputFile& out, const table& t) {
+  t.render([&out](std::string_view text) { out.write(text); });
+  out.endLine();
+}
+
 int outputProblem(std::ostream& err, const std::string& path, const outputFile& out) {
   err << "relalg: " << path << ": " << out.reason() << std::endl;
   return 1;
@@ -139,10 +145,7 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
     out.write(query);
     out.endLine();
     out.endLine();
-    for (const auto& entry : tables) {
-      entry.second->render([&out](std::string_view text) { out.write(text); });
-      out.endLine();
-    }
+    for (const auto& entry : tables) writeTable(out, *entry.second);
     if (out.failed()) return outputProblem(err, outputPath, out);
 
     if (queryTree.root->children.empty()) throw failure{1, 0, "the query holds no expression"};
@@ -152,8 +155,7 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
     } catch (const parser::EInput& e) {
       throw failure{1, e.column, e.message};
     }
-    result->render([&out](std::string_view text) { out.write(text); });
-    out.endLine();
+    writeTable(out, *result);
     // The result's rows point to values of the catalog's tables, so it goes
     // before them.
     result.reset();

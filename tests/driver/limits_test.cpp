@@ -53,6 +53,11 @@ outcome runOn(const std::string& input) {
   return o;
 }
 
+bool endsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 const std::string table = "\n\nt(a int)\n1\n2\n";
 const std::string result = "t(a int)\n1\n\n";
 
@@ -60,8 +65,7 @@ TEST(Depth, TenThousandSelectsEvaluate) {
   const std::size_t n = 10000;
   const outcome o = runOn(repeat("select(", n) + "t" + repeat(",EQ(a,1))", n) + table);
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_TRUE(o.output.size() > result.size() &&
-              o.output.compare(o.output.size() - result.size(), result.size(), result) == 0);
+  EXPECT_TRUE(endsWith(o.output, result));
 }
 
 TEST(Depth, TenThousandNotsEvaluate) {
@@ -69,8 +73,7 @@ TEST(Depth, TenThousandNotsEvaluate) {
   const outcome o =
       runOn("select(t," + repeat("NOT(", n) + "EQ(a,1)" + repeat(")", n) + ")" + table);
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_TRUE(o.output.size() > result.size() &&
-              o.output.compare(o.output.size() - result.size(), result.size(), result) == 0);
+  EXPECT_TRUE(endsWith(o.output, result));
 }
 
 TEST(Depth, MillionLevelsAreRejected) {
@@ -80,7 +83,7 @@ TEST(Depth, MillionLevelsAreRejected) {
   EXPECT_NE(o.err.find(":1:84001: the query is nested too deeply\n"), std::string::npos) << o.err;
   EXPECT_EQ(o.err.find("relalg: "), 0U);
   const std::string tables = "t(a int)\n1\n2\n\n";
-  EXPECT_EQ(o.output.substr(o.output.size() - tables.size()), tables);
+  EXPECT_TRUE(endsWith(o.output, tables));
 }
 
 TEST(Depth, MillionLevelHeaderAndRowLinesAreReadAndReleased) {
@@ -133,10 +136,6 @@ TEST(Size, OperatorsOverLargeTablesMatchAModel) {
     for (const auto& [a, b] : rows) out += std::to_string(a) + "," + b + "\n";
     return out + "\n";
   };
-  auto ends = [](const std::string& output, const std::string& tail) {
-    return output.size() >= tail.size() &&
-           output.compare(output.size() - tail.size(), tail.size(), tail) == 0;
-  };
 
   std::set<pair> both = p;
   both.insert(q.begin(), q.end());
@@ -159,7 +158,7 @@ TEST(Size, OperatorsOverLargeTablesMatchAModel) {
     input += tables;
     const outcome o = runOn(input);
     EXPECT_EQ(o.status, 0) << query << ": " << o.err;
-    EXPECT_TRUE(ends(o.output, expected)) << query;
+    EXPECT_TRUE(endsWith(o.output, expected)) << query;
   }
 }
 
