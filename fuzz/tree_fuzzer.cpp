@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +23,8 @@ bool reparses(const node& root) {
     const node* n = pending.back();
     pending.pop_back();
     if (std::count(n->text.begin(), n->text.end(), '\'') % 2 != 0) return false;
-    if (n != &root && n->children.empty() && n->text.empty()) return false;
-    std::transform(n->children.begin(), n->children.end(), std::back_inserter(pending),
-                   [](const auto& child) { return child.get(); });
+    if (n != &root && n->child(0) == nullptr && n->text.empty()) return false;
+    for (const node& child : n->children()) pending.push_back(&child);
   }
   return true;
 }
@@ -38,19 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tree parsed(line, '(', ')', ',');
   std::vector<item> items;
   topLevelItems(line, items);
-  bool same = items.size() == parsed.root->children.size();
-  for (std::size_t i = 0; same && i < items.size(); ++i)
-    same = items[i].text == parsed.root->children[i]->text &&
-           items[i].column == parsed.root->children[i]->column;
+  bool same = items.size() == parsed.root().childCount();
+  std::size_t i = 0;
+  for (const node& child : parsed.root().children()) {
+    if (!same) break;
+    same = items[i].text == child.text && items[i].column == child.column;
+    ++i;
+  }
   if (!same) {
     std::fprintf(stderr, "top-level items differ from the tree's\n");
     std::abort();
   }
   const std::string form = parsed.toString();
   (void)parsed.dump();
-  if (form.empty() || !reparses(*parsed.root)) return 0;
+  if (form.empty() || !reparses(parsed.root())) return 0;
   const tree again(form, '(', ')', ',');
-  if (again.root->children.size() != 1 || again.root->children[0]->toString() != form) {
+  if (again.root().childCount() != 1 || again.root().child(0)->toString() != form) {
     std::fprintf(stderr, "unstable bracket form: %s\n", form.c_str());
     std::abort();
   }

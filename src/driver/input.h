@@ -10,7 +10,7 @@ bool readFile(const std::string& path, std::string& contents);
 
 // Splits a file's contents into lines. A line feed ends a line and a
 // carriage return right before it belongs to the line end, as a text-mode
-// read gives them. The lines are views into the contents, which must outlive
+// read gives them. The lines are string_views into the contents, which must outlive
 // the reader.
 class lineReader {
  public:

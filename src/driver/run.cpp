@@ -10,7 +10,6 @@
 #include "driver/output.h"
 #include "parser/parser.h"
 #include "table/catalog.h"
-#include "table/sort.h"
 #include "tree/items.h"
 #include "tree/tree.h"
 
@@ -37,44 +36,32 @@ std::unique_ptr<row> loadRow(const table& t, std::string_view line, std::size_t 
                              std::vector<item>& items) {
   topLevelItems(line, items);
   try {
-    std::unique_ptr<row> r = parser::makeRow(t.columns, items);
+    std::unique_ptr<row> r = parser::makeRow(t.columns(), items);
     if (!t.fits(*r)) throw table::EBadScheme();
     return r;
   } catch (const table::EBadScheme&) {
-    std::string message = "row does not fit table " + t.name + " (" +
+    const schema& columns = t.columns();
+    std::string message = "row does not fit table " + t.name() + " (" +
                           counted(items.size(), "value") + " for " +
-                          counted(t.columns.size(), "column");
-    if (!t.columns.empty()) message += ": " + t.columns.typeList();
-    const std::size_t surplus = t.columns.size();
+                          counted(columns.size(), "column");
+    if (!columns.empty()) message += ": " + columns.typeList();
+    const std::size_t surplus = columns.size();
     throw failure{lineNumber, items.size() > surplus ? items[surplus].column : 0, message + ")"};
   } catch (parser::EUnknownType* raised) {
     delete raised;
     // Values are made in column order, so the first column with a type
     // word other than "char" and "int" is the one that raised.
     std::size_t i = 0;
-    while (t.columns[i].type == char10::typeWord || t.columns[i].type == integer::typeWord) ++i;
-    const column& c = t.columns[i];
+    while (knownTypeWord(t.columns()[i].type) != nullptr) ++i;
+    const column& c = t.columns()[i];
     throw failure{lineNumber, items[i].column,
-                  c.type.empty() ? "column " + c.name + " of table " + t.name + " has no type word"
-                                 : "unknown column type '" + c.type + "' in table " + t.name +
-                                       " (column " + c.name + ")"};
+                  c.type.empty()
+                      ? "column " + c.name + " of table " + t.name() + " has no type word"
+                      : "unknown column type '" + c.type + "' in table " + t.name() + " (column " +
+                            c.name + ")"};
   } catch (const parser::EInput& e) {
     throw failure{lineNumber, e.column, e.message};
   }
-}
-
-// Adds a block's rows to its table; a row equal to one stored before it is
-// deleted with its values. Sorting first turns each insertion into one
-// comparison at the end of the set instead of a descent to a random place
-// per row. Each row passed the check of table::insert when its line was
-// read, so errors arise at the same line as with insertion row by row and
-// need no second check here, and the stable sort keeps the first of equal
-// rows.
-void storeRows(table& t, std::vector<std::unique_ptr<row>>& rows) {
-  sortRows(rows);
-  for (auto& r : rows)
-    if (t.rows.insert(r.get())) static_cast<void>(r.release());  // the table owns it now
-  rows.clear();
 }
 
 // Reads lines until one is not blank or the end of the file comes first.
@@ -91,18 +78,20 @@ void loadBlocks(lineReader& reader, catalog& tables) {
   lineReader::line current = skipBlankLines(reader);
   while (current.complete) {
     const tree header = parseLine(current.text);
-    if (header.root->children.empty())
-      throw failure{reader.lineNumber(), 0, "header line names no table"};
-    const node& tableNode = *header.root->children[0];
-    std::unique_ptr<table>& slot = tables.slot(tableNode.text);
-    slot = std::make_unique<table>(tableNode.text, parser::makeSchema(tableNode));
+    const node* tableNode = header.root().child(0);
+    if (tableNode == nullptr) throw failure{reader.lineNumber(), 0, "header line names no table"};
+    std::unique_ptr<table>& slot = tables.slot(tableNode->getText());
+    slot = std::make_unique<table>(tableNode->getText(), parser::makeSchema(*tableNode));
     table& t = *slot;
+    // Each row passes the check of table::insert when its line is read, so
+    // errors arise at the same line as with insertion row by row; a row
+    // equal to an earlier one is then dropped with its values.
     std::vector<std::unique_ptr<row>> rows;
     std::vector<item> items;
     for (current = reader.read(); current.complete && !current.text.empty();
          current = reader.read())
       rows.push_back(loadRow(t, current.text, reader.lineNumber(), items));
-    storeRows(t, rows);
+    t.fill(std::move(rows));
     if (current.complete) current = skipBlankLines(reader);
   }
 }
@@ -148,10 +137,11 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
     for (const auto& entry : tables) writeTable(out, *entry.second);
     if (out.failed()) return outputProblem(err, outputPath, out);
 
-    if (queryTree.root->children.empty()) throw failure{1, 0, "the query holds no expression"};
+    const node* expression = queryTree.root().child(0);
+    if (expression == nullptr) throw failure{1, 0, "the query holds no expression"};
     std::unique_ptr<view> result;
     try {
-      result = parser::evaluate(*queryTree.root->children[0], tables);
+      result = parser::evaluate(*expression, tables);
     } catch (const parser::EInput& e) {
       throw failure{1, e.column, e.message};
     }

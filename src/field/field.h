@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "field/blocks.h"
 
@@ -14,11 +15,13 @@ class field {
   // Raised by less() when the two values are of different classes.
   class EType {};
 
-  virtual std::string toString() const = 0;
   virtual ~field() = default;
+  // The text form: a text as it stands, a number in decimal with a leading
+  // "-" when negative.
+  std::string toString() const;
   // Whether this value is strictly less than `other`; raises EType when
   // `other` is of the other class.
-  virtual bool less(const field& other) const = 0;
+  bool less(const field& other) const;
   // "char" or "int": a word in static storage, so that its address also
   // tells the class. A function rather than a stored member, which would
   // cost every value a pointer.
@@ -41,8 +44,6 @@ class char10 final : public field {
   static const std::string typeWord;  // "char"
 
   explicit char10(std::string text);
-  std::string toString() const override { return value; }
-  bool less(const field& other) const override;
   const std::string& type() const override { return typeWord; }
 
   const std::string value;
@@ -53,22 +54,27 @@ class integer final : public field {
   static const std::string typeWord;  // "int"
 
   explicit integer(std::int32_t number);
-  std::string toString() const override;
-  bool less(const field& other) const override;
   const std::string& type() const override { return typeWord; }
 
   const std::int32_t value;
 };
 
-// Orders `left` against `right`: negative when left < right, zero when
-// neither is less, positive otherwise; raises field::EType for values of
-// different classes. The same answers as less() called both ways, in one
-// step and without a virtual call, for the row ordering's inner loop.
+// The static type word (char10::typeWord or integer::typeWord) that equals
+// `word`, or nullptr when no class of value has that word.
+const std::string* knownTypeWord(std::string_view word);
+
+// The order of values: negative when left < right, zero when neither is
+// less, positive otherwise; raises field::EType for values of different
+// classes. Texts compare byte by byte as unsigned bytes, a prefix first;
+// numbers by value. less() and the row ordering are both this.
 int compare(const field& left, const field& right);
 
-// Appends the text form of `value` (its toString()) to `out`, without the
-// temporary string, for writing large tables.
-void appendText(const field& value, std::string& out);
+// Room for the text form of any integer: "-2147483648" is the longest.
+using digitBuffer = char[12];
+// The text form of `value` (what toString() returns) as a string_view: into the
+// value itself for a text, into `digits` for a number. Makes no allocation,
+// so that a table can be written when memory has run out.
+std::string_view textOf(const field& value, digitBuffer& digits);
 
 // The six comparisons, each built on less() and on the ones before it, so a
 // char10 and an integer raise field::EType from every one of them.

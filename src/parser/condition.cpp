@@ -11,7 +11,7 @@ bool isComparisonWord(std::string_view word) {
 }
 
 // Applies the comparison `word` names; raises EUnknownOp for any other word.
-bool compare(std::string_view word, const field& left, const field& right) {
+bool applyComparison(std::string_view word, const field& left, const field& right) {
   if (word == "EQ") return left == right;
   if (word == "NEQ") return left != right;
   if (word == "LT") return left < right;
@@ -27,10 +27,9 @@ std::string withArticle(const std::string& type) {
 
 }  // namespace
 
-field* parser::operand(const std::string& text, const row& r, const schema& columns,
-                       bool& fromRow) {
+field* parser::operand(std::string_view text, const row& r, const schema& columns, bool& fromRow) {
   fromRow = false;
-  if (!text.empty() && text[0] == '\'') return new char10(text);
+  if (!text.empty() && text[0] == '\'') return new char10(std::string(text));
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (columns[i].name == text) {
       fromRow = true;
@@ -39,8 +38,8 @@ field* parser::operand(const std::string& text, const row& r, const schema& colu
   }
   const std::optional<std::int32_t> number = readInt(text);
   if (!number) {
-    throw EInput{(text.empty() ? "(empty text)" : text) + " is neither a column (" +
-                 columns.nameList() + ") nor an integer"};
+    throw EInput{(text.empty() ? std::string("(empty text)") : std::string(text)) +
+                 " is neither a column (" + columns.nameList() + ") nor an integer"};
   }
   return new integer(*number);
 }
@@ -51,12 +50,12 @@ namespace {
 // of parser::condition so that the frames of deeply nested AND, OR and NOT
 // stay small.
 [[gnu::noinline]] bool comparison(const node& n, const row& r, const schema& columns) {
-  const auto& children = n.children;
+  const node* operands[2] = {n.child(0), n.child(1)};
   // Literals are made for this one comparison and deleted right after it.
   std::unique_ptr<field> made[2];
   field* sides[2];
   for (int i = 0; i < 2; ++i) {
-    const node& item = *children[i];
+    const node& item = *operands[i];
     bool fromRow = false;
     try {
       sides[i] = parser::operand(item.text, r, columns, fromRow);
@@ -67,19 +66,19 @@ namespace {
     if (!fromRow) made[i].reset(sides[i]);
   }
   try {
-    return compare(n.text, *sides[0], *sides[1]);
+    return applyComparison(n.text, *sides[0], *sides[1]);
   } catch (const field::EType&) {
     throw parser::EInput{withArticle(sides[0]->type()) + " value was compared with " +
-                             withArticle(sides[1]->type()) + " value in " + n.text + "(" +
-                             children[0]->text + "," + children[1]->text + ")",
+                             withArticle(sides[1]->type()) + " value in " + n.getText() + "(" +
+                             operands[0]->getText() + "," + operands[1]->getText() + ")",
                          n.column};
   } catch (const parser::EUnknownOp&) {
-    throw parser::EInput{"unknown condition word: " + n.text, n.column};
+    throw parser::EInput{"unknown condition word: " + n.getText(), n.column};
   }
 }
 
 [[noreturn, gnu::noinline, gnu::cold]] void missing(const node& n) {
-  const std::string& word = n.text;
+  const std::string word = n.getText();
   if (word == "AND" || word == "OR") throw parser::EInput{word + " needs two conditions", n.column};
   if (word == "NOT") throw parser::EInput{"NOT needs a condition", n.column};
   throw parser::EInput{
@@ -91,15 +90,16 @@ namespace {
 
 bool parser::condition(const node& n, const row& r, const schema& columns, std::size_t depth) {
   if (depth >= maxNesting) tooDeep(n);
-  // A view compares its length first, before any byte of the word.
+  // A string_view compares its length first, before any byte of the word.
   const std::string_view word = n.text;
-  const auto& children = n.children;
   const bool logical = word == "AND" || word == "OR";
   const bool negation = !logical && word == "NOT";
-  if (children.size() < (negation ? 1U : 2U)) missing(n);
-  if (negation) return !condition(*children[0], r, columns, depth + 1);
+  const node* first = n.child(0);
+  const node* second = first == nullptr ? nullptr : first->nextSibling();
+  if (first == nullptr || (!negation && second == nullptr)) missing(n);
+  if (negation) return !condition(*first, r, columns, depth + 1);
   if (!logical) return comparison(n, r, columns);
-  const bool first = condition(*children[0], r, columns, depth + 1);
-  const bool second = condition(*children[1], r, columns, depth + 1);
-  return word == "AND" ? first && second : first || second;
+  const bool left = condition(*first, r, columns, depth + 1);
+  const bool right = condition(*second, r, columns, depth + 1);
+  return word == "AND" ? left && right : left || right;
 }

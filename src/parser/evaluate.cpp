@@ -5,7 +5,7 @@
 namespace {
 
 [[noreturn, gnu::noinline, gnu::cold]] void unknownTable(const node& n) {
-  throw parser::EInput{"unknown table: " + n.text, n.column};
+  throw parser::EInput{"unknown table: " + n.getText(), n.column};
 }
 
 }  // namespace
@@ -13,16 +13,29 @@ namespace {
 void parser::tooDeep(const node& n) { throw EInput{"the query is nested too deeply", n.column}; }
 
 std::unique_ptr<view> parser::evaluate(const node& n, const catalog& tables, std::size_t depth) {
-  if (depth >= maxNesting) tooDeep(n);
-  // A view compares its length first, before any byte of the word.
+  // A string_view compares its length first, before any byte of the word.
   const std::string_view word = n.text;
-  if (word == "rename") return rename(n, tables, depth + 1);
-  if (word == "project") return project(n, tables, depth + 1);
-  if (word == "select") return select(n, tables, depth + 1);
-  if (word == "product") return product(n, tables, depth + 1);
-  if (word == "union") return unite(n, tables, depth + 1);
-  if (word == "minus") return minus(n, tables, depth + 1);
-  const table* found = tables.find(n.text);
-  if (found == nullptr) unknownTable(n);
-  return std::make_unique<view>(*found);
+  using operation = std::unique_ptr<view> (*)(const node&, const catalog&, std::size_t);
+  operation apply = nullptr;
+  if (word == "rename")
+    apply = rename;
+  else if (word == "project")
+    apply = project;
+  else if (word == "select")
+    apply = select;
+  else if (word == "product")
+    apply = product;
+  else if (word == "union")
+    apply = unite;
+  else if (word == "minus")
+    apply = minus;
+  if (apply == nullptr) {
+    // A table name opens no level of its own: only operators and condition
+    // words count towards the limit.
+    const table* found = tables.find(n.getText());
+    if (found == nullptr) unknownTable(n);
+    return std::make_unique<view>(*found);
+  }
+  if (depth >= maxNesting) tooDeep(n);
+  return apply(n, tables, depth + 1);
 }

@@ -26,8 +26,9 @@ std::optional<std::int32_t> parser::readInt(std::string_view text) {
 }
 
 std::unique_ptr<field> parser::makeField(const std::string& type, std::string text) {
-  if (type == char10::typeWord) return std::make_unique<char10>(std::move(text));
-  if (type != integer::typeWord) throw new EUnknownType();
+  const std::string* word = knownTypeWord(type);
+  if (word == &char10::typeWord) return std::make_unique<char10>(std::move(text));
+  if (word != &integer::typeWord) throw new EUnknownType();
   const std::optional<std::int32_t> number = readInt(text);
   if (!number) throw EInput{"not a number: " + (text.empty() ? "(empty text)" : text)};
   return std::make_unique<integer>(*number);

@@ -4,24 +4,26 @@
 
 schema parser::makeSchema(const node& tableNode) {
   schema columns;
-  for (const auto& child : tableNode.children) {
-    const std::string& text = child->text;
-    std::string param = child->children.empty() ? std::string() : child->children[0]->text;
+  for (const node& child : tableNode.children()) {
+    const std::string_view text = child.text;
+    const node* paramNode = child.child(0);
+    std::string param = paramNode == nullptr ? std::string() : paramNode->getText();
     const std::size_t blank = text.find(' ');
     // A column without a blank is all name and has an empty type word,
     // which no value can be made for.
-    if (blank == std::string::npos)
-      columns.append({text, "", std::move(param)});
+    if (blank == std::string_view::npos)
+      columns.append({std::string(text), "", std::move(param)});
     else
-      columns.append({text.substr(0, blank), text.substr(blank + 1), std::move(param)});
+      columns.append({std::string(text.substr(0, blank)), std::string(text.substr(blank + 1)),
+                      std::move(param)});
   }
   return columns;
 }
 
 std::unique_ptr<row> parser::makeRow(const schema& columns, const node& root) {
   std::vector<item> items;
-  items.reserve(root.children.size());
-  for (const auto& child : root.children) items.push_back({child->text, child->column});
+  items.reserve(root.childCount());
+  for (const node& child : root.children()) items.push_back({child.text, child.column});
   return makeRow(columns, items);
 }
 

@@ -5,15 +5,15 @@ namespace {
 // Raises the error for an operator node with fewer children than it reads,
 // before anything is evaluated.
 void need(const node& n, std::size_t count, const char* what) {
-  if (n.children.size() < count) throw parser::EInput{n.text + " needs " + what, n.column};
+  if (!n.hasChildren(count)) throw parser::EInput{n.getText() + " needs " + what, n.column};
 }
 
 // "emp (int, char)", as the messages about mismatched operands show a view.
-std::string described(const table& t) { return t.name + " (" + t.columns.typeList() + ")"; }
+std::string described(const table& t) { return t.name() + " (" + t.columns().typeList() + ")"; }
 
 parser::EInput mismatch(const node& n, const table& left, const table& right) {
-  return {n.text + " needs operands with the same column types, but " + described(left) + " and " +
-              described(right) + " differ",
+  return {n.getText() + " needs operands with the same column types, but " + described(left) +
+              " and " + described(right) + " differ",
           n.column};
 }
 
@@ -21,15 +21,15 @@ parser::EInput mismatch(const node& n, const table& left, const table& right) {
 
 std::unique_ptr<view> parser::select(const node& n, const catalog& tables, std::size_t depth) {
   need(n, 2, "a source and a condition");
-  std::unique_ptr<view> source = evaluate(*n.children[0], tables, depth);
+  std::unique_ptr<view> source = evaluate(*n.child(0), tables, depth);
   const schema columns = source->getSchema();
-  auto result = std::make_unique<view>(source->name, columns);
-  const node& test = *n.children[1];
-  drainRows(*source, [&](row* r) {
+  auto result = std::make_unique<view>(source->name(), columns);
+  const node& test = *n.child(1);
+  source->drain([&](row* r) {
     // The rows come in ascending order and fit the copied schema, so each
     // kept one goes at the end of the result.
     if (condition(test, *r, columns, depth))
-      result->rows.append(r);
+      result->append(r);
     else
       releaseRow()(r);
   });
@@ -44,16 +44,16 @@ namespace {
 // is filled from. Kept apart so that deep nesting pays for a small frame.
 [[gnu::noinline]] std::vector<std::size_t> keptPositions(const node& n, const schema& columns) {
   std::vector<std::size_t> positions;
-  std::size_t next = 1;
-  for (std::size_t p = 0; p < columns.size() && next < n.children.size(); ++p) {
-    if (columns[p].name == n.children[next]->text) {
+  const node* wanted = n.child(1);
+  for (std::size_t p = 0; p < columns.size() && wanted != nullptr; ++p) {
+    if (columns[p].name == wanted->text) {
       positions.push_back(p);
-      ++next;
+      wanted = wanted->nextSibling();
     }
   }
-  if (next < n.children.size()) {
-    const node& missing = *n.children[next];
-    throw parser::EInput{"project found no column " + missing.text +
+  if (wanted != nullptr) {
+    const node& missing = *wanted;
+    throw parser::EInput{"project found no column " + missing.getText() +
                              " (columns are matched in the order of the source's columns: " +
                              columns.nameList() + ")",
                          missing.column};
@@ -65,13 +65,13 @@ namespace {
 
 std::unique_ptr<view> parser::project(const node& n, const catalog& tables, std::size_t depth) {
   need(n, 1, "a source and the columns to keep");
-  std::unique_ptr<view> source = evaluate(*n.children[0], tables, depth);
-  const std::vector<std::size_t> positions = keptPositions(n, source->columns);
+  std::unique_ptr<view> source = evaluate(*n.child(0), tables, depth);
+  const std::vector<std::size_t> positions = keptPositions(n, source->columns());
   schema kept;
-  for (const std::size_t p : positions) kept.append(source->columns[p]);
+  for (const std::size_t p : positions) kept.append(source->columns()[p]);
 
-  auto result = std::make_unique<view>(source->name, kept);
-  forEachRow(source->rows, [&](const row* from) {
+  auto result = std::make_unique<view>(source->name(), kept);
+  forEachRow(source->rows(), [&](const row* from) {
     borrowedRow projected(new row);
     projected->reserve(positions.size());
     for (const std::size_t p : positions) projected->append((*from)[p]);
@@ -82,14 +82,14 @@ std::unique_ptr<view> parser::project(const node& n, const catalog& tables, std:
 
 std::unique_ptr<view> parser::product(const node& n, const catalog& tables, std::size_t depth) {
   need(n, 2, "two operands");
-  std::unique_ptr<view> left = evaluate(*n.children[0], tables, depth);
-  std::unique_ptr<view> right = evaluate(*n.children[1], tables, depth);
-  auto result =
-      std::make_unique<view>(left->name + "*" + right->name, concat(left->columns, right->columns));
-  const std::size_t leftWidth = left->columns.size();
-  const std::size_t rightWidth = right->columns.size();
-  for (const row* l : left->rows) {
-    for (const row* r : right->rows) {
+  std::unique_ptr<view> left = evaluate(*n.child(0), tables, depth);
+  std::unique_ptr<view> right = evaluate(*n.child(1), tables, depth);
+  auto result = std::make_unique<view>(left->name() + "*" + right->name(),
+                                       concat(left->columns(), right->columns()));
+  const std::size_t leftWidth = left->columns().size();
+  const std::size_t rightWidth = right->columns().size();
+  for (const row* l : left->rows()) {
+    for (const row* r : right->rows()) {
       borrowedRow combined(new row);
       combined->reserve(leftWidth + rightWidth);
       for (std::size_t i = 0; i < leftWidth; ++i) combined->append((*l)[i]);
@@ -104,9 +104,9 @@ std::unique_ptr<view> parser::product(const node& n, const catalog& tables, std:
 
 std::unique_ptr<view> parser::unite(const node& n, const catalog& tables, std::size_t depth) {
   need(n, 2, "two operands");
-  std::unique_ptr<view> left = evaluate(*n.children[0], tables, depth);
-  std::unique_ptr<view> right = evaluate(*n.children[1], tables, depth);
-  drainRows(*right, [&](row* r) {
+  std::unique_ptr<view> left = evaluate(*n.child(0), tables, depth);
+  std::unique_ptr<view> right = evaluate(*n.child(1), tables, depth);
+  right->drain([&](row* r) {
     bool taken = false;
     try {
       taken = left->insert(r);
@@ -120,26 +120,21 @@ std::unique_ptr<view> parser::unite(const node& n, const catalog& tables, std::s
 
 std::unique_ptr<view> parser::minus(const node& n, const catalog& tables, std::size_t depth) {
   need(n, 2, "two operands");
-  std::unique_ptr<view> left = evaluate(*n.children[0], tables, depth);
-  std::unique_ptr<view> right = evaluate(*n.children[1], tables, depth);
+  std::unique_ptr<view> left = evaluate(*n.child(0), tables, depth);
+  std::unique_ptr<view> right = evaluate(*n.child(1), tables, depth);
   // Rows of different lengths never meet in a lookup.
-  if (!left->rows.empty() && !right->rows.empty() && left->columns.size() != right->columns.size())
+  if (!left->rows().empty() && !right->rows().empty() &&
+      left->columns().size() != right->columns().size())
     throw mismatch(n, *left, *right);
-  drainRows(*right, [&](row* r) {
+  right->drain([&](row* r) {
     // Once left is empty, the remaining right rows only go.
-    if (!left->rows.empty()) {
-      table::rowSet::iterator found;
+    if (!left->rows().empty()) {
       try {
-        found = left->rows.find(r);
+        // Equal rows of one length hold values of the same classes, so the
+        // check of table::remove would pass; the lookup alone decides.
+        const borrowedRow stored(left->extract(r));
       } catch (const field::EType&) {
         throw mismatch(n, *left, *right);
-      }
-      if (found != left->rows.end()) {
-        // Equal rows of one length hold values of the same classes, so the
-        // check of table::remove passes; the stored row is already at hand.
-        row* stored = *found;
-        left->rows.erase(found);
-        releaseRow()(stored);
       }
     }
     releaseRow()(r);
@@ -149,12 +144,15 @@ std::unique_ptr<view> parser::minus(const node& n, const catalog& tables, std::s
 
 std::unique_ptr<view> parser::rename(const node& n, const catalog& tables, std::size_t depth) {
   need(n, 2, "a source and a new name, as in rename(source,name(column,...))");
-  std::unique_ptr<view> source = evaluate(*n.children[0], tables, depth);
-  const node& names = *n.children[1];
-  source->setName(names.text);
+  std::unique_ptr<view> source = evaluate(*n.child(0), tables, depth);
+  const node& names = *n.child(1);
+  source->setName(names.getText());
   schema renamed = source->getSchema();
-  for (std::size_t i = 0; i < renamed.size() && i < names.children.size(); ++i)
-    renamed[i].name = names.children[i]->text;
+  const node* newName = names.child(0);
+  for (std::size_t i = 0; i < renamed.size() && newName != nullptr; ++i) {
+    renamed[i].name = newName->text;
+    newName = newName->nextSibling();
+  }
   source->setSchema(renamed);
   return source;
 }

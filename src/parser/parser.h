@@ -80,8 +80,7 @@ class parser {
   // integer otherwise. Sets `fromRow` to whether the field is the row's; the
   // caller deletes the field when it is not. Raises EInput for a text that
   // is none of the three.
-  static field* operand(const std::string& text, const row& r, const schema& columns,
-                        bool& fromRow);
+  static field* operand(std::string_view text, const row& r, const schema& columns, bool& fromRow);
 
   // The operators. Each takes its operator node, evaluates its operands,
   // deletes every operand view it does not return and returns a view the

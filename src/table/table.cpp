@@ -2,25 +2,33 @@
 
 #include <utility>
 
-table::table(std::string tableName, schema tableColumns) : name(std::move(tableName)) {
+#include "table/sort.h"
+
+table::table(std::string tableName, schema tableColumns)
+    : table(std::move(tableName), std::move(tableColumns), valueOwner::table) {}
+
+table::table(std::string tableName, schema tableColumns, valueOwner values)
+    : name_(std::move(tableName)), owner(values) {
   setSchema(std::move(tableColumns));
 }
 
-void table::setSchema(schema s) {
-  columns = std::move(s);
-  expected.clear();
-  for (const column& c : columns) {
-    if (c.type == char10::typeWord)
-      expected.push_back(&char10::typeWord);
-    else if (c.type == integer::typeWord)
-      expected.push_back(&integer::typeWord);
-    else
-      expected.push_back(nullptr);
-  }
+table::~table() {
+  forEachRow(rows_, [this](row* r) { dispose(r); });
 }
 
-table::~table() {
-  forEachRow(rows, [](row* r) { delete r; });
+void table::dispose(row* r) const {
+  if (owner == valueOwner::table)
+    delete r;
+  else
+    releaseRow()(r);
+}
+
+void table::setSchema(schema s) {
+  std::vector<const std::string*> words;
+  words.reserve(s.size());
+  for (const column& c : s) words.push_back(knownTypeWord(c.type));
+  columns_ = std::move(s);
+  expected = std::move(words);
 }
 
 bool table::fits(const row& r) const {
@@ -32,36 +40,52 @@ bool table::fits(const row& r) const {
 
 bool table::insert(row* r) {
   if (!fits(*r)) throw EBadScheme();
-  return rows.insert(r);
+  return rows_.insert(r);
 }
 
 void table::remove(const row* r) {
   if (!fits(*r)) throw EBadScheme();
-  const auto found = rows.find(r);
-  if (found != rows.end()) rows.erase(found);
+  static_cast<void>(extract(r));
+}
+
+row* table::extract(const row* r) {
+  const auto found = rows_.find(r);
+  if (found == rows_.end()) return nullptr;
+  row* stored = *found;
+  rows_.erase(found);
+  return stored;
+}
+
+void table::append(row* r) {
+  assert(fits(*r));
+  rows_.append(r);
+}
+
+void table::fill(std::vector<std::unique_ptr<row>> loaded) {
+  assert(rows_.empty() && owner == valueOwner::table);
+  sortRows(loaded);
+  for (auto& r : loaded) {
+    assert(fits(*r));
+    // The stable sort put the first of equal rows first, so a row that is
+    // not greater than the last one taken is a later duplicate.
+    if (rows_.empty() || rowLess()(rows_.back(), r.get())) {
+      rows_.append(r.get());
+      static_cast<void>(r.release());  // the table owns it now
+    }
+  }
 }
 
 view::view(std::string viewName, schema viewColumns)
-    : table(std::move(viewName), std::move(viewColumns)) {}
+    : table(std::move(viewName), std::move(viewColumns), valueOwner::elsewhere) {}
 
-view::view(const table& source) : table(source.name, source.columns) {
-  const std::size_t width = columns.size();
-  forEachRow(source.rows, [&](const row* from) {
-    auto* copy = new row;
+view::view(const table& source) : view(source.name(), source.getSchema()) {
+  const std::size_t width = columns().size();
+  forEachRow(source.rows(), [&](const row* from) {
+    borrowedRow copy(new row);
     copy->reserve(width);
     for (std::size_t i = 0; i < width; ++i) copy->append((*from)[i]);
     // The source's rows come in ascending order, none equal to another.
-    rows.append(copy);
+    rows_.append(copy.get());
+    static_cast<void>(copy.release());
   });
-}
-
-view::~view() {
-  forEachRow(rows, releaseRow());
-  rows.clear();
-}
-
-schema schemaOf(const row& r) {
-  schema s;
-  for (std::size_t i = 0; i < r.size(); ++i) s.append({std::to_string(i), r[i]->type(), ""});
-  return s;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,24 +11,31 @@
 #include "table/rowset.h"
 #include "table/schema.h"
 
-// A relation: a name, a schema and a sorted, duplicate-free set of rows. A
-// table owns its row containers and the values they point to; deleting it
-// deletes both. It has no virtual operations: a view must be deleted as a
-// view.
+// A relation: a name, a schema and a sorted, duplicate-free set of rows that
+// all fit the schema. A table owns its row containers. Whether it also owns
+// the values they point to is fixed when it is made: a loaded table does and
+// deletes them with its rows; a `view` never does. Because the table itself
+// knows, deleting a view through a `table` pointer is as safe as deleting it
+// as a view.
 class table {
  public:
   // Raised when a row does not fit a table's schema.
   class EBadScheme {};
   using rowSet = ::rowSet;
 
+  // A loaded table, owning its rows and their values.
   table(std::string tableName, schema tableColumns);
   ~table();
   table(const table&) = delete;
   table& operator=(const table&) = delete;
 
-  schema getSchema() const { return columns; }
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  // A copy, as every schema a table hands out is.
+  schema getSchema() const { return columns_; }
+  const schema& columns() const { return columns_; }
   void setSchema(schema s);
-  void setName(std::string n) { name = std::move(n); }
+  const rowSet& rows() const { return rows_; }
 
   // Takes `r` into the row set unless an equal row is already there. Returns
   // true when it did; the table then owns `r`. On false the table is
@@ -37,28 +45,49 @@ class table {
   // Takes the stored row equal to `r` out of the row set, deleting nothing;
   // no equal row is no error. Raises EBadScheme as insert() does.
   void remove(const row* r);
+  // Takes the stored row equal to `r` out of the row set without the check
+  // of remove() and returns it, now the caller's; nullptr when there is
+  // none. Raises field::EType from comparing values of different classes.
+  row* extract(const row* r);
+  // Takes `r`, which fits the schema and is greater than every stored row,
+  // at the end of the row set: one step, no comparison.
+  void append(row* r);
+  // Fills an empty loaded table with `loaded`, rows that each fit the
+  // schema: sorts them, keeps the first of equal rows and deletes the
+  // others with their values. Sorting first turns each insertion into an
+  // append instead of a descent to a random place per row.
+  void fill(std::vector<std::unique_ptr<row>> loaded);
 
-  // Whether `r` passes the check of insert() and remove(): the comparison
-  // of schemaOf(r) with the schema, made without building it.
+  // Whether `r` passes the check of insert() and remove(): as many values
+  // as columns, each reporting its column's type word.
   bool fits(const row& r) const;
 
   // The header line, then one line per row in row-set order, each ended by
   // a line feed.
   std::string toString() const;
-  // Hands the same text to `sink` in pieces of about `piece` bytes, so that
-  // a large table is written without being held whole in memory.
-  void render(const std::function<void(std::string_view)>& sink,
-              std::size_t piece = std::size_t{1} << 16) const;
+  // Hands the same text to `sink`, a callable taking std::string_view, in
+  // pieces that point into the table and into a buffer on the stack: no
+  // allocation, so a table can be written whole when memory has run out.
+  template <class writer>
+  void render(writer&& sink) const;
 
-  std::string name;
-  // Read directly; changed only through setSchema(), which keeps the type
-  // words that fits() checks in step.
-  schema columns;
-  rowSet rows;
+ protected:
+  enum class valueOwner { table, elsewhere };
+  table(std::string tableName, schema tableColumns, valueOwner values);
+
+  // Releases `r` as this table's rows are released: with its values when
+  // the table owns them, as a container only otherwise.
+  void dispose(row* r) const;
+
+  rowSet rows_;
 
  private:
+  std::string name_;
+  schema columns_;
+  valueOwner owner;
   // Per column, the type word a value must report (the static word of its
-  // class, compared by address), or nullptr for a word no value has.
+  // class, compared by address), or nullptr for a word no value has; kept
+  // in step with the schema by setSchema().
   std::vector<const std::string*> expected;
 };
 
@@ -69,8 +98,14 @@ class view : public table {
   view(std::string viewName, schema viewColumns);
   // A copy sharing the values of `source`: one new container per row.
   explicit view(const table& source);
-  // Clears and deletes every container; no value is deleted.
-  ~view();
+
+  // Hands every row to take(r), smallest first, and leaves the view empty:
+  // what taking out the first row again and again does, without moving the
+  // remaining rows each time. take() must take the container over (keep it
+  // elsewhere or release it) or raise without taking it; when it raises,
+  // the rows not yet handed over are released and the error passes.
+  template <class taker>
+  void drain(taker&& take);
 };
 
 // Calls visit(r) for every row of `rows` in order. The rows and values of a
@@ -96,30 +131,80 @@ void forEachRow(const rowSet& rows, visitor&& visit) {
   }
 }
 
-// Hands every row of `from` to take(r), smallest first, and leaves `from`
-// empty: what taking out the first row again and again does, without
-// moving the remaining rows each time. take() must take the container over
-// (keep it elsewhere or release it) or raise without taking it; when it
-// raises, the rows not yet handed over are released and the error passes.
 template <class taker>
-void drainRows(view& from, taker&& take) {
-  auto next = from.rows.begin();
+void view::drain(taker&& take) {
+  auto next = rows_.begin();
   try {
-    for (; next != from.rows.end(); ++next) take(*next);
+    for (; next != rows_.end(); ++next) take(*next);
   } catch (...) {
-    for (; next != from.rows.end(); ++next) releaseRow()(*next);
-    from.rows.clear();
+    for (; next != rows_.end(); ++next) releaseRow()(*next);
+    rows_.clear();
     throw;
   }
-  from.rows.clear();
+  rows_.clear();
 }
 
-// The schema that describes `r`: one column per value, named by its
-// position, typed by the value's type word, with no param.
-schema schemaOf(const row& r);
+// Hands `sink` the pieces of one row's text: the values' text forms joined
+// by ",".
+template <class writer>
+void renderRow(const row& r, writer&& sink) {
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (i > 0) sink(std::string_view(","));
+    digitBuffer digits;
+    sink(textOf(*r[i], digits));
+  }
+}
+
+// Hands `sink` the pieces of the text between the brackets of a table's
+// header line: "name type(param)" per column, joined by ", ".
+template <class writer>
+void renderSchema(const schema& s, writer&& sink) {
+  bool first = true;
+  for (const column& c : s) {
+    if (!first) sink(std::string_view(", "));
+    first = false;
+    sink(std::string_view(c.name));
+    sink(std::string_view(" "));
+    sink(std::string_view(c.type));
+    if (!c.param.empty()) {
+      sink(std::string_view("("));
+      sink(std::string_view(c.param));
+      sink(std::string_view(")"));
+    }
+  }
+}
+
+template <class writer>
+void table::render(writer&& sink) const {
+  // Small pieces are gathered so that the sink sees few calls; a piece
+  // larger than the buffer goes to it directly.
+  constexpr std::size_t capacity = 1 << 14;
+  char buffer[capacity];
+  std::size_t used = 0;
+  auto gather = [&](std::string_view piece) {
+    if (used + piece.size() > capacity) {
+      sink(std::string_view(buffer, used));
+      used = 0;
+      if (piece.size() > capacity) {
+        sink(piece);
+        return;
+      }
+    }
+    piece.copy(buffer + used, piece.size());
+    used += piece.size();
+  };
+  gather(name_);
+  gather("(");
+  renderSchema(columns_, gather);
+  gather(")\n");
+  forEachRow(rows_, [&](const row* r) {
+    renderRow(*r, gather);
+    gather("\n");
+  });
+  if (used > 0) sink(std::string_view(buffer, used));
+}
+
 // The text between the brackets of a table's header line.
 std::string schemaText(const schema& s);
 // The values' text forms joined by ",".
 std::string rowText(const row& r);
-// Appends rowText(r) to `out`.
-void appendRowText(const row& r, std::string& out);

@@ -1,50 +1,29 @@
 #include "table/table.h"
 
+namespace {
+
+// Collects the pieces a renderer hands over into one string.
+struct collect {
+  std::string& text;
+  void operator()(std::string_view piece) const { text += piece; }
+};
+
+}  // namespace
+
 std::string schemaText(const schema& s) {
   std::string text;
-  for (const column& c : s) {
-    text += c.name;
-    text += ' ';
-    text += c.type;
-    if (!c.param.empty()) {
-      text += '(';
-      text += c.param;
-      text += ')';
-    }
-    text += ", ";
-  }
-  if (!text.empty()) text.resize(text.size() - 2);
+  renderSchema(s, collect{text});
   return text;
-}
-
-void appendRowText(const row& r, std::string& out) {
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    if (i > 0) out += ',';
-    appendText(*r[i], out);
-  }
 }
 
 std::string rowText(const row& r) {
   std::string text;
-  appendRowText(r, text);
+  renderRow(r, collect{text});
   return text;
-}
-
-void table::render(const std::function<void(std::string_view)>& sink, std::size_t piece) const {
-  std::string text = name + '(' + schemaText(columns) + ")\n";
-  forEachRow(rows, [&](const row* r) {
-    if (text.size() >= piece) {
-      sink(text);
-      text.clear();
-    }
-    appendRowText(*r, text);
-    text += '\n';
-  });
-  sink(text);
 }
 
 std::string table::toString() const {
   std::string text;
-  render([&text](std::string_view s) { text += s; }, std::string::npos);
+  render(collect{text});
   return text;
 }

@@ -1,61 +1,42 @@
 #include "tree/node.h"
 
-#include <algorithm>
-#include <iterator>
-#include <utility>
-
-node::node(std::string nodeText, std::size_t textColumn)
-    : text(std::move(nodeText)), column(textColumn) {}
-
-node::~node() {
-  // Detach descendants onto a work list so that each node is destroyed with
-  // no children left, keeping the stack flat whatever the depth.
-  std::vector<std::unique_ptr<node>> pending = std::move(children);
-  while (!pending.empty()) {
-    std::unique_ptr<node> n = std::move(pending.back());
-    pending.pop_back();
-    std::move(n->children.begin(), n->children.end(), std::back_inserter(pending));
-    n->children.clear();
-  }
+const node* node::child(std::size_t position) const {
+  const node* c = first;
+  for (; c != nullptr && position > 0; --position) c = c->next;
+  return c;
 }
 
-void node::addChild(std::unique_ptr<node> child) {
-  node* raw = child.get();
-  children.push_back(std::move(child));
-  raw->setParent(this);
+std::size_t node::childCount() const {
+  std::size_t n = 0;
+  for (const node* c = first; c != nullptr; c = c->next) ++n;
+  return n;
 }
 
-namespace {
-
-// A node being written and the position of its next child.
-struct frame {
-  const node* n;
-  std::size_t next;
-};
-
-}  // namespace
+// Both walks below go down to a first child, across to the next sibling,
+// and up through parent links, so they need no stack of their own and
+// stop at the node they started from.
 
 std::string node::toString() const {
-  std::string out = text;
-  if (children.empty()) return out;
+  std::string out(text);
+  if (first == nullptr) return out;
   out += '(';
-  std::vector<frame> stack{{this, 0}};
-  while (!stack.empty()) {
-    frame& top = stack.back();
-    if (top.next == top.n->children.size()) {
-      out += ')';
-      stack.pop_back();
+  const node* at = first;
+  for (;;) {
+    out += at->text;
+    if (at->first != nullptr) {
+      out += '(';
+      at = at->first;
       continue;
     }
-    if (top.next > 0) out += ',';
-    const node* child = top.n->children[top.next++].get();
-    out += child->text;
-    if (!child->children.empty()) {
-      out += '(';
-      stack.push_back({child, 0});
+    // Close every sub-tree that `at` ends, up to one with a next sibling.
+    while (at->next == nullptr) {
+      out += ')';
+      at = at->parent;
+      if (at == this) return out;
     }
+    out += ',';
+    at = at->next;
   }
-  return out;
 }
 
 void node::dump(std::ostream& out, const std::vector<bool>& flags) const {
@@ -69,17 +50,22 @@ void node::dump(std::ostream& out, const std::vector<bool>& flags) const {
     out.flush();
   };
   writeLine(*this);
-  std::vector<frame> stack{{this, 0}};
-  while (!stack.empty()) {
-    frame& top = stack.back();
-    if (top.next == top.n->children.size()) {
-      stack.pop_back();
-      if (!stack.empty()) path.pop_back();
+  const node* at = first;
+  if (at == nullptr) return;
+  path.push_back(at->next == nullptr);
+  for (;;) {
+    writeLine(*at);
+    if (at->first != nullptr) {
+      at = at->first;
+      path.push_back(at->next == nullptr);
       continue;
     }
-    const node* child = top.n->children[top.next++].get();
-    path.push_back(top.next == top.n->children.size());
-    writeLine(*child);
-    stack.push_back({child, 0});
+    while (at->next == nullptr) {
+      path.pop_back();
+      at = at->parent;
+      if (at == this) return;
+    }
+    at = at->next;
+    path.back() = at->next == nullptr;
   }
 }

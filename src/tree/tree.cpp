@@ -1,54 +1,87 @@
 #include "tree/tree.h"
 
+#include <algorithm>
+#include <cassert>
 #include <sstream>
+#include <type_traits>
 
 #include "tree/scan.h"
 
-std::string trimLeft(std::string_view s) {
+static_assert(std::is_trivially_destructible_v<node>, "a tree releases its nodes as plain memory");
+
+std::string_view trimLeft(std::string_view s) {
   const std::size_t first = s.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
+  return first == std::string_view::npos ? std::string_view() : s.substr(first);
 }
 
 namespace {
 
-// Builds the nodes that the scan reports under `current`.
-class builder {
+// Counts the nodes a scan will make, so that they can be held in one array.
+struct tokenCounter {
+  std::size_t tokens = 0;
+  void token(std::size_t, std::size_t) { ++tokens; }
+  void open() {}
+  void close() {}
+};
+
+}  // namespace
+
+// Links the nodes that the scan reports under the current node, in order.
+// Only the last child of the current node is needed to append the next one;
+// when a ")" climbs, the node it leaves is its parent's last child.
+class treeBuilder {
  public:
-  builder(std::string_view text, node* root) : line(text), top(root), current(root) {}
+  treeBuilder(std::string_view text, node* all) : line(text), nodes(all), current(all) {}
 
   // Every character of a token that is not a delimiter outside quotes stays
   // in it, so the token is exactly that slice of the line.
   void token(std::size_t start, std::size_t end) {
     const std::string_view slice = line.substr(start, end - start);
-    std::string text = trimLeft(slice);
-    const std::size_t column = start + (slice.size() - text.size()) + 1;
-    auto child = std::make_unique<node>(std::move(text), column);
-    last = child.get();
-    current->addChild(std::move(child));
+    node& made = nodes[++used];
+    made.text = trimLeft(slice);
+    made.column = start + (slice.size() - made.text.size()) + 1;
+    made.parent = current;
+    if (last == nullptr)
+      current->first = &made;
+    else
+      last->next = &made;
+    last = &made;
   }
-  void open() { current = last; }
+  void open() {
+    current = last;
+    last = nullptr;
+  }
   // A surplus ")" at the root has nowhere to climb: the root stays current.
   void close() {
-    if (current != top) current = current->getParent();
+    if (current == nodes) return;
+    last = current;
+    current = current->parent;
   }
+
+  std::size_t made() const { return used; }
 
  private:
   std::string_view line;
-  node* top;
+  node* nodes;
   node* current;
   node* last = nullptr;
+  std::size_t used = 0;
 };
 
-}  // namespace
-
-tree::tree(std::string_view line, char open, char close, char separator)
-    : root(std::make_unique<node>(std::string())) {
-  builder b(line, root.get());
-  scanLine(line, open, close, separator, b);
+tree::tree(std::string_view line, char open, char close, char separator) {
+  tokenCounter counter;
+  scanLine(line, open, close, separator, counter);
+  count = counter.tokens + 1;
+  nodes = std::make_unique<node[]>(count);
+  text = std::make_unique<char[]>(line.size() + 1);
+  std::copy(line.begin(), line.end(), text.get());
+  treeBuilder b(std::string_view(text.get(), line.size()), nodes.get());
+  scanLine(std::string_view(text.get(), line.size()), open, close, separator, b);
+  assert(b.made() + 1 == count);
 }
 
 std::string tree::dump() const {
   std::ostringstream out;
-  root->dump(out, {});
+  root().dump(out, {});
   return out.str();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -7,23 +8,33 @@
 #include "tree/node.h"
 
 // Returns `s` without its leading blanks; only " " counts as a blank.
-std::string trimLeft(std::string_view s);
+std::string_view trimLeft(std::string_view s);
 
 // One parsed line. Brackets make children, separators make siblings, and
 // single quotes protect delimiters and blanks; the quotes stay in the text.
 // The parser never rejects a line: a ")" with no open bracket ends its token
 // but climbs nowhere, and an unclosed "(" or quote simply runs to the end.
+//
+// The tree keeps its own copy of the line, which every node's text points
+// into, and all its nodes in one array, counted before they are built: two
+// allocations whatever the line, and none when the tree goes.
 class tree {
  public:
   tree(std::string_view line, char open, char close, char separator);
   tree(const tree&) = delete;
   tree& operator=(const tree&) = delete;
 
-  // The bracket form of the root, whose text is empty.
-  std::string toString() const { return root->toString(); }
+  // The root has an empty text; its children are the line's top-level items.
+  const node& root() const { return nodes[0]; }
+  // The bracket form of the root.
+  std::string toString() const { return root().toString(); }
   // The indented outline of the whole tree; its first line is the root's.
   std::string dump() const;
+  // The number of nodes, the root included.
+  std::size_t size() const { return count; }
 
-  // The line's top-level items are the root's children.
-  std::unique_ptr<node> root;
+ private:
+  std::unique_ptr<char[]> text;
+  std::unique_ptr<node[]> nodes;
+  std::size_t count = 0;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "parser/parser.h"
 #include "stack.h"
 
 namespace fs = std::filesystem;
@@ -76,11 +77,24 @@ TEST(Depth, TenThousandNotsEvaluate) {
   EXPECT_TRUE(endsWith(o.output, result));
 }
 
+TEST(Depth, TheLimitCountsOperatorsNotTheTableBelowThem) {
+  const std::size_t n = parser::maxNesting;
+  const outcome within = runOn(repeat("project(", n) + "t" + repeat(",a)", n) + table);
+  EXPECT_EQ(within.status, 0) << within.err;
+  EXPECT_TRUE(endsWith(within.output, "t(a int)\n1\n2\n\n"));
+  const outcome beyond = runOn(repeat("project(", n + 1) + "t" + repeat(",a)", n + 1) + table);
+  EXPECT_EQ(beyond.status, 2);
+  EXPECT_NE(beyond.err.find("the query is nested too deeply"), std::string::npos) << beyond.err;
+}
+
 TEST(Depth, MillionLevelsAreRejected) {
   const std::size_t n = 1000000;
   const outcome o = runOn(repeat("select(", n) + "t" + repeat(",EQ(a,1))", n) + table);
   EXPECT_EQ(o.status, 2);
-  EXPECT_NE(o.err.find(":1:84001: the query is nested too deeply\n"), std::string::npos) << o.err;
+  // "select(" is 7 bytes: the first select beyond the limit starts there.
+  const std::string column = std::to_string(7 * parser::maxNesting + 1);
+  EXPECT_NE(o.err.find(":1:" + column + ": the query is nested too deeply\n"), std::string::npos)
+      << o.err;
   EXPECT_EQ(o.err.find("relalg: "), 0U);
   const std::string tables = "t(a int)\n1\n2\n\n";
   EXPECT_TRUE(endsWith(o.output, tables));

@@ -31,7 +31,7 @@ TEST(MakeSchema, HeaderLines) {
   };
   for (const auto& c : cases) {
     const tree t(c.line, '(', ')', ',');
-    const schema s = parser::makeSchema(*t.root->children[0]);
+    const schema s = parser::makeSchema(*t.root().child(0));
     ASSERT_EQ(s.size(), c.columns.size()) << c.line;
     for (std::size_t i = 0; i < s.size(); ++i) {
       EXPECT_EQ(s[i].name, c.columns[i].name) << c.line;
@@ -45,7 +45,7 @@ const schema emp({{"id", "int", ""}, {"name", "char", "10"}, {"dept", "char", ""
 
 TEST(MakeRow, OneValuePerTopLevelItem) {
   const tree t("2, 'smith, j',f(1)", '(', ')', ',');
-  const auto r = parser::makeRow(emp, *t.root);
+  const auto r = parser::makeRow(emp, t.root());
   EXPECT_EQ(rowText(*r), "2,'smith, j',f");
   EXPECT_EQ((*r)[0]->type(), "int");
   EXPECT_EQ((*r)[1]->type(), "char");
@@ -53,18 +53,18 @@ TEST(MakeRow, OneValuePerTopLevelItem) {
 
 TEST(MakeRow, TooManyItemsRaiseBadScheme) {
   const tree t("1,a,b,c", '(', ')', ',');
-  EXPECT_THROW(parser::makeRow(emp, *t.root), table::EBadScheme);
+  EXPECT_THROW(parser::makeRow(emp, t.root()), table::EBadScheme);
 }
 
 TEST(MakeRow, FewerItemsGiveAShorterRow) {
   const tree t("1", '(', ')', ',');
-  EXPECT_EQ(parser::makeRow(emp, *t.root)->size(), 1U);
+  EXPECT_EQ(parser::makeRow(emp, t.root())->size(), 1U);
 }
 
 TEST(MakeRow, BadNumberNamesTextColumnAndPosition) {
   const tree t("  abc,x,y", '(', ')', ',');
   try {
-    parser::makeRow(emp, *t.root);
+    parser::makeRow(emp, t.root());
     ADD_FAILURE() << "accepted abc";
   } catch (const parser::EInput& e) {
     EXPECT_EQ(e.message, "not a number: abc (column id)");

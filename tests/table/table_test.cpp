@@ -29,7 +29,7 @@ schema intChar() { return schema({{"a", "int", ""}, {"b", "char", "10"}}); }
 
 std::vector<std::string> rowTexts(const table& t) {
   std::vector<std::string> out;
-  for (const row* r : t.rows) out.push_back(rowText(*r));
+  for (const row* r : t.rows()) out.push_back(rowText(*r));
   return out;
 }
 
@@ -44,8 +44,8 @@ TEST(Table, RowsAreHeldSortedWithoutDuplicates) {
 
   const std::unique_ptr<row> twin(makeRow({9, "b"}));  // equal values, other objects
   EXPECT_FALSE(t.insert(twin.get()));
-  EXPECT_EQ(t.rows.size(), 5U);
-  EXPECT_NE(*std::next(t.rows.begin()), twin.get());
+  EXPECT_EQ(t.rows().size(), 5U);
+  EXPECT_NE(*std::next(t.rows().begin()), twin.get());
 }
 
 TEST(Table, InsertAndRemoveCheckTheSchema) {
@@ -57,30 +57,17 @@ TEST(Table, InsertAndRemoveCheckTheSchema) {
     EXPECT_THROW(t.insert(const_cast<row*>(bad)), table::EBadScheme);
     EXPECT_THROW(t.remove(bad), table::EBadScheme);  // also from an empty table
   }
-  EXPECT_TRUE(t.rows.empty());
+  EXPECT_TRUE(t.rows().empty());
 
   row* stored = makeRow({1, "x"});
   ASSERT_TRUE(t.insert(stored));
   const std::unique_ptr<row> absent(makeRow({2, "x"}));
   t.remove(absent.get());
-  EXPECT_EQ(t.rows.size(), 1U);
+  EXPECT_EQ(t.rows().size(), 1U);
   const std::unique_ptr<row> equal(makeRow({1, "x"}));
   t.remove(equal.get());  // takes the stored row out without deleting it
-  EXPECT_TRUE(t.rows.empty());
+  EXPECT_TRUE(t.rows().empty());
   delete stored;
-}
-
-TEST(Table, SchemaOfNamesPositions) {
-  std::vector<value> values;
-  values.reserve(12);
-  for (int i = 0; i < 12; ++i) values.emplace_back(i);
-  const std::unique_ptr<row> r(makeRow(values));
-  const schema s = schemaOf(*r);
-  ASSERT_EQ(s.size(), 12U);
-  EXPECT_EQ(s[0].name, "0");
-  EXPECT_EQ(s[11].name, "11");
-  EXPECT_EQ(s[11].type, "int");
-  EXPECT_EQ(s[11].param, "");
 }
 
 TEST(Table, SchemaEqualityReadsOnlyTypeWords) {
@@ -103,7 +90,7 @@ TEST(Table, SetSchemaChangesWhatTheCheckCompares) {
   table t("t", intChar());
   ASSERT_TRUE(t.insert(makeRow({1, "x"})));
   t.setSchema(schema({{"a", "char", ""}, {"b", "int", ""}}));
-  EXPECT_EQ(t.rows.size(), 1U);
+  EXPECT_EQ(t.rows().size(), 1U);
   const std::unique_ptr<row> old_shape(makeRow({2, "y"}));
   EXPECT_THROW(t.insert(old_shape.get()), table::EBadScheme);
   // The new shape passes the check and then meets the stored row of the old
@@ -130,13 +117,49 @@ TEST(View, SharesValuesAndNeverDeletesThem) {
   ASSERT_TRUE(t.insert(makeRow({1, "a"})));
   {
     view copy(t);
-    EXPECT_EQ(copy.name, "t");
+    EXPECT_EQ(copy.name(), "t");
     EXPECT_EQ(rowTexts(copy), rowTexts(t));
-    EXPECT_EQ((**copy.rows.begin())[0], (**t.rows.begin())[0]);  // the same value object
-    EXPECT_NE(*copy.rows.begin(), *t.rows.begin());              // in its own container
+    EXPECT_EQ((**copy.rows().begin())[0], (**t.rows().begin())[0]);  // the same value object
+    EXPECT_NE(*copy.rows().begin(), *t.rows().begin());              // in its own container
   }
   // The table still reads its values; ASan reports any double deletion.
   EXPECT_EQ(rowTexts(t), (std::vector<std::string>{"1,a", "2,b"}));
+}
+
+TEST(View, DeletedThroughATablePointerKeepsTheValues) {
+  table t("t", intChar());
+  ASSERT_TRUE(t.insert(makeRow({1, "a"})));
+  std::unique_ptr<table> copy = std::make_unique<view>(t);
+  EXPECT_EQ(copy->rows().size(), 1U);
+  copy.reset();
+  EXPECT_EQ(rowTexts(t), (std::vector<std::string>{"1,a"}));
+}
+
+TEST(Table, FillSortsAndKeepsTheFirstOfEqualRows) {
+  table t("t", intChar());
+  std::vector<std::unique_ptr<row>> loaded;
+  for (const auto& values :
+       std::vector<std::vector<value>>{{3, "c"}, {1, "a"}, {3, "c"}, {2, "b"}, {1, "a"}})
+    loaded.emplace_back(makeRow(values));
+  const row* first = loaded[1].get();
+  t.fill(std::move(loaded));
+  EXPECT_EQ(rowTexts(t), (std::vector<std::string>{"1,a", "2,b", "3,c"}));
+  EXPECT_EQ(*t.rows().begin(), first);  // the later equal rows went, with their values
+}
+
+TEST(Table, ExtractHandsOverTheStoredRow) {
+  table t("t", intChar());
+  row* stored = makeRow({1, "a"});
+  ASSERT_TRUE(t.insert(stored));
+  const std::unique_ptr<row> probe(makeRow({1, "a"}));
+  const std::unique_ptr<row> absent(makeRow({2, "a"}));
+  EXPECT_EQ(t.extract(absent.get()), nullptr);
+  const std::unique_ptr<row> taken(t.extract(probe.get()));
+  EXPECT_EQ(taken.get(), stored);
+  EXPECT_TRUE(t.rows().empty());
+  const std::unique_ptr<row> mixed(makeRow({"x", 1}));
+  ASSERT_TRUE(t.insert(makeRow({1, "a"})));
+  EXPECT_THROW(t.extract(mixed.get()), field::EType);
 }
 
 TEST(Catalog, IteratesInByteOrderAndReplaces) {
@@ -148,7 +171,7 @@ TEST(Catalog, IteratesInByteOrderAndReplaces) {
   EXPECT_EQ(names, (std::vector<std::string>{"B", "a", "emp", "emp2"}));
   c.slot("a") = std::make_unique<table>("a", intChar());
   ASSERT_NE(c.find("a"), nullptr);
-  EXPECT_EQ(c.find("a")->columns.size(), 2U);
+  EXPECT_EQ(c.find("a")->columns().size(), 2U);
   EXPECT_EQ(c.find("missing"), nullptr);
   names.clear();
   for (const auto& entry : c) names.push_back(entry.first);
@@ -182,17 +205,16 @@ TEST(View, DrainingHandsOverEveryRowAndReleasesTheRestOnError) {
   view copy(t);
   std::vector<int> seen;
   struct stop {};
-  EXPECT_THROW(drainRows(copy,
-                         [&](row* r) {
-                           if (seen.size() == 100) throw stop();
-                           seen.push_back(static_cast<const integer*>((*r)[0])->value);
-                           releaseRow()(r);
-                         }),
+  EXPECT_THROW(copy.drain([&](row* r) {
+    if (seen.size() == 100) throw stop();
+    seen.push_back(static_cast<const integer*>((*r)[0])->value);
+    releaseRow()(r);
+  }),
                stop);
-  EXPECT_TRUE(copy.rows.empty());  // the other 200 were released; ASan sees any leak
+  EXPECT_TRUE(copy.rows().empty());  // the other 200 were released; ASan sees any leak
   ASSERT_EQ(seen.size(), 100U);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
-  EXPECT_EQ(t.rows.size(), 300U);
+  EXPECT_EQ(t.rows().size(), 300U);
 }
 
 }  // namespace

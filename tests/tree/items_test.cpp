@@ -14,10 +14,12 @@ void expectSameAsTree(const std::string& line) {
   const tree parsed(line, '(', ')', ',');
   std::vector<item> items;
   topLevelItems(line, items);
-  ASSERT_EQ(items.size(), parsed.root->children.size()) << "line: " << line;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    EXPECT_EQ(items[i].text, parsed.root->children[i]->text) << "line: " << line;
-    EXPECT_EQ(items[i].column, parsed.root->children[i]->column) << "line: " << line;
+  ASSERT_EQ(items.size(), parsed.root().childCount()) << "line: " << line;
+  std::size_t i = 0;
+  for (const node& child : parsed.root().children()) {
+    EXPECT_EQ(items[i].text, child.text) << "line: " << line;
+    EXPECT_EQ(items[i].column, child.column) << "line: " << line;
+    ++i;
   }
 }
 

@@ -53,52 +53,58 @@ TEST(TreeParse, BracketForms) {
 
 TEST(TreeParse, WorkedHeaderLineStructure) {
   const tree t = parse("emp(id int, age int, name char(10))");
-  ASSERT_EQ(t.root->children.size(), 1U);
-  const node& emp = *t.root->children[0];
+  ASSERT_EQ(t.root().childCount(), 1U);
+  const node& emp = *t.root().child(0);
   EXPECT_EQ(emp.getText(), "emp");
-  EXPECT_EQ(emp.getParent(), t.root.get());
-  ASSERT_EQ(emp.children.size(), 3U);
-  EXPECT_EQ(emp.children[0]->text, "id int");
-  EXPECT_EQ(emp.children[1]->text, "age int");
-  EXPECT_EQ(emp.children[2]->text, "name char");
-  ASSERT_EQ(emp.children[2]->children.size(), 1U);
-  EXPECT_EQ(emp.children[2]->children[0]->text, "10");
-  EXPECT_EQ(emp.children[2]->children[0]->getParent(), emp.children[2].get());
-  EXPECT_EQ(t.root->getParent(), nullptr);
+  EXPECT_EQ(emp.getParent(), &t.root());
+  ASSERT_EQ(emp.childCount(), 3U);
+  EXPECT_EQ(emp.child(0)->text, "id int");
+  EXPECT_EQ(emp.child(1)->text, "age int");
+  EXPECT_EQ(emp.child(2)->text, "name char");
+  EXPECT_EQ(emp.child(3), nullptr);
+  EXPECT_TRUE(emp.hasChildren(3));
+  EXPECT_FALSE(emp.hasChildren(4));
+  ASSERT_EQ(emp.child(2)->childCount(), 1U);
+  EXPECT_EQ(emp.child(2)->child(0)->text, "10");
+  EXPECT_EQ(emp.child(2)->child(0)->getParent(), emp.child(2));
+  EXPECT_EQ(t.root().getParent(), nullptr);
+  EXPECT_EQ(t.size(), 6U);
 }
 
 TEST(TreeParse, ColumnsPointAtTextAfterLeadingBlanks) {
   const tree t = parse("select(AND(EQ(a, 'x'), LT(b, 3)), t)");
   std::vector<std::pair<std::string, std::size_t>> seen;
-  std::vector<const node*> pending{t.root->children[0].get()};
+  std::vector<const node*> pending{t.root().child(0)};
   while (!pending.empty()) {  // pre-order walk
     const node* n = pending.back();
     pending.pop_back();
     seen.emplace_back(n->text, n->column);
-    for (std::size_t i = n->children.size(); i-- > 0;) pending.push_back(n->children[i].get());
+    std::vector<const node*> children;
+    for (const node& c : n->children()) children.push_back(&c);
+    pending.insert(pending.end(), children.rbegin(), children.rend());
   }
   const std::vector<std::pair<std::string, std::size_t>> expected = {
       {"select", 1}, {"AND", 8}, {"EQ", 12}, {"a", 15}, {"'x'", 18},
       {"LT", 24},    {"b", 27},  {"3", 30},  {"t", 35}};
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(t.root->column, 0U);
+  EXPECT_EQ(t.root().column, 0U);
 }
 
 TEST(TreeParse, MillionLevelsDeepIsBuiltAndReleased) {
   const std::string line(1000000, '(');
   {
     const tree t = parse(line);
-    const node* n = t.root.get();
+    const node* n = &t.root();
     std::size_t depth = 0;
-    while (!n->children.empty()) {
-      n = n->children[0].get();
+    while (n->child(0) != nullptr) {
+      n = n->child(0);
       ++depth;
     }
     EXPECT_EQ(depth, line.size());
     EXPECT_EQ(t.toString().size(), 2 * line.size());
   }
   const tree closed(std::string(500000, '(') + "x" + std::string(500000, ')'), '(', ')', ',');
-  EXPECT_EQ(closed.root->children.size(), 1U);
+  EXPECT_EQ(closed.root().childCount(), 1U);
 }
 
 TEST(TrimLeft, RemovesLeadingBlanksOnly) {
