@@ -11,11 +11,20 @@ void outputFile::fail() {
   if (reason_.empty()) reason_ = errno != 0 ? std::strerror(errno) : "write error";
 }
 
+void outputFile::reserve() {
+  if (!buffer) buffer = std::make_unique<char[]>(bufferSize);
+}
+
 bool outputFile::open(const std::string& path) {
   errno = 0;
   file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) fail();
-  return file != nullptr;
+  if (file == nullptr) {
+    fail();
+    return false;
+  }
+  // Given a buffer, the stream never allocates one of its own.
+  if (buffer) std::setvbuf(file, buffer.get(), _IOFBF, bufferSize);
+  return true;
 }
 
 void outputFile::write(std::string_view text) {

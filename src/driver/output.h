@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,8 +16,13 @@ class outputFile {
   outputFile(const outputFile&) = delete;
   outputFile& operator=(const outputFile&) = delete;
 
-  // Creates or truncates the file. Returns false, with reason() set, when it
-  // cannot be created.
+  // Sets aside the stream buffer before anything else needs memory, so that
+  // a run that later runs out of memory can still write what it owes.
+  // Raises std::bad_alloc.
+  void reserve();
+  // Creates or truncates the file, buffered by the reserved memory when
+  // there is some. Returns false, with reason() set, when it cannot be
+  // created.
   bool open(const std::string& path);
   // Writes `text` as it stands; the first failure sticks.
   void write(std::string_view text);
@@ -31,6 +38,9 @@ class outputFile {
  private:
   void fail();
 
+  static constexpr std::size_t bufferSize = std::size_t{1} << 16;
+
   std::FILE* file = nullptr;
+  std::unique_ptr<char[]> buffer;
   std::string reason_;
 };

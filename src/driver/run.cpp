@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "driver/input.h"
 #include "driver/output.h"
 #include "parser/parser.h"
+#include "parser/shown.h"
 #include "table/catalog.h"
 #include "tree/items.h"
 #include "tree/tree.h"
@@ -22,8 +24,6 @@ struct failure {
   std::size_t column;
   std::string message;
 };
-
-tree parseLine(std::string_view line) { return {line, '(', ')', ','}; }
 
 std::string counted(std::size_t n, const char* noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
@@ -41,10 +41,10 @@ std::unique_ptr<row> loadRow(const table& t, std::string_view line, std::size_t 
     return r;
   } catch (const table::EBadScheme&) {
     const schema& columns = t.columns();
-    std::string message = "row does not fit table " + t.name() + " (" +
+    std::string message = "row does not fit table " + shown(t.name()) + " (" +
                           counted(items.size(), "value") + " for " +
                           counted(columns.size(), "column");
-    if (!columns.empty()) message += ": " + columns.typeList();
+    if (!columns.empty()) message += ": " + shownTypes(columns);
     const std::size_t surplus = columns.size();
     throw failure{lineNumber, items.size() > surplus ? items[surplus].column : 0, message + ")"};
   } catch (parser::EUnknownType* raised) {
@@ -55,10 +55,10 @@ std::unique_ptr<row> loadRow(const table& t, std::string_view line, std::size_t 
     while (knownTypeWord(t.columns()[i].type) != nullptr) ++i;
     const column& c = t.columns()[i];
     throw failure{lineNumber, items[i].column,
-                  c.type.empty()
-                      ? "column " + c.name + " of table " + t.name() + " has no type word"
-                      : "unknown column type '" + c.type + "' in table " + t.name() + " (column " +
-                            c.name + ")"};
+                  c.type.empty() ? "column " + shown(c.name) + " of table " + shown(t.name()) +
+                                       " has no type word"
+                                 : "unknown column type '" + shown(c.type) + "' in table " +
+                                       shown(t.name()) + " (column " + shown(c.name) + ")"};
   } catch (const parser::EInput& e) {
     throw failure{lineNumber, e.column, e.message};
   }
@@ -77,7 +77,7 @@ lineReader::line skipBlankLines(lineReader& reader) {
 void loadBlocks(lineReader& reader, catalog& tables) {
   lineReader::line current = skipBlankLines(reader);
   while (current.complete) {
-    const tree header = parseLine(current.text);
+    const tree header(current.text, '(', ')', ',');
     const node* tableNode = header.root().child(0);
     if (tableNode == nullptr) throw failure{reader.lineNumber(), 0, "header line names no table"};
     std::unique_ptr<table>& slot = tables.slot(tableNode->getText());
@@ -120,6 +120,7 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
   catalog tables;
   outputFile out;
   try {
+    out.reserve();
     lineReader reader(contents);
     // The query line counts even without a line feed; blocks follow only
     // after one.
@@ -129,15 +130,26 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
     // The tables hold copies of everything they need from the input.
     std::string().swap(contents);
 
+    // Once the tables are loaded, the output owes the query line and every
+    // table, whatever happens next. Writing needs no memory, so the query's
+    // tree is built before the file is touched and, if memory runs out
+    // there, the file still gets what it owes before the run ends.
+    std::optional<tree> queryTree;
+    bool outOfMemory = false;
+    try {
+      queryTree.emplace(query, '(', ')', ',');
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
     if (!out.open(outputPath)) return outputProblem(err, outputPath, out);
-    const tree queryTree = parseLine(query);
     out.write(query);
     out.endLine();
     out.endLine();
     for (const auto& entry : tables) writeTable(out, *entry.second);
     if (out.failed()) return outputProblem(err, outputPath, out);
+    if (outOfMemory) throw std::bad_alloc();
 
-    const node* expression = queryTree.root().child(0);
+    const node* expression = queryTree->root().child(0);
     if (expression == nullptr) throw failure{1, 0, "the query holds no expression"};
     std::unique_ptr<view> result;
     try {

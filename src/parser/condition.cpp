@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "parser/parser.h"
+#include "parser/shown.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ field* parser::operand(std::string_view text, const row& r, const schema& column
   }
   const std::optional<std::int32_t> number = readInt(text);
   if (!number) {
-    throw EInput{(text.empty() ? std::string("(empty text)") : std::string(text)) +
-                 " is neither a column (" + columns.nameList() + ") nor an integer"};
+    throw EInput{(text.empty() ? std::string("(empty text)") : shown(text)) +
+                 " is neither a column (" + shownNames(columns) + ") nor an integer"};
   }
   return new integer(*number);
 }
@@ -69,11 +70,11 @@ namespace {
     return applyComparison(n.text, *sides[0], *sides[1]);
   } catch (const field::EType&) {
     throw parser::EInput{withArticle(sides[0]->type()) + " value was compared with " +
-                             withArticle(sides[1]->type()) + " value in " + n.getText() + "(" +
-                             operands[0]->getText() + "," + operands[1]->getText() + ")",
+                             withArticle(sides[1]->type()) + " value in " + shown(n.text) + "(" +
+                             shown(operands[0]->text) + "," + shown(operands[1]->text) + ")",
                          n.column};
   } catch (const parser::EUnknownOp&) {
-    throw parser::EInput{"unknown condition word: " + n.getText(), n.column};
+    throw parser::EInput{"unknown condition word: " + shown(n.text), n.column};
   }
 }
 
@@ -81,9 +82,9 @@ namespace {
   const std::string word = n.getText();
   if (word == "AND" || word == "OR") throw parser::EInput{word + " needs two conditions", n.column};
   if (word == "NOT") throw parser::EInput{"NOT needs a condition", n.column};
-  throw parser::EInput{
-      isComparisonWord(word) ? word + " needs two operands" : "unknown condition word: " + word,
-      n.column};
+  throw parser::EInput{isComparisonWord(word) ? word + " needs two operands"
+                                              : "unknown condition word: " + shown(word),
+                       n.column};
 }
 
 }  // namespace

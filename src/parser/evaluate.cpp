@@ -1,11 +1,12 @@
 #include <string_view>
 
 #include "parser/parser.h"
+#include "parser/shown.h"
 
 namespace {
 
 [[noreturn, gnu::noinline, gnu::cold]] void unknownTable(const node& n) {
-  throw parser::EInput{"unknown table: " + n.getText(), n.column};
+  throw parser::EInput{"unknown table: " + shown(n.text), n.column};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "parser/parser.h"
+#include "parser/shown.h"
 
 std::optional<std::int32_t> parser::readInt(std::string_view text) {
   std::size_t i = 0;
@@ -30,7 +31,7 @@ std::unique_ptr<field> parser::makeField(const std::string& type, std::string te
   if (word == &char10::typeWord) return std::make_unique<char10>(std::move(text));
   if (word != &integer::typeWord) throw new EUnknownType();
   const std::optional<std::int32_t> number = readInt(text);
-  if (!number) throw EInput{"not a number: " + (text.empty() ? "(empty text)" : text)};
+  if (!number) throw EInput{"not a number: " + (text.empty() ? "(empty text)" : shown(text))};
   return std::make_unique<integer>(*number);
 }
 

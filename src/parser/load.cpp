@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "parser/parser.h"
+#include "parser/shown.h"
 
 schema parser::makeSchema(const node& tableNode) {
   schema columns;
@@ -37,7 +38,7 @@ std::unique_ptr<row> parser::makeRow(const schema& columns, const std::vector<it
       r->appendLiteral(columns[i].type, std::string(items[i].text));
     } catch (EInput& e) {
       e.column = items[i].column;
-      e.message += " (column " + columns[i].name + ")";
+      e.message += " (column " + shown(columns[i].name) + ")";
       throw;
     }
   }

@@ -1,4 +1,5 @@
 #include "parser/parser.h"
+#include "parser/shown.h"
 
 namespace {
 
@@ -9,7 +10,9 @@ void need(const node& n, std::size_t count, const char* what) {
 }
 
 // "emp (int, char)", as the messages about mismatched operands show a view.
-std::string described(const table& t) { return t.name() + " (" + t.columns().typeList() + ")"; }
+std::string described(const table& t) {
+  return shown(t.name()) + " (" + shownTypes(t.columns()) + ")";
+}
 
 parser::EInput mismatch(const node& n, const table& left, const table& right) {
   return {n.getText() + " needs operands with the same column types, but " + described(left) +
@@ -53,9 +56,9 @@ namespace {
   }
   if (wanted != nullptr) {
     const node& missing = *wanted;
-    throw parser::EInput{"project found no column " + missing.getText() +
+    throw parser::EInput{"project found no column " + shown(missing.text) +
                              " (columns are matched in the order of the source's columns: " +
-                             columns.nameList() + ")",
+                             shownNames(columns) + ")",
                          missing.column};
   }
   return positions;

@@ -33,10 +33,6 @@ class schema {
   bool operator==(const schema& other) const;
   bool operator!=(const schema& other) const { return !(*this == other); }
 
-  // The type words, or the names, joined by ", ", as messages show them.
-  std::string typeList() const;
-  std::string nameList() const;
-
  private:
   std::vector<column> columns;
 };
