@@ -176,9 +176,10 @@ void renderSchema(const schema& s, writer&& sink) {
 
 template <class writer>
 void table::render(writer&& sink) const {
-  // Small pieces are gathered so that the sink sees few calls; a piece
-  // larger than the buffer goes to it directly.
-  constexpr std::size_t capacity = 1 << 14;
+  // Small pieces are gathered so that the sink sees few calls, each large
+  // enough to pass a stream's own buffer by; a piece larger than the buffer
+  // goes to the sink directly.
+  constexpr std::size_t capacity = 1 << 16;
   char buffer[capacity];
   std::size_t used = 0;
   auto gather = [&](std::string_view piece) {
@@ -189,6 +190,12 @@ void table::render(writer&& sink) const {
         sink(piece);
         return;
       }
+    }
+    // Most pieces are separators and short values: a call to memcpy would
+    // cost more than the copy.
+    if (piece.size() <= 16) {
+      for (const char c : piece) buffer[used++] = c;
+      return;
     }
     piece.copy(buffer + used, piece.size());
     used += piece.size();
