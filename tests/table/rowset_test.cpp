@@ -310,7 +310,10 @@ std::unique_ptr<row> numbers(const std::vector<int>& values) {
 
 std::string text(const row* r) {
   std::string out;
-  for (std::size_t i = 0; i < r->size(); ++i) out += (i > 0 ? "," : "") + (*r)[i]->toString();
+  for (std::size_t i = 0; i < r->size(); ++i) {
+    if (i > 0) out += ',';
+    out += (*r)[i]->toString();
+  }
   return out;
 }
 
