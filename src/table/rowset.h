@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -72,8 +73,12 @@ class orderedSet {
 
     iterator() = default;
 
-    reference operator*() const { return at->elements[index]; }
+    reference operator*() const {
+      assert(at != nullptr && "end() has no element");
+      return at->elements[index];
+    }
     iterator& operator++() {
+      assert(at != nullptr && "end() has no successor");
       if (++index == at->count) {
         at = at->next;
         index = 0;
@@ -124,7 +129,7 @@ class orderedSet {
   // or the allocator raises, leaving the set unchanged.
   bool insert(T element) {
     if (root == nullptr || order(back(), element)) {
-      append(element);
+      addLast(element);
       return true;
     }
     leaf* in = leafFor(element);
@@ -136,17 +141,12 @@ class orderedSet {
 
   // Adds `element` after all others without a comparison: the caller knows
   // that it is greater than back(), as when copying another set in order.
-  // Raises what the allocator raises, leaving the set unchanged.
+  // Raises what the allocator raises, leaving the set unchanged. Builds with assertions compare
+  // it with back() to check.
   void append(T element) {
-    if (root == nullptr) {
-      leaf* only = makeLeaf();
-      only->elements[0] = element;
-      only->count = 1;
-      root = head = tail = only;
-      total = 1;
-      return;
-    }
-    place(tail, tail->count, element, true);
+    assert((root == nullptr || order(back(), element)) &&
+           "append() needs an element greater than back()");
+    addLast(element);
   }
 
   // The element equal to `k`, or end(). Raises what `less` raises.
@@ -160,6 +160,8 @@ class orderedSet {
 
   // Removes the element at `at`, which must be a valid iterator other than end().
   void erase(iterator at) noexcept {
+    assert(at.at != nullptr && "erase() needs an element, not end()");
+    assert(holds(at.at) && at.index < at.at->count && "erase() needs an iterator of this set");
     if (total == 1) {
       clear();
       return;
@@ -186,8 +188,14 @@ class orderedSet {
   bool empty() const noexcept { return total == 0; }
   std::size_t size() const noexcept { return total; }
   // The smallest and the greatest element; the set must not be empty.
-  T front() const { return head->elements[0]; }
-  T back() const { return tail->elements[tail->count - 1]; }
+  T front() const {
+    assert(!empty() && "front() needs an element");
+    return head->elements[0];
+  }
+  T back() const {
+    assert(!empty() && "back() needs an element");
+    return tail->elements[tail->count - 1];
+  }
 
  private:
   // Fewer entries than this make a node underfull, to be merged or refilled on erase. Only the
@@ -253,6 +261,13 @@ class orderedSet {
     freeNode(n);
   }
 
+  // Whether `l` is in this set's tree.
+  bool holds(const leaf* l) const noexcept {
+    const node* top = l;
+    while (top->parent != nullptr) top = top->parent;
+    return top == root;
+  }
+
   static std::uint32_t indexOf(const inner* parent, const node* child) {
     return static_cast<std::uint32_t>(
         std::find(parent->children, parent->children + parent->count, child) - parent->children);
@@ -286,11 +301,25 @@ class orderedSet {
     for (std::uint32_t i = 0; i < count; ++i) n->children[i]->parent = n;
   }
 
+  // append() without the check, for an element known to be greater than back().
+  void addLast(T element) {
+    if (root == nullptr) {
+      leaf* only = makeLeaf();
+      only->elements[0] = element;
+      only->count = 1;
+      root = head = tail = only;
+      total = 1;
+      return;
+    }
+    place(tail, tail->count, element, true);
+  }
+
   // Puts `element` at `position` in `in`, splitting full nodes upwards. Every node the splits
   // need is allocated before anything changes, so that a failing allocation changes nothing.
   // `atEnd` says the element goes after all others: the left node of each split then stays
   // full.
   void place(leaf* in, std::uint32_t position, T element, bool atEnd) {
+    assert(position <= in->count);
     if (in->count < capacity) {
       std::copy_backward(in->elements + position, in->elements + in->count,
                          in->elements + in->count + 1);
@@ -351,6 +380,7 @@ class orderedSet {
 
   // Puts `child` at index `at` >= 1 of `parent`, which has room, with `separator` before it.
   static void addChild(inner* parent, std::uint32_t at, T separator, node* child) {
+    assert(at >= 1 && at <= parent->count && parent->count < capacity);
     std::copy_backward(parent->children + at, parent->children + parent->count,
                        parent->children + parent->count + 1);
     std::copy_backward(parent->keys + at - 1, parent->keys + parent->count - 1,
@@ -364,6 +394,7 @@ class orderedSet {
   // Splits the full `n` with `child` added at index `at` (and `separator` before it) between
   // `n` and the new `right`; returns the key that goes up between them.
   static T split(inner* n, std::uint32_t at, T separator, node* child, inner* right, bool atEnd) {
+    assert(n->count == capacity && at >= 1 && at <= capacity);
     node* children[capacity + 1];
     T keys[capacity];
     std::copy(n->children, n->children + at, children);
@@ -414,9 +445,10 @@ class orderedSet {
     }
   }
 
-  // Moves the entries of children[pair + 1] into children[pair] and frees it.
+  // Moves the entries of children[pair + 1], which fit, into children[pair] and frees it.
   void merge(inner* parent, std::uint32_t pair) noexcept {
     node* right = parent->children[pair + 1];
+    assert(parent->children[pair]->count + right->count <= capacity);
     if (right->isLeaf) {
       auto* to = static_cast<leaf*>(parent->children[pair]);
       auto* from = static_cast<leaf*>(right);
@@ -446,6 +478,7 @@ class orderedSet {
     node* left = parent->children[pair];
     node* right = parent->children[pair + 1];
     const std::uint32_t count = left->count + right->count;
+    assert(count > capacity);
     const std::uint32_t kept = count / 2;
     if (left->isLeaf) {
       auto* l = static_cast<leaf*>(left);

@@ -378,9 +378,19 @@ TEST(RowSet, RowsOfOtherClassesRaiseAndChangeNothing) {
 
 namespace {
 
+// What an append() compares besides its own none: the assertion that the element is greater
+// than back(), in a build that keeps assertions.
+#ifdef NDEBUG
+constexpr long appendChecks = 0;
+#else
+constexpr long appendChecks = 1;
+#endif
+
 TEST(RowSet, AppendWithoutComparingKeepsOrderAndLetsTheSetGrowOn) {
   std::deque<int> values;
-  budget none{0};  // any comparison raises: append must make none
+  // Any comparison beyond the assertion's one for each append to a set that is not empty raises:
+  // append must make none of its own.
+  budget none{999 * appendChecks};
   orderedSet<int*, intLess, 4> set(intLess{&none});
   for (int i = 0; i < 1000; ++i) set.append(&values.emplace_back(2 * i));
   none.comparisons = -1;
@@ -399,5 +409,63 @@ TEST(RowSet, AppendWithoutComparingKeepsOrderAndLetsTheSetGrowOn) {
   set.erase(set.find(&odd));
   while (!set.empty()) set.erase(set.begin());
 }
+
+#if !defined(NDEBUG) && GTEST_HAS_DEATH_TEST
+
+using smallSet = orderedSet<int*, intLess, 4>;
+
+// A misuse of a set that holds 1 and 2, and the assertion message it must abort with.
+struct misuse {
+  const char* what;
+  void (*act)(smallSet& set);
+  const char* message;
+};
+
+int one = 1;
+int twinOfTwo = 2;
+
+TEST(RowSetDeathTest, BrokenPreconditionsAbort) {
+  const misuse cases[] = {
+      {"append an equal element", [](smallSet& set) { set.append(&twinOfTwo); },
+       "greater than back"},
+      {"append a smaller element", [](smallSet& set) { set.append(&one); }, "greater than back"},
+      {"erase end()", [](smallSet& set) { set.erase(set.end()); }, "not end"},
+      {"erase another set's element",
+       [](smallSet& set) {
+         smallSet other;
+         other.insert(&one);
+         set.erase(other.begin());
+       },
+       "iterator of this set"},
+      {"read front() of an empty set",
+       [](smallSet& set) {
+         set.clear();
+         static_cast<void>(set.front());
+       },
+       "front\\(\\) needs an element"},
+      {"read back() of an empty set",
+       [](smallSet& set) {
+         set.clear();
+         static_cast<void>(set.back());
+       },
+       "back\\(\\) needs an element"},
+      {"dereference end()", [](smallSet& set) { static_cast<void>(*set.end()); }, "no element"},
+      {"step past end()",
+       [](smallSet& set) {
+         auto at = set.end();
+         ++at;
+       },
+       "no successor"},
+  };
+  for (const misuse& c : cases) {
+    int two = 2;
+    smallSet set;
+    set.insert(&one);
+    set.insert(&two);
+    EXPECT_DEATH(c.act(set), c.message) << c.what;
+  }
+}
+
+#endif
 
 }  // namespace
