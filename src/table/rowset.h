@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -197,6 +198,27 @@ class orderedSet {
     return tail->elements[tail->count - 1];
   }
 
+  // Describes the first broken invariant of the tree, or returns an empty string when it is
+  // sound; tests call it after every change. It visits every node, recursing as deep as the tree
+  // is high, gives `less` only elements the set holds, each with the one before it, and raises
+  // what `less` raises.
+  std::string brokenInvariant() const {
+    if (root == nullptr) {
+      if (head != nullptr || tail != nullptr || total != 0) {
+        return "an empty tree keeps a head, a tail or a size";
+      }
+      return {};
+    }
+    audit walk{head};
+    const T* smallest = nullptr;
+    std::string flaw = checkSubtree(root, nullptr, 1, true, walk, smallest);
+    if (!flaw.empty()) return flaw;
+    if (walk.expected != nullptr) return "the leaf chain goes on past the last leaf";
+    if (walk.last != tail) return "the tail is not the last leaf";
+    if (walk.elements != total) return "the size differs from the number of elements held";
+    return {};
+  }
+
  private:
   // Fewer entries than this make a node underfull, to be merged or refilled on erase. Only the
   // nodes on the path to the last element may stay below it, as appends leave them; with at
@@ -230,6 +252,10 @@ class orderedSet {
     node* children[capacity] = {};
   };
 
+  // Tests damage trees through it, to see that brokenInvariant() reports each kind of damage.
+  template <class>
+  friend struct orderedSetAccess;
+
   using leafAllocator = typename std::allocator_traits<allocator>::template rebind_alloc<leaf>;
   using innerAllocator = typename std::allocator_traits<allocator>::template rebind_alloc<inner>;
 
@@ -259,6 +285,68 @@ class orderedSet {
       for (std::uint32_t i = 0; i < in->count; ++i) freeTree(in->children[i]);
     }
     freeNode(n);
+  }
+
+  // What brokenInvariant() carries from leaf to leaf, in tree order.
+  struct audit {
+    const leaf* expected;  // where the leaf chain leads next
+    const leaf* last = nullptr;
+    const T* previous = nullptr;  // the last element visited
+    std::size_t elements = 0;
+    std::size_t leafDepth = 0;  // 0 until the first leaf
+  };
+
+  static std::string flawAt(std::size_t depth, const char* what) {
+    std::string out = "at depth ";
+    out += std::to_string(depth);
+    out += ": ";
+    out += what;
+    return out;
+  }
+
+  // Checks the subtree of `n`, which `parent` holds at `depth`, and points `smallest` at its
+  // first element. `lastPath` says that it holds the last element, which excuses it from the
+  // minimum fill. A key must be the very element first under the child after it, compared with
+  // ==, not one that `less` finds equal: an erased element's twin would be a deleted row. Keys so
+  // placed are in ascending order and guide a search rightly once the elements are.
+  std::string checkSubtree(const node* n, const inner* parent, std::size_t depth, bool lastPath,
+                           audit& walk, const T*& smallest) const {
+    if (n->parent != parent) return flawAt(depth, "a parent link leads elsewhere");
+    if (n->count > capacity) return flawAt(depth, "a node holds more entries than fit");
+    if (!lastPath && n->count < minimum) return flawAt(depth, "a node is underfull");
+    if (n->isLeaf) {
+      const auto* l = static_cast<const leaf*>(n);
+      if (walk.leafDepth == 0) walk.leafDepth = depth;
+      if (depth != walk.leafDepth) return flawAt(depth, "leaves lie at different depths");
+      if (walk.last == nullptr && l != head) return flawAt(depth, "the head is not the first leaf");
+      if (l != walk.expected) return flawAt(depth, "the leaf chain leaves out or reorders leaves");
+      if (l->count == 0) return flawAt(depth, "a leaf holds no elements");
+      for (std::uint32_t i = 0; i < l->count; ++i) {
+        if (walk.previous != nullptr && !order(*walk.previous, l->elements[i])) {
+          return flawAt(depth, "elements are not in strictly ascending order");
+        }
+        walk.previous = &l->elements[i];
+      }
+      walk.elements += l->count;
+      walk.expected = l->next;
+      walk.last = l;
+      smallest = &l->elements[0];
+      return {};
+    }
+    const auto* in = static_cast<const inner*>(n);
+    if (in->count < 2) return flawAt(depth, "an inner node has fewer than two children");
+    for (std::uint32_t i = 0; i < in->count; ++i) {
+      const T* first = nullptr;
+      std::string flaw =
+          checkSubtree(in->children[i], in, depth + 1, lastPath && i + 1 == in->count, walk, first);
+      if (!flaw.empty()) return flaw;
+      if (i == 0) {
+        smallest = first;
+      } else if (in->keys[i - 1] != *first) {
+        return flawAt(depth, "a key is not the first element under the child after it");
+      }
+    }
+    return {};
   }
 
   // Whether `l` is in this set's tree.

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +60,9 @@ struct failingAllocator {
 
 // A set under test beside a std::set of the same ints. The ints live in `pool`, which keeps
 // their addresses; one that leaves the set, or was refused by it, is overwritten with `gone`.
+// Every change, also one that raised, is followed by a check of the tree's invariants: always
+// while the set holds at most `auditAllBelow` elements, and every `auditPeriod`-th change above,
+// where a check costs a pass over thousands of elements.
 template <std::size_t capacity, class allocator = std::allocator<int*>>
 class model {
  public:
@@ -74,13 +78,16 @@ class model {
       added = set.insert(element);
     } catch (const refused&) {
       *element = gone;
+      audit();
       return false;
     } catch (const std::bad_alloc&) {
       *element = gone;
+      audit();
       return false;
     }
     EXPECT_EQ(added, reference.insert(value).second) << value;
     if (!added) *element = gone;
+    audit();
     return true;
   }
 
@@ -132,6 +139,18 @@ class model {
   budget limit;
 
  private:
+  static constexpr std::size_t auditAllBelow = 4096;
+  static constexpr std::size_t auditPeriod = 97;
+
+  // Checked without a comparison limit, which is the test's and not the check's.
+  void audit() {
+    ++changes;
+    if (set.size() > auditAllBelow && changes % auditPeriod != 0) return;
+    const long left = std::exchange(limit.comparisons, -1);
+    EXPECT_EQ(set.brokenInvariant(), "") << "after change " << changes;
+    limit.comparisons = left;
+  }
+
   // With no comparison allowed: erase must not compare.
   void eraseAt(typename orderedSet<int*, intLess, capacity, allocator>::iterator at) {
     int* element = *at;
@@ -139,8 +158,10 @@ class model {
     set.erase(at);
     limit.comparisons = -1;
     *element = gone;
+    audit();
   }
 
+  std::size_t changes = 0;
   std::deque<int> pool;
   orderedSet<int*, intLess, capacity, allocator> set;
   std::set<int> reference;
@@ -159,6 +180,8 @@ void exercise(unsigned seed, int count, int checkEvery) {
   const int findEvery = 20 * checkEvery;
   int step = 0;
   const auto check = [&] {
+    // A broken tree is not worth driving on: its next failures only repeat the first.
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "at step " << step;
     ++step;
     if (step % checkEvery == 0) {
       ASSERT_NO_FATAL_FAILURE(m.check(step % findEvery == 0));
