@@ -219,6 +219,10 @@ class orderedSet {
     return {};
   }
 
+  // The bytes that the nodes take, without the allocator's own overhead, to measure what an
+  // element costs. O(n / capacity).
+  std::size_t memoryBytes() const noexcept { return root == nullptr ? 0 : bytesUnder(root); }
+
  private:
   // Fewer entries than this make a node underfull, to be merged or refilled on erase. Only the
   // nodes on the path to the last element may stay below it, as appends leave them; with at
@@ -285,6 +289,14 @@ class orderedSet {
       for (std::uint32_t i = 0; i < in->count; ++i) freeTree(in->children[i]);
     }
     freeNode(n);
+  }
+
+  static std::size_t bytesUnder(const node* n) noexcept {
+    if (n->isLeaf) return sizeof(leaf);
+    const auto* in = static_cast<const inner*>(n);
+    std::size_t bytes = sizeof(inner);
+    for (std::uint32_t i = 0; i < in->count; ++i) bytes += bytesUnder(in->children[i]);
+    return bytes;
   }
 
   // What brokenInvariant() carries from leaf to leaf, in tree order.

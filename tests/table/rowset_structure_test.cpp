@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -185,6 +186,7 @@ TEST(RowSetStructure, AnEmptySetHoldsNoNode) {
   tree t;
   tree::set empty;
   EXPECT_EQ(empty.brokenInvariant(), "");
+  EXPECT_EQ(empty.memoryBytes(), 0U);
   const std::string report = "an empty tree keeps a head, a tail or a size";
   const repair sized = change(inside::total(empty), std::size_t{1});
   EXPECT_EQ(empty.brokenInvariant(), report);
@@ -193,6 +195,96 @@ TEST(RowSetStructure, AnEmptySetHoldsNoNode) {
   EXPECT_EQ(empty.brokenInvariant(), report);
   headed();
   EXPECT_EQ(empty.brokenInvariant(), "");
+}
+
+// The nodes of a set of `n` elements built in ascending order, where a split keeps the left
+// leaf full and the left inner node one child short of full: full leaves but the last, and on
+// each level above, inner nodes of capacity - 1 children but the last, which holds 2 to
+// capacity.
+struct shape {
+  shape(std::size_t n, std::size_t capacity) : leaves((n + capacity - 1) / capacity) {
+    for (std::size_t level = leaves; level > 1;) {
+      level = (level - 1 + capacity - 2) / (capacity - 1);
+      inners += level;
+    }
+  }
+
+  std::size_t bytes(std::size_t leafBytes, std::size_t innerBytes) const {
+    return leaves * leafBytes + inners * innerBytes;
+  }
+
+  std::size_t leaves;
+  std::size_t inners = 0;
+};
+
+// Grows `s` by insert() or append() through `elements`, which ascend, and checks memoryBytes()
+// against the shape at every size when `everySize`, else at the last, which must exceed capacity
+// + 1. A leaf's and an inner node's bytes are read off the set with one leaf and with two; each
+// must hold at least its entries, all pointers: a leaf's elements and link, an inner node's
+// children and keys.
+template <class set, class element>
+void growAndMeasure(set& s, std::size_t capacity, const std::vector<element>& elements,
+                    bool byInsert, bool everySize) {
+  std::size_t leafBytes = 0;
+  std::size_t innerBytes = 0;
+  for (std::size_t n = 1; n <= elements.size(); ++n) {
+    if (byInsert) {
+      ASSERT_TRUE(s.insert(elements[n - 1])) << n;
+    } else {
+      s.append(elements[n - 1]);
+    }
+    if (n == 1) {
+      leafBytes = s.memoryBytes();
+      ASSERT_GE(leafBytes, (capacity + 1) * sizeof(void*));
+    } else if (n == capacity + 1) {
+      innerBytes = s.memoryBytes() - 2 * leafBytes;
+      ASSERT_GE(innerBytes, (2 * capacity - 1) * sizeof(void*));
+    } else if (everySize || n == elements.size()) {
+      ASSERT_EQ(s.memoryBytes(), shape(n, capacity).bytes(leafBytes, innerBytes)) << n;
+    }
+  }
+  EXPECT_EQ(s.brokenInvariant(), "");
+}
+
+template <std::size_t capacity>
+void checkFill(std::size_t n) {
+  using set = orderedSet<int*, byValue, capacity>;
+  std::vector<int> values(n);
+  std::vector<int*> elements;
+  for (std::size_t i = 0; i < n; ++i) {
+    values[i] = static_cast<int>(i);
+    elements.push_back(&values[i]);
+  }
+  for (const bool byInsert : {false, true}) {
+    SCOPED_TRACE(byInsert ? "insert" : "append");
+    set s;
+    ASSERT_NO_FATAL_FAILURE(growAndMeasure(s, capacity, elements, byInsert, true));
+  }
+}
+
+TEST(RowSetStructure, AscendingBuildsFillEveryNodeButTheLast) {
+  ASSERT_NO_FATAL_FAILURE(checkFill<4>(3000));
+  ASSERT_NO_FATAL_FAILURE(checkFill<5>(3000));
+  ASSERT_NO_FATAL_FAILURE(checkFill<128>(40000));
+}
+
+TEST(RowSetStructure, AMillionRowsBuiltInOrderCostAboutEightBytesEach) {
+  constexpr std::size_t n = 1000000;
+  std::vector<std::unique_ptr<row>> rows;
+  std::vector<row*> elements;
+  rows.reserve(n);
+  elements.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    rows.push_back(std::make_unique<row>());
+    rows.back()->append(new integer(static_cast<int>(i)));
+    elements.push_back(rows.back().get());
+  }
+  for (const bool byInsert : {false, true}) {
+    SCOPED_TRACE(byInsert ? "insert" : "append");
+    rowSet s;
+    ASSERT_NO_FATAL_FAILURE(growAndMeasure(s, 128, elements, byInsert, false));
+    EXPECT_LE(static_cast<double>(s.memoryBytes()) / n, 8.5) << s.memoryBytes();
+  }
 }
 
 }  // namespace
