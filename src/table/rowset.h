@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -72,8 +74,12 @@ class orderedSet {
 
     iterator() = default;
 
-    reference operator*() const { return at->elements[index]; }
+    reference operator*() const {
+      assert(at != nullptr && "end() has no element");
+      return at->elements[index];
+    }
     iterator& operator++() {
+      assert(at != nullptr && "end() has no successor");
       if (++index == at->count) {
         at = at->next;
         index = 0;
@@ -124,7 +130,7 @@ class orderedSet {
   // or the allocator raises, leaving the set unchanged.
   bool insert(T element) {
     if (root == nullptr || order(back(), element)) {
-      append(element);
+      addLast(element);
       return true;
     }
     leaf* in = leafFor(element);
@@ -136,17 +142,12 @@ class orderedSet {
 
   // Adds `element` after all others without a comparison: the caller knows
   // that it is greater than back(), as when copying another set in order.
-  // Raises what the allocator raises, leaving the set unchanged.
+  // Raises what the allocator raises, leaving the set unchanged. Builds with assertions compare
+  // it with back() to check.
   void append(T element) {
-    if (root == nullptr) {
-      leaf* only = makeLeaf();
-      only->elements[0] = element;
-      only->count = 1;
-      root = head = tail = only;
-      total = 1;
-      return;
-    }
-    place(tail, tail->count, element, true);
+    assert((root == nullptr || order(back(), element)) &&
+           "append() needs an element greater than back()");
+    addLast(element);
   }
 
   // The element equal to `k`, or end(). Raises what `less` raises.
@@ -160,6 +161,8 @@ class orderedSet {
 
   // Removes the element at `at`, which must be a valid iterator other than end().
   void erase(iterator at) noexcept {
+    assert(at.at != nullptr && "erase() needs an element, not end()");
+    assert(holds(at.at) && at.index < at.at->count && "erase() needs an iterator of this set");
     if (total == 1) {
       clear();
       return;
@@ -186,8 +189,39 @@ class orderedSet {
   bool empty() const noexcept { return total == 0; }
   std::size_t size() const noexcept { return total; }
   // The smallest and the greatest element; the set must not be empty.
-  T front() const { return head->elements[0]; }
-  T back() const { return tail->elements[tail->count - 1]; }
+  T front() const {
+    assert(!empty() && "front() needs an element");
+    return head->elements[0];
+  }
+  T back() const {
+    assert(!empty() && "back() needs an element");
+    return tail->elements[tail->count - 1];
+  }
+
+  // Describes the first broken invariant of the tree, or returns an empty string when it is
+  // sound; tests call it after every change. It visits every node, recursing as deep as the tree
+  // is high, gives `less` only elements the set holds, each with the one before it, and raises
+  // what `less` raises.
+  std::string brokenInvariant() const {
+    if (root == nullptr) {
+      if (head != nullptr || tail != nullptr || total != 0) {
+        return "an empty tree keeps a head, a tail or a size";
+      }
+      return {};
+    }
+    audit walk{head};
+    const T* smallest = nullptr;
+    std::string flaw = checkSubtree(root, nullptr, 1, true, walk, smallest);
+    if (!flaw.empty()) return flaw;
+    if (walk.expected != nullptr) return "the leaf chain goes on past the last leaf";
+    if (walk.last != tail) return "the tail is not the last leaf";
+    if (walk.elements != total) return "the size differs from the number of elements held";
+    return {};
+  }
+
+  // The bytes that the nodes take, without the allocator's own overhead, to measure what an
+  // element costs. O(n / capacity).
+  std::size_t memoryBytes() const noexcept { return root == nullptr ? 0 : bytesUnder(root); }
 
  private:
   // Fewer entries than this make a node underfull, to be merged or refilled on erase. Only the
@@ -222,6 +256,10 @@ class orderedSet {
     node* children[capacity] = {};
   };
 
+  // Tests damage trees through it, to see that brokenInvariant() reports each kind of damage.
+  template <class>
+  friend struct orderedSetAccess;
+
   using leafAllocator = typename std::allocator_traits<allocator>::template rebind_alloc<leaf>;
   using innerAllocator = typename std::allocator_traits<allocator>::template rebind_alloc<inner>;
 
@@ -251,6 +289,83 @@ class orderedSet {
       for (std::uint32_t i = 0; i < in->count; ++i) freeTree(in->children[i]);
     }
     freeNode(n);
+  }
+
+  static std::size_t bytesUnder(const node* n) noexcept {
+    if (n->isLeaf) return sizeof(leaf);
+    const auto* in = static_cast<const inner*>(n);
+    std::size_t bytes = sizeof(inner);
+    for (std::uint32_t i = 0; i < in->count; ++i) bytes += bytesUnder(in->children[i]);
+    return bytes;
+  }
+
+  // What brokenInvariant() carries from leaf to leaf, in tree order.
+  struct audit {
+    const leaf* expected;  // where the leaf chain leads next
+    const leaf* last = nullptr;
+    const T* previous = nullptr;  // the last element visited
+    std::size_t elements = 0;
+    std::size_t leafDepth = 0;  // 0 until the first leaf
+  };
+
+  static std::string flawAt(std::size_t depth, const char* what) {
+    std::string out = "at depth ";
+    out += std::to_string(depth);
+    out += ": ";
+    out += what;
+    return out;
+  }
+
+  // Checks the subtree of `n`, which `parent` holds at `depth`, and points `smallest` at its
+  // first element. `lastPath` says that it holds the last element, which excuses it from the
+  // minimum fill. A key must be the very element first under the child after it, compared with
+  // ==, not one that `less` finds equal: an erased element's twin would be a deleted row. Keys so
+  // placed are in ascending order and guide a search rightly once the elements are.
+  std::string checkSubtree(const node* n, const inner* parent, std::size_t depth, bool lastPath,
+                           audit& walk, const T*& smallest) const {
+    if (n->parent != parent) return flawAt(depth, "a parent link leads elsewhere");
+    if (n->count > capacity) return flawAt(depth, "a node holds more entries than fit");
+    if (!lastPath && n->count < minimum) return flawAt(depth, "a node is underfull");
+    if (n->isLeaf) {
+      const auto* l = static_cast<const leaf*>(n);
+      if (walk.leafDepth == 0) walk.leafDepth = depth;
+      if (depth != walk.leafDepth) return flawAt(depth, "leaves lie at different depths");
+      if (walk.last == nullptr && l != head) return flawAt(depth, "the head is not the first leaf");
+      if (l != walk.expected) return flawAt(depth, "the leaf chain leaves out or reorders leaves");
+      if (l->count == 0) return flawAt(depth, "a leaf holds no elements");
+      for (std::uint32_t i = 0; i < l->count; ++i) {
+        if (walk.previous != nullptr && !order(*walk.previous, l->elements[i])) {
+          return flawAt(depth, "elements are not in strictly ascending order");
+        }
+        walk.previous = &l->elements[i];
+      }
+      walk.elements += l->count;
+      walk.expected = l->next;
+      walk.last = l;
+      smallest = &l->elements[0];
+      return {};
+    }
+    const auto* in = static_cast<const inner*>(n);
+    if (in->count < 2) return flawAt(depth, "an inner node has fewer than two children");
+    for (std::uint32_t i = 0; i < in->count; ++i) {
+      const T* first = nullptr;
+      std::string flaw =
+          checkSubtree(in->children[i], in, depth + 1, lastPath && i + 1 == in->count, walk, first);
+      if (!flaw.empty()) return flaw;
+      if (i == 0) {
+        smallest = first;
+      } else if (in->keys[i - 1] != *first) {
+        return flawAt(depth, "a key is not the first element under the child after it");
+      }
+    }
+    return {};
+  }
+
+  // Whether `l` is in this set's tree.
+  bool holds(const leaf* l) const noexcept {
+    const node* top = l;
+    while (top->parent != nullptr) top = top->parent;
+    return top == root;
   }
 
   static std::uint32_t indexOf(const inner* parent, const node* child) {
@@ -286,11 +401,25 @@ class orderedSet {
     for (std::uint32_t i = 0; i < count; ++i) n->children[i]->parent = n;
   }
 
+  // append() without the check, for an element known to be greater than back().
+  void addLast(T element) {
+    if (root == nullptr) {
+      leaf* only = makeLeaf();
+      only->elements[0] = element;
+      only->count = 1;
+      root = head = tail = only;
+      total = 1;
+      return;
+    }
+    place(tail, tail->count, element, true);
+  }
+
   // Puts `element` at `position` in `in`, splitting full nodes upwards. Every node the splits
   // need is allocated before anything changes, so that a failing allocation changes nothing.
   // `atEnd` says the element goes after all others: the left node of each split then stays
   // full.
   void place(leaf* in, std::uint32_t position, T element, bool atEnd) {
+    assert(position <= in->count);
     if (in->count < capacity) {
       std::copy_backward(in->elements + position, in->elements + in->count,
                          in->elements + in->count + 1);
@@ -351,6 +480,7 @@ class orderedSet {
 
   // Puts `child` at index `at` >= 1 of `parent`, which has room, with `separator` before it.
   static void addChild(inner* parent, std::uint32_t at, T separator, node* child) {
+    assert(at >= 1 && at <= parent->count && parent->count < capacity);
     std::copy_backward(parent->children + at, parent->children + parent->count,
                        parent->children + parent->count + 1);
     std::copy_backward(parent->keys + at - 1, parent->keys + parent->count - 1,
@@ -364,6 +494,7 @@ class orderedSet {
   // Splits the full `n` with `child` added at index `at` (and `separator` before it) between
   // `n` and the new `right`; returns the key that goes up between them.
   static T split(inner* n, std::uint32_t at, T separator, node* child, inner* right, bool atEnd) {
+    assert(n->count == capacity && at >= 1 && at <= capacity);
     node* children[capacity + 1];
     T keys[capacity];
     std::copy(n->children, n->children + at, children);
@@ -414,9 +545,10 @@ class orderedSet {
     }
   }
 
-  // Moves the entries of children[pair + 1] into children[pair] and frees it.
+  // Moves the entries of children[pair + 1], which fit, into children[pair] and frees it.
   void merge(inner* parent, std::uint32_t pair) noexcept {
     node* right = parent->children[pair + 1];
+    assert(parent->children[pair]->count + right->count <= capacity);
     if (right->isLeaf) {
       auto* to = static_cast<leaf*>(parent->children[pair]);
       auto* from = static_cast<leaf*>(right);
@@ -446,6 +578,7 @@ class orderedSet {
     node* left = parent->children[pair];
     node* right = parent->children[pair + 1];
     const std::uint32_t count = left->count + right->count;
+    assert(count > capacity);
     const std::uint32_t kept = count / 2;
     if (left->isLeaf) {
       auto* l = static_cast<leaf*>(left);

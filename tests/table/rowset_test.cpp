@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,6 +60,9 @@ struct failingAllocator {
 
 // A set under test beside a std::set of the same ints. The ints live in `pool`, which keeps
 // their addresses; one that leaves the set, or was refused by it, is overwritten with `gone`.
+// Every change, also one that raised, is followed by a check of the tree's invariants: always
+// while the set holds at most `auditAllBelow` elements, and every `auditPeriod`-th change above,
+// where a check costs a pass over thousands of elements.
 template <std::size_t capacity, class allocator = std::allocator<int*>>
 class model {
  public:
@@ -74,13 +78,16 @@ class model {
       added = set.insert(element);
     } catch (const refused&) {
       *element = gone;
+      audit();
       return false;
     } catch (const std::bad_alloc&) {
       *element = gone;
+      audit();
       return false;
     }
     EXPECT_EQ(added, reference.insert(value).second) << value;
     if (!added) *element = gone;
+    audit();
     return true;
   }
 
@@ -132,6 +139,18 @@ class model {
   budget limit;
 
  private:
+  static constexpr std::size_t auditAllBelow = 4096;
+  static constexpr std::size_t auditPeriod = 97;
+
+  // Checked without a comparison limit, which is the test's and not the check's.
+  void audit() {
+    ++changes;
+    if (set.size() > auditAllBelow && changes % auditPeriod != 0) return;
+    const long left = std::exchange(limit.comparisons, -1);
+    EXPECT_EQ(set.brokenInvariant(), "") << "after change " << changes;
+    limit.comparisons = left;
+  }
+
   // With no comparison allowed: erase must not compare.
   void eraseAt(typename orderedSet<int*, intLess, capacity, allocator>::iterator at) {
     int* element = *at;
@@ -139,8 +158,10 @@ class model {
     set.erase(at);
     limit.comparisons = -1;
     *element = gone;
+    audit();
   }
 
+  std::size_t changes = 0;
   std::deque<int> pool;
   orderedSet<int*, intLess, capacity, allocator> set;
   std::set<int> reference;
@@ -159,6 +180,8 @@ void exercise(unsigned seed, int count, int checkEvery) {
   const int findEvery = 20 * checkEvery;
   int step = 0;
   const auto check = [&] {
+    // A broken tree is not worth driving on: its next failures only repeat the first.
+    ASSERT_FALSE(::testing::Test::HasFailure()) << "at step " << step;
     ++step;
     if (step % checkEvery == 0) {
       ASSERT_NO_FATAL_FAILURE(m.check(step % findEvery == 0));
@@ -310,7 +333,10 @@ std::unique_ptr<row> numbers(const std::vector<int>& values) {
 
 std::string text(const row* r) {
   std::string out;
-  for (std::size_t i = 0; i < r->size(); ++i) out += (i > 0 ? "," : "") + (*r)[i]->toString();
+  for (std::size_t i = 0; i < r->size(); ++i) {
+    if (i > 0) out += ',';
+    out += (*r)[i]->toString();
+  }
   return out;
 }
 
@@ -375,9 +401,19 @@ TEST(RowSet, RowsOfOtherClassesRaiseAndChangeNothing) {
 
 namespace {
 
+// What an append() compares besides its own none: the assertion that the element is greater
+// than back(), in a build that keeps assertions.
+#ifdef NDEBUG
+constexpr long appendChecks = 0;
+#else
+constexpr long appendChecks = 1;
+#endif
+
 TEST(RowSet, AppendWithoutComparingKeepsOrderAndLetsTheSetGrowOn) {
   std::deque<int> values;
-  budget none{0};  // any comparison raises: append must make none
+  // Any comparison beyond the assertion's one for each append to a set that is not empty raises:
+  // append must make none of its own.
+  budget none{999 * appendChecks};
   orderedSet<int*, intLess, 4> set(intLess{&none});
   for (int i = 0; i < 1000; ++i) set.append(&values.emplace_back(2 * i));
   none.comparisons = -1;
@@ -396,5 +432,63 @@ TEST(RowSet, AppendWithoutComparingKeepsOrderAndLetsTheSetGrowOn) {
   set.erase(set.find(&odd));
   while (!set.empty()) set.erase(set.begin());
 }
+
+#if !defined(NDEBUG) && GTEST_HAS_DEATH_TEST
+
+using smallSet = orderedSet<int*, intLess, 4>;
+
+// A misuse of a set that holds 1 and 2, and the assertion message it must abort with.
+struct misuse {
+  const char* what;
+  void (*act)(smallSet& set);
+  const char* message;
+};
+
+int one = 1;
+int twinOfTwo = 2;
+
+TEST(RowSetDeathTest, BrokenPreconditionsAbort) {
+  const misuse cases[] = {
+      {"append an equal element", [](smallSet& set) { set.append(&twinOfTwo); },
+       "greater than back"},
+      {"append a smaller element", [](smallSet& set) { set.append(&one); }, "greater than back"},
+      {"erase end()", [](smallSet& set) { set.erase(set.end()); }, "not end"},
+      {"erase another set's element",
+       [](smallSet& set) {
+         smallSet other;
+         other.insert(&one);
+         set.erase(other.begin());
+       },
+       "iterator of this set"},
+      {"read front() of an empty set",
+       [](smallSet& set) {
+         set.clear();
+         static_cast<void>(set.front());
+       },
+       "front\\(\\) needs an element"},
+      {"read back() of an empty set",
+       [](smallSet& set) {
+         set.clear();
+         static_cast<void>(set.back());
+       },
+       "back\\(\\) needs an element"},
+      {"dereference end()", [](smallSet& set) { static_cast<void>(*set.end()); }, "no element"},
+      {"step past end()",
+       [](smallSet& set) {
+         auto at = set.end();
+         ++at;
+       },
+       "no successor"},
+  };
+  for (const misuse& c : cases) {
+    int two = 2;
+    smallSet set;
+    set.insert(&one);
+    set.insert(&two);
+    EXPECT_DEATH(c.act(set), c.message) << c.what;
+  }
+}
+
+#endif
 
 }  // namespace
