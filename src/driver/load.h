@@ -1,0 +1,27 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "table/catalog.h"
+
+// Loading an input file, shared by every program that reads one.
+
+// Splits `contents` into the query line and the table blocks that follow
+// it, and loads every block into `tables`. Returns the query line. Raises
+// `failure` (driver/failure.h) for the first line that cannot be loaded and
+// std::bad_alloc when memory runs out; `tables` then holds what was loaded
+// before.
+std::string loadInput(std::string_view contents, catalog& tables);
+
+// Reads the file at `path` into `contents`. Returns 0 when it did;
+// otherwise writes relalg's message to `err` and returns its status: 1 when
+// the file cannot be read, 2 when memory runs out.
+int readInput(const std::string& path, std::string& contents, std::ostream& err);
+
+// Reads the file at `path` and loads it as loadInput() does, into `query`
+// and `tables`. Returns 0 when it did; otherwise writes the message that
+// relalg writes to `err` and returns relalg's status: 1 when the file
+// cannot be read, 2 for an error in the input or when memory runs out.
+int loadFile(const std::string& path, std::string& query, catalog& tables, std::ostream& err);
