@@ -62,7 +62,7 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
     if (expression == nullptr) throw failure{1, 0, "the query holds no expression"};
     std::unique_ptr<view> result;
     try {
-      result = parser::evaluate(*expression, tables);
+      result = parser::evaluate(*expression, scope{tables});
     } catch (const parser::EInput& e) {
       throw failure{1, e.column, e.message};
     }

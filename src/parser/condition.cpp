@@ -89,7 +89,8 @@ namespace {
 
 }  // namespace
 
-bool parser::condition(const node& n, const row& r, const schema& columns, std::size_t depth) {
+bool parser::condition(const node& n, const row& r, const schema& columns, observer* watch,
+                       std::size_t depth) {
   if (depth >= maxNesting) tooDeep(n);
   // A string_view compares its length first, before any byte of the word.
   const std::string_view word = n.text;
@@ -98,9 +99,16 @@ bool parser::condition(const node& n, const row& r, const schema& columns, std::
   const node* first = n.child(0);
   const node* second = first == nullptr ? nullptr : first->nextSibling();
   if (first == nullptr || (!negation && second == nullptr)) missing(n);
-  if (negation) return !condition(*first, r, columns, depth + 1);
-  if (!logical) return comparison(n, r, columns);
-  const bool left = condition(*first, r, columns, depth + 1);
-  const bool right = condition(*second, r, columns, depth + 1);
-  return word == "AND" ? left && right : left || right;
+  bool held;
+  if (negation) {
+    held = !condition(*first, r, columns, watch, depth + 1);
+  } else if (!logical) {
+    held = comparison(n, r, columns);
+  } else {
+    const bool left = condition(*first, r, columns, watch, depth + 1);
+    const bool right = condition(*second, r, columns, watch, depth + 1);
+    held = word == "AND" ? left && right : left || right;
+  }
+  if (watch != nullptr) watch->tested(n, held);
+  return held;
 }

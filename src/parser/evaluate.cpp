@@ -13,10 +13,10 @@ namespace {
 
 void parser::tooDeep(const node& n) { throw EInput{"the query is nested too deeply", n.column}; }
 
-std::unique_ptr<view> parser::evaluate(const node& n, const catalog& tables, std::size_t depth) {
+std::unique_ptr<view> parser::evaluate(const node& n, const scope& in, std::size_t depth) {
   // A string_view compares its length first, before any byte of the word.
   const std::string_view word = n.text;
-  using operation = std::unique_ptr<view> (*)(const node&, const catalog&, std::size_t);
+  using operation = std::unique_ptr<view> (*)(const node&, const scope&, std::size_t);
   operation apply = nullptr;
   if (word == "rename")
     apply = rename;
@@ -30,13 +30,19 @@ std::unique_ptr<view> parser::evaluate(const node& n, const catalog& tables, std
     apply = unite;
   else if (word == "minus")
     apply = minus;
+  std::unique_ptr<view> result;
   if (apply == nullptr) {
     // A table name opens no level of its own: only operators and condition
     // words count towards the limit.
-    const table* found = tables.find(n.getText());
+    const table* found = in.tables.find(n.getText());
     if (found == nullptr) unknownTable(n);
-    return std::make_unique<view>(*found);
+    if (in.watch != nullptr) in.watch->begin(n);
+    result = std::make_unique<view>(*found);
+  } else {
+    if (depth >= maxNesting) tooDeep(n);
+    if (in.watch != nullptr) in.watch->begin(n);
+    result = apply(n, in, depth + 1);
   }
-  if (depth >= maxNesting) tooDeep(n);
-  return apply(n, tables, depth + 1);
+  if (in.watch != nullptr) in.watch->end(n, *result);
+  return result;
 }

@@ -22,16 +22,16 @@ parser::EInput mismatch(const node& n, const table& left, const table& right) {
 
 }  // namespace
 
-std::unique_ptr<view> parser::select(const node& n, const catalog& tables, std::size_t depth) {
+std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t depth) {
   need(n, 2, "a source and a condition");
-  std::unique_ptr<view> source = evaluate(*n.child(0), tables, depth);
+  std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
   const schema columns = source->getSchema();
   auto result = std::make_unique<view>(source->name(), columns);
   const node& test = *n.child(1);
   source->drain([&](row* r) {
     // The rows come in ascending order and fit the copied schema, so each
     // kept one goes at the end of the result.
-    if (condition(test, *r, columns, depth))
+    if (condition(test, *r, columns, in.watch, depth))
       result->append(r);
     else
       releaseRow()(r);
@@ -66,9 +66,9 @@ namespace {
 
 }  // namespace
 
-std::unique_ptr<view> parser::project(const node& n, const catalog& tables, std::size_t depth) {
+std::unique_ptr<view> parser::project(const node& n, const scope& in, std::size_t depth) {
   need(n, 1, "a source and the columns to keep");
-  std::unique_ptr<view> source = evaluate(*n.child(0), tables, depth);
+  std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
   const std::vector<std::size_t> positions = keptPositions(n, source->columns());
   schema kept;
   for (const std::size_t p : positions) kept.append(source->columns()[p]);
@@ -83,10 +83,10 @@ std::unique_ptr<view> parser::project(const node& n, const catalog& tables, std:
   return result;
 }
 
-std::unique_ptr<view> parser::product(const node& n, const catalog& tables, std::size_t depth) {
+std::unique_ptr<view> parser::product(const node& n, const scope& in, std::size_t depth) {
   need(n, 2, "two operands");
-  std::unique_ptr<view> left = evaluate(*n.child(0), tables, depth);
-  std::unique_ptr<view> right = evaluate(*n.child(1), tables, depth);
+  std::unique_ptr<view> left = evaluate(*n.child(0), in, depth);
+  std::unique_ptr<view> right = evaluate(*n.child(1), in, depth);
   auto result = std::make_unique<view>(left->name() + "*" + right->name(),
                                        concat(left->columns(), right->columns()));
   const std::size_t leftWidth = left->columns().size();
@@ -105,10 +105,10 @@ std::unique_ptr<view> parser::product(const node& n, const catalog& tables, std:
   return result;
 }
 
-std::unique_ptr<view> parser::unite(const node& n, const catalog& tables, std::size_t depth) {
+std::unique_ptr<view> parser::unite(const node& n, const scope& in, std::size_t depth) {
   need(n, 2, "two operands");
-  std::unique_ptr<view> left = evaluate(*n.child(0), tables, depth);
-  std::unique_ptr<view> right = evaluate(*n.child(1), tables, depth);
+  std::unique_ptr<view> left = evaluate(*n.child(0), in, depth);
+  std::unique_ptr<view> right = evaluate(*n.child(1), in, depth);
   right->drain([&](row* r) {
     bool taken = false;
     try {
@@ -121,10 +121,10 @@ std::unique_ptr<view> parser::unite(const node& n, const catalog& tables, std::s
   return left;
 }
 
-std::unique_ptr<view> parser::minus(const node& n, const catalog& tables, std::size_t depth) {
+std::unique_ptr<view> parser::minus(const node& n, const scope& in, std::size_t depth) {
   need(n, 2, "two operands");
-  std::unique_ptr<view> left = evaluate(*n.child(0), tables, depth);
-  std::unique_ptr<view> right = evaluate(*n.child(1), tables, depth);
+  std::unique_ptr<view> left = evaluate(*n.child(0), in, depth);
+  std::unique_ptr<view> right = evaluate(*n.child(1), in, depth);
   // Rows of different lengths never meet in a lookup.
   if (!left->rows().empty() && !right->rows().empty() &&
       left->columns().size() != right->columns().size())
@@ -145,9 +145,9 @@ std::unique_ptr<view> parser::minus(const node& n, const catalog& tables, std::s
   return left;
 }
 
-std::unique_ptr<view> parser::rename(const node& n, const catalog& tables, std::size_t depth) {
+std::unique_ptr<view> parser::rename(const node& n, const scope& in, std::size_t depth) {
   need(n, 2, "a source and a new name, as in rename(source,name(column,...))");
-  std::unique_ptr<view> source = evaluate(*n.child(0), tables, depth);
+  std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
   const node& names = *n.child(1);
   source->setName(names.getText());
   schema renamed = source->getSchema();

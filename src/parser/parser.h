@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "field/field.h"
+#include "parser/observer.h"
 #include "table/catalog.h"
 #include "table/row.h"
 #include "table/schema.h"
@@ -65,15 +66,17 @@ class parser {
 
   // The table that the expression at `n` denotes, as a new view the caller
   // owns. An operator word goes to its operation; any other text names a
-  // table of `tables`, which is copied. `depth` counts the levels above `n`.
+  // table of in.tables, which is copied. `depth` counts the levels above
+  // `n`. in.watch, when set, is told of every node as it begins and ends.
   // Raises EInput, naming the item and its column, for every mistake in the
   // query.
-  static std::unique_ptr<view> evaluate(const node& n, const catalog& tables,
-                                        std::size_t depth = 0);
+  static std::unique_ptr<view> evaluate(const node& n, const scope& in, std::size_t depth = 0);
 
   // Whether the condition at `n` holds for `r`, whose columns `columns`
-  // describes. Both sides of AND and OR are always evaluated.
-  static bool condition(const node& n, const row& r, const schema& columns, std::size_t depth);
+  // describes. Both sides of AND and OR are always evaluated. `watch`, when
+  // set, is told what every condition node gave.
+  static bool condition(const node& n, const row& r, const schema& columns, observer* watch,
+                        std::size_t depth);
 
   // The field an operand text denotes for `r`: a new text for a quoted text,
   // the row's own value for a column name (the first of that name), a new
@@ -86,12 +89,12 @@ class parser {
   // deletes every operand view it does not return and returns a view the
   // caller owns: select, project and product a new one; unite, minus and
   // rename their first operand's view, changed in place.
-  static std::unique_ptr<view> select(const node& n, const catalog& tables, std::size_t depth);
-  static std::unique_ptr<view> project(const node& n, const catalog& tables, std::size_t depth);
-  static std::unique_ptr<view> product(const node& n, const catalog& tables, std::size_t depth);
-  static std::unique_ptr<view> unite(const node& n, const catalog& tables, std::size_t depth);
-  static std::unique_ptr<view> minus(const node& n, const catalog& tables, std::size_t depth);
-  static std::unique_ptr<view> rename(const node& n, const catalog& tables, std::size_t depth);
+  static std::unique_ptr<view> select(const node& n, const scope& in, std::size_t depth);
+  static std::unique_ptr<view> project(const node& n, const scope& in, std::size_t depth);
+  static std::unique_ptr<view> product(const node& n, const scope& in, std::size_t depth);
+  static std::unique_ptr<view> unite(const node& n, const scope& in, std::size_t depth);
+  static std::unique_ptr<view> minus(const node& n, const scope& in, std::size_t depth);
+  static std::unique_ptr<view> rename(const node& n, const scope& in, std::size_t depth);
 
   // Raises the error for a query nested deeper than maxNesting at `n`.
   [[noreturn]] static void tooDeep(const node& n);
