@@ -10,7 +10,7 @@ seconds=${1:-30}
 build=build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRELALG_FUZZ=ON -DRELALG_TESTS=OFF >/dev/null
+  -DRELALG_FUZZ=ON -DRELALG_TESTS=OFF -DRELALG_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 seeds="$build/seeds"

@@ -1,37 +1,129 @@
 #include "field/blocks.h"
 
+#include <cassert>
 #include <new>
-#include <vector>
 
 #ifdef RELALG_PLAIN_ALLOCATION
 
-void* blocks::take(std::size_t size) { return ::operator new(size); }
+void* blocks::take(std::size_t size) {
+  assert(size > 0);
+  return ::operator new(size);
+}
 void blocks::give(void* block, std::size_t /*size*/) noexcept { ::operator delete(block); }
 
 #else
+
+#ifdef RELALG_BLOCKS_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+#ifdef RELALG_VALGRIND
+#include <valgrind/memcheck.h>
+#endif
 
 namespace {
 
 // The objects held here need no more than pointer alignment.
 constexpr std::size_t grain = alignof(void*);
-constexpr std::size_t largest = 64;
 constexpr std::size_t chunkBytes = std::size_t{1} << 18;
+
+constexpr std::size_t rounded(std::size_t size) { return (size + grain - 1) / grain * grain; }
+
+// The start of every chunk, linking it to the chunk made before it: adding a
+// chunk needs no memory beyond the chunk itself, so it cannot fail halfway.
+struct chunk {
+  chunk* previous;
+};
+constexpr std::size_t headerBytes = rounded(sizeof(chunk));
 
 struct freeBlock {
   freeBlock* next;
 };
 
+// What the memory checkers are told. Blocks are marked with the size they
+// were taken with, so that the bytes rounding adds are inaccessible too.
+
+// Memory the program must not touch: chunk space no block has come from
+// yet, and the link a free block holds.
+void hide([[maybe_unused]] void* space, [[maybe_unused]] std::size_t bytes) {
+#ifdef RELALG_BLOCKS_ASAN
+  ASAN_POISON_MEMORY_REGION(space, bytes);
+#endif
+#ifdef RELALG_VALGRIND
+  VALGRIND_MAKE_MEM_NOACCESS(space, bytes);
+#endif
+}
+
+// The link of a free block, while the pools read or write it.
+void showLink([[maybe_unused]] void* block) {
+#ifdef RELALG_BLOCKS_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(block, sizeof(freeBlock));
+#endif
+#ifdef RELALG_VALGRIND
+  VALGRIND_MAKE_MEM_DEFINED(block, sizeof(freeBlock));
+#endif
+}
+
+void markTaken([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) {
+#ifdef RELALG_BLOCKS_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(block, size);
+#endif
+#ifdef RELALG_VALGRIND
+  VALGRIND_MALLOCLIKE_BLOCK(block, size, 0, 0);
+#endif
+}
+
+// Reports a block that is given a second time: ASan finds it poisoned,
+// valgrind finds it not handed out.
+void markGiven([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) {
+#ifdef RELALG_BLOCKS_ASAN
+  static_cast<void>(*static_cast<const volatile char*>(block));
+  ASAN_POISON_MEMORY_REGION(block, rounded(size));
+#endif
+#ifdef RELALG_VALGRIND
+  VALGRIND_FREELIKE_BLOCK(block, 0);
+#endif
+}
+
 struct pools {
-  freeBlock* free[largest / grain + 1] = {};
-  std::vector<void*> chunks;
+  freeBlock* free[blocks::largest / grain + 1] = {};
+  chunk* last = nullptr;
   char* cursor = nullptr;
   char* limit = nullptr;
+#ifdef RELALG_BLOCKS_CHECKED
+  // Given blocks in the order they were given, oldest at `nextHeld` once the
+  // ring is full.
+  struct given {
+    void* block;
+    std::size_t size;
+  };
+  given held[blocks::heldBack] = {};
+  std::size_t nextHeld = 0;
+#endif
 
   pools() = default;
   pools(const pools&) = delete;
   pools& operator=(const pools&) = delete;
   ~pools() {
-    for (void* chunk : chunks) ::operator delete(chunk);
+    while (last != nullptr) {
+      chunk* done = last;
+      last = done->previous;
+      ::operator delete(done);
+    }
+  }
+
+  void addChunk() {
+    void* space = ::operator new(chunkBytes);
+    last = new (space) chunk{last};
+    cursor = static_cast<char*>(space) + headerBytes;
+    limit = static_cast<char*>(space) + chunkBytes;
+    hide(cursor, chunkBytes - headerBytes);
+  }
+
+  void release(void* block, std::size_t size) {
+    freeBlock*& head = free[rounded(size) / grain];
+    showLink(block);
+    head = new (block) freeBlock{head};
+    hide(block, sizeof(freeBlock));
   }
 };
 
@@ -40,29 +132,25 @@ pools& state() {
   return p;
 }
 
-std::size_t rounded(std::size_t size) { return (size + grain - 1) / grain * grain; }
-
 }  // namespace
 
 void* blocks::take(std::size_t size) {
+  assert(size > 0);
   if (size > largest) return ::operator new(size);
-  size = rounded(size);
+  const std::size_t bytes = rounded(size);
   pools& p = state();
-  freeBlock*& head = p.free[size / grain];
-  if (head != nullptr) {
-    freeBlock* block = head;
-    head = block->next;
-    return block;
+  freeBlock*& head = p.free[bytes / grain];
+  void* block = head;
+  if (block != nullptr) {
+    showLink(block);
+    head = head->next;
+    hide(block, sizeof(freeBlock));
+  } else {
+    if (static_cast<std::size_t>(p.limit - p.cursor) < bytes) p.addChunk();
+    block = p.cursor;
+    p.cursor += bytes;
   }
-  if (static_cast<std::size_t>(p.limit - p.cursor) < size) {
-    p.chunks.reserve(p.chunks.size() + 1);  // so that the push cannot throw
-    char* chunk = static_cast<char*>(::operator new(chunkBytes));
-    p.chunks.push_back(chunk);
-    p.cursor = chunk;
-    p.limit = chunk + chunkBytes;
-  }
-  void* block = p.cursor;
-  p.cursor += size;
+  markTaken(block, size);
   return block;
 }
 
@@ -72,8 +160,16 @@ void blocks::give(void* block, std::size_t size) noexcept {
     ::operator delete(block);
     return;
   }
-  freeBlock*& head = state().free[rounded(size) / grain];
-  head = new (block) freeBlock{head};
+  markGiven(block, size);
+  pools& p = state();
+#ifdef RELALG_BLOCKS_CHECKED
+  pools::given& oldest = p.held[p.nextHeld];
+  p.nextHeld = (p.nextHeld + 1) % heldBack;
+  if (oldest.block != nullptr) p.release(oldest.block, oldest.size);
+  oldest = {block, size};
+#else
+  p.release(block, size);
+#endif
 }
 
 #endif

@@ -136,7 +136,8 @@ TEST(Size, OperatorsOverLargeTablesMatchAModel) {
     std::string block = name + "(a int, b char)\n";
     for (int i = 0; i < 20000; ++i) {
       const int a = static_cast<int>(random() % 30000) - 5000;
-      const std::string b = "v" + std::to_string(a % 7);
+      std::string b = "v";
+      b += std::to_string(a % 7);
       model.insert({a, b});
       block += std::to_string(a) + "," + b + "\n";
     }
@@ -144,7 +145,10 @@ TEST(Size, OperatorsOverLargeTablesMatchAModel) {
   };
   std::set<pair> p;
   std::set<pair> q;
-  const std::string tables = "\n" + makeTable("p", p) + "\n" + makeTable("q", q);
+  std::string tables = "\n";
+  tables += makeTable("p", p);
+  tables += '\n';
+  tables += makeTable("q", q);
   auto text = [](const std::string& name, const std::set<pair>& rows) {
     std::string out = name + "(a int, b char)\n";
     for (const auto& [a, b] : rows) out += std::to_string(a) + "," + b + "\n";
