@@ -2,6 +2,7 @@
 // examples, as one whole run of the program; see tests/cases/README.md for
 // what a folder holds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -56,7 +57,9 @@ class Cases : public testing::TestWithParam<std::string> {};
 
 TEST_P(Cases, Run) {
   const fs::path source = sourceDir / GetParam();
-  const fs::path scratch = fs::temp_directory_path() / ("relalg-" + testName(GetParam()));
+  // Builds may run their tests at the same time: each process has its own.
+  const fs::path scratch = fs::temp_directory_path() /
+                           ("relalg-" + std::to_string(getpid()) + "-" + testName(GetParam()));
   fs::remove_all(scratch);
   fs::create_directories(scratch);
   if (fs::exists(source / "input.txt")) fs::copy_file(source / "input.txt", scratch / "input.txt");

@@ -1,6 +1,7 @@
 // Deep nesting and long lines: every run fits in the stack a program gets
 // by default, and a line of megabytes is ordinary data.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,7 @@ struct outcome {
 outcome runOn(const std::string& input) {
   // Tests may run in parallel processes: each gets a directory of its own.
   const fs::path dir = fs::temp_directory_path() /
-                       ("relalg-limits-" +
+                       ("relalg-limits-" + std::to_string(getpid()) + "-" +
                         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
   fs::create_directories(dir);
   const std::string in = (dir / "input.txt").string();
