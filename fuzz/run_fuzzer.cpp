@@ -1,7 +1,10 @@
 // Drives a whole run on the fuzzer's bytes as the input file and checks what
 // every run promises: status 0 with the query line and an empty line first
-// in the output, or status 2 with exactly one message line and the output
-// either untouched or holding at least the query line and the empty line.
+// in the output, and on standard error nothing but warnings; or status 2
+// with exactly one error, after any warnings, and the output either
+// untouched or holding at least the query line and the empty line. Every
+// line on standard error is a message line ("relalg: ...") or one of the
+// lines that follow one: the input line, the caret line, a hint or a note.
 #include <unistd.h>
 
 #include <cstddef>
@@ -39,6 +42,59 @@ std::size_t count(std::string_view text, std::string_view word) {
   return n;
 }
 
+bool startsWith(std::string_view text, std::string_view head) {
+  return text.substr(0, head.size()) == head;
+}
+
+// A line that follows a message: " 12 | the line", "    | ^~~", "hint: ...",
+// "note: ...".
+bool followsMessage(std::string_view line) {
+  if (startsWith(line, "hint: ") || startsWith(line, "note: ")) return true;
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (i == 0) return false;
+  const std::size_t digits = i;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+  if (i > digits) return startsWith(line.substr(i), " | ");
+  return startsWith(line.substr(i), "|");
+}
+
+// Whether a message line is a warning: "warning: " right after its place,
+// "relalg: input.txt:LINE[:COLUMN]: " or "relalg: input.txt: ".
+bool isWarning(std::string_view line) {
+  std::string_view rest = line.substr(std::string_view("relalg: input.txt:").size());
+  for (int part = 0; part < 2 && !rest.empty() && rest[0] >= '0' && rest[0] <= '9'; ++part) {
+    while (!rest.empty() && rest[0] >= '0' && rest[0] <= '9') rest.remove_prefix(1);
+    if (!startsWith(rest, ":")) return false;
+    rest.remove_prefix(1);
+  }
+  return startsWith(rest, " warning: ");
+}
+
+// Checks the lines on standard error; returns how many are errors.
+std::size_t errorLines(std::string_view message) {
+  std::size_t errors = 0;
+  bool afterError = false;
+  while (!message.empty()) {
+    const std::size_t end = message.find('\n');
+    check(end != std::string_view::npos, "every line on standard error ends", std::string(message));
+    const std::string_view line = message.substr(0, end);
+    message.remove_prefix(end + 1);
+    if (!startsWith(line, "relalg: ")) {
+      check(followsMessage(line), "a line after a message is an excerpt, hint or note",
+            std::string(line));
+      continue;
+    }
+    check(!afterError, "nothing but its excerpt, hints and notes after the error",
+          std::string(line));
+    if (!startsWith(line, "relalg: input.txt:") || !isWarning(line)) {
+      ++errors;
+      afterError = true;
+    }
+  }
+  return errors;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -60,12 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool startsWithQuery = written.compare(0, head.size(), head) == 0;
 
   check(status == 0 || status == 2, "status is 0 or 2", std::to_string(status) + " " + message);
+  const std::size_t errors = errorLines(message);
   if (status == 0) {
-    check(message.empty(), "a complete run writes no message", message);
+    check(errors == 0, "a complete run writes no error, only warnings", message);
     check(startsWithQuery, "the output starts with the query line and an empty line", written);
   } else {
-    check(message.rfind("relalg: ", 0) == 0, "a message starts with relalg: ", message);
-    check(message.find('\n') == message.size() - 1, "exactly one message line", message);
+    check(errors == 1, "exactly one error", message);
     check(written == untouched || startsWithQuery,
           "the output is untouched or starts with the query line", written);
   }

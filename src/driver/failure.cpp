@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
+
+#include "parser/shown.h"
 
 namespace {
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U; }
 
 // Lines up to this many bytes are shown whole; a longer one is shown from a
 // little before its item, this many bytes in all.
@@ -11,65 +16,14 @@ constexpr std::size_t wholeLine = 120;
 constexpr std::size_t windowBytes = 100;
 constexpr std::size_t before = 40;
 
-bool continuation(unsigned char c) { return (c & 0xC0U) == 0x80U; }
-
-// One shown unit of a line: the bytes it stands for and how it is drawn,
-// `width` columns wide in a terminal.
-struct unit {
-  std::size_t bytes;
-  std::string drawn;
-  std::size_t width;
-};
-
-std::string hexByte(unsigned char c) {
-  char text[8];
-  std::snprintf(text, sizeof text, "<%02X>", c);
-  return text;
-}
-
-// The unit at `i`: a printable ASCII byte as itself; a tab or carriage
-// return as \t or \r; a well-formed UTF-8 character as itself, one column
-// wide, unless it does not show (a byte order mark, a no-break or
-// zero-width space), which is drawn as <U+XXXX>; any other byte as <XX>.
-// So a blank the user cannot see and bytes a terminal would hide take up
-// columns that the caret line matches.
-unit unitAt(std::string_view text, std::size_t i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  if (c >= 0x20 && c < 0x7F) return {1, std::string(1, static_cast<char>(c)), 1};
-  if (c == '\t') return {1, "\\t", 2};
-  if (c == '\r') return {1, "\\r", 2};
-  std::size_t n = 0;
-  char32_t point = 0;
-  if ((c & 0xE0U) == 0xC0U) {
-    n = 2;
-    point = c & 0x1FU;
-  } else if ((c & 0xF0U) == 0xE0U) {
-    n = 3;
-    point = c & 0x0FU;
-  } else if ((c & 0xF8U) == 0xF0U) {
-    n = 4;
-    point = c & 0x07U;
-  }
-  if (n == 0 || i + n > text.size()) return {1, hexByte(c), 4};
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if (!continuation(next)) return {1, hexByte(c), 4};
-    point = (point << 6) | (next & 0x3FU);
-  }
-  if (point == 0xFEFF || point == 0x00A0 || point == 0x200B) {
-    char drawn[16];
-    std::snprintf(drawn, sizeof drawn, "<U+%04X>", static_cast<unsigned>(point));
-    return {n, drawn, std::char_traits<char>::length(drawn)};
-  }
-  return {n, std::string(text.substr(i, n)), 1};
-}
-
 const char* const bold = "\033[1m";
 const char* const plain = "\033[0m";
 const char* const green = "\033[1;32m";
 const char* const cyan = "\033[1;36m";
 
-void writeExcerpt(const diagnosticStyle& style, const excerpt& e) {
+const char* const magenta = "\033[1;35m";
+
+void appendExcerpt(std::string& out, const diagnosticStyle& style, const excerpt& e) {
   if (e.line == 0) return;
   const std::string number = std::to_string(e.line);
   const std::string lead = e.start > 0 ? "..." : "";
@@ -81,7 +35,7 @@ void writeExcerpt(const diagnosticStyle& style, const excerpt& e) {
   const std::size_t itemEnd = itemStart + std::max<std::size_t>(e.length, 1);
   bool caret = false;
   for (std::size_t i = 0; i < e.text.size();) {
-    const unit u = unitAt(e.text, i);
+    const drawnUnit u = drawnAt(e.text, i);
     const std::size_t at = e.start + i;
     const bool inItem = e.column != 0 && at + u.bytes > itemStart && at < itemEnd;
     drawn += u.drawn;
@@ -94,21 +48,32 @@ void writeExcerpt(const diagnosticStyle& style, const excerpt& e) {
   if (e.column != 0 && !caret) marks += '^';
   if (e.more) drawn += "...";
   while (!marks.empty() && marks.back() == ' ') marks.pop_back();
-  style.err << ' ' << number << " | " << drawn << '\n';
-  if (e.column != 0) {
-    style.err << std::string(number.size() + 2, ' ') << "| ";
-    if (style.colour) style.err << green;
-    style.err << marks;
-    if (style.colour) style.err << plain;
-    style.err << '\n';
-  }
+  out += ' ';
+  out += number;
+  out += " | ";
+  out += drawn;
+  out += '\n';
+  if (e.column == 0) return;
+  out += std::string(number.size() + 2, ' ');
+  out += "| ";
+  if (style.colour) out += green;
+  out += marks;
+  if (style.colour) out += plain;
+  out += '\n';
 }
 
-void writePlace(const diagnosticStyle& style, std::size_t line, std::size_t column) {
-  if (style.colour) style.err << bold;
-  style.err << style.inputName << ':' << line << ':';
-  if (column != 0) style.err << column << ':';
-  if (style.colour) style.err << plain;
+void appendPlace(std::string& out, const diagnosticStyle& style, std::size_t line,
+                 std::size_t column) {
+  if (style.colour) out += bold;
+  out += style.inputName;
+  out += ':';
+  out += std::to_string(line);
+  out += ':';
+  if (column != 0) {
+    out += std::to_string(column);
+    out += ':';
+  }
+  if (style.colour) out += plain;
 }
 
 }  // namespace
@@ -134,25 +99,44 @@ excerpt excerpt::of(std::string_view lineText, std::size_t lineNumber, std::size
   return e;
 }
 
-void report(const diagnosticStyle& style, const failure& f) {
-  style.err << "relalg: ";
-  writePlace(style, f.line, f.column);
-  style.err << ' ' << f.message << '\n';
-  writeExcerpt(style, f.shown);
+std::string formatted(const diagnosticStyle& style, std::string_view label, const failure& f) {
+  std::string out = "relalg: ";
+  appendPlace(out, style, f.line, f.column);
+  out += ' ';
+  if (!label.empty()) {
+    if (style.colour) out += magenta;
+    out += label;
+    if (style.colour) out += plain;
+  }
+  out += f.message;
+  out += '\n';
+  appendExcerpt(out, style, f.shown);
   for (const remark& r : f.remarks) {
     const bool hint = r.what == remark::kind::hint;
-    if (style.colour) style.err << (hint ? green : cyan);
-    style.err << (hint ? "hint:" : "note:");
-    if (style.colour) style.err << plain;
-    style.err << ' ';
+    if (style.colour) out += hint ? green : cyan;
+    out += hint ? "hint:" : "note:";
+    if (style.colour) out += plain;
+    out += ' ';
     if (r.at.line != 0) {
-      writePlace(style, r.at.line, r.at.column);
-      style.err << ' ';
+      appendPlace(out, style, r.at.line, r.at.column);
+      out += ' ';
     }
-    style.err << r.text << '\n';
-    writeExcerpt(style, r.at);
+    out += r.text;
+    out += '\n';
+    appendExcerpt(out, style, r.at);
   }
-  style.err.flush();
+  return out;
+}
+
+void report(const diagnosticStyle& style, const failure& f) {
+  std::string text;
+  try {
+    text = formatted(style, "", f);
+  } catch (const std::bad_alloc&) {
+    style.err << "relalg: out of memory" << std::endl;
+    return;
+  }
+  style.err << text << std::flush;
 }
 
 void report(std::ostream& err, const std::string& inputName, const failure& f) {

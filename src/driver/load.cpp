@@ -1,5 +1,7 @@
 #include "driver/load.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -8,8 +10,10 @@
 
 #include "driver/failure.h"
 #include "driver/input.h"
+#include "driver/warnings.h"
 #include "parser/parser.h"
 #include "parser/shown.h"
+#include "parser/suggest.h"
 #include "tree/items.h"
 #include "tree/tree.h"
 
@@ -19,38 +23,177 @@ std::string counted(std::size_t n, const char* noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
+// A diagnostic about the item at `column` (0: the whole line) of `length`
+// bytes in line `number`, whose text is `line`.
+failure at(std::string_view line, std::size_t number, std::size_t column, std::size_t length,
+           std::string message) {
+  return failure{number, column, std::move(message), excerpt::of(line, number, column, length)};
+}
+
+void hint(failure& f, std::string text) {
+  f.remarks.push_back({remark::kind::hint, std::move(text), {}});
+}
+void note(failure& f, std::string text, excerpt where = {}) {
+  f.remarks.push_back({remark::kind::note, std::move(text), std::move(where)});
+}
+
+// Notes first: what the user may not know, then what to write instead.
+void addRemarks(failure& f, const parser::EInput& e) {
+  for (const std::string& n : e.notes) note(f, n);
+  for (const std::string& h : e.hints) hint(f, h);
+}
+
+bool onlyBlanks(std::string_view line) {
+  return !line.empty() && line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// Whether `line` reads like a header, NAME(COLUMN TYPE, ...), every column
+// with a type word a value can have.
+bool headerShaped(std::string_view line) {
+  if (line.find('(') == std::string_view::npos) return false;
+  const tree parsed(line, '(', ')', ',');
+  const node* top = parsed.root().child(0);
+  if (top == nullptr || top->text.empty() || !top->hasChildren(1)) return false;
+  for (const node& c : top->children()) {
+    const std::size_t blank = c.text.find(' ');
+    if (blank == std::string_view::npos || knownTypeWord(c.text.substr(blank + 1)) == nullptr)
+      return false;
+  }
+  return true;
+}
+
+// The header line of the block being loaded, for notes that point back at
+// the column a row's mistake comes from.
+struct header {
+  std::size_t number;
+  std::string_view text;
+  // Per column, where its type word starts in the line (the column's end
+  // when it has none) and how long the word is.
+  std::vector<std::size_t> typeColumn;
+  std::vector<std::size_t> typeLength;
+};
+
+header describe(std::size_t number, std::string_view text, const node& tableNode) {
+  header h{number, text, {}, {}};
+  for (const node& c : tableNode.children()) {
+    const std::size_t blank = c.text.find(' ');
+    h.typeColumn.push_back(c.column +
+                           (blank == std::string_view::npos ? c.text.size() : blank + 1));
+    h.typeLength.push_back(blank == std::string_view::npos ? 0 : c.text.size() - blank - 1);
+  }
+  return h;
+}
+
+// What a row line that failed may have meant: a text in double quotes, an
+// item the parser skipped, a header that needed an empty line before it.
+void addRowRemarks(failure& f, std::string_view line, std::size_t number, std::size_t separators,
+                   std::size_t items) {
+  if (line.find('"') != std::string_view::npos)
+    hint(f,
+         "texts are written in single quotes, as in 'smith, j': a comma between double quotes "
+         "still separates two values");
+  if (separators + 1 > items) {
+    const std::size_t comma = shapeOf(line, '(', ')', ',').emptyItem;
+    note(f, "an empty item between commas is skipped, not read as a value",
+         excerpt::of(line, number, comma, 1));
+  }
+  if (onlyBlanks(line)) hint(f, "the line holds only blanks: an empty line ends a block");
+  if (headerShaped(line))
+    hint(f, "blocks are separated by an empty line: put one before this line to start a new table");
+}
+
+// Warnings about a row line that loaded: values with blanks at their end,
+// empty items skipped, a header read as a row, a line of blanks.
+void warnAboutRow(const table& t, std::string_view line, std::size_t number,
+                  const std::vector<item>& items, std::size_t separators, warnings& warns) {
+  if (onlyBlanks(line)) {
+    failure w = at(line, number, 1, line.size(),
+                   "this line holds only blanks, so it does not end the block: it is read as a row "
+                   "of table " +
+                       shown(t.name()));
+    hint(w, "make the line empty to end the block");
+    warns.add("blank line", w);
+    return;
+  }
+  const schema& columns = t.columns();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string_view text = items[i].text;
+    if (text.empty() || text.back() != ' ' || columns[i].type != char10::typeWord) continue;
+    failure w = at(line, number, items[i].column, text.size(),
+                   "the value " + visible(shown(text)) + " ends with a blank, which is part of it");
+    hint(w, "remove the blank, or put it inside the quotes if it is meant");
+    warns.add("trailing blank", w);
+  }
+  // A table without columns can only be given its empty row by a line of
+  // separators, so there they are meant.
+  if (separators + 1 > items.size() && !columns.empty()) {
+    const std::size_t comma = shapeOf(line, '(', ')', ',').emptyItem;
+    failure w = at(line, number, comma, 1,
+                   "an empty item between commas is skipped, so the row has " +
+                       counted(items.size(), "value"));
+    hint(w, "write a value between the commas, or remove the extra comma");
+    warns.add("empty item", w);
+  }
+  if (headerShaped(line)) {
+    failure w = at(line, number, 1, line.size(),
+                   "this line looks like a header, but it is read as a row of table " +
+                       shown(t.name()) + ", since no empty line comes before it");
+    hint(w, "put an empty line before it to start a new table");
+    warns.add("header as row", w);
+  }
+}
+
 // Builds the row of one row line for `t` and checks it against t's schema
 // as table::insert does. `items` is room for the line's items, kept from
 // one line to the next.
-std::unique_ptr<row> loadRow(const table& t, std::string_view line, std::size_t lineNumber,
-                             std::vector<item>& items) {
-  topLevelItems(line, items);
+std::unique_ptr<row> loadRow(const table& t, const header& h, std::string_view line,
+                             std::size_t number, std::vector<item>& items, warnings& warns) {
+  const std::size_t separators = topLevelItems(line, items);
+  const schema& columns = t.columns();
   try {
-    std::unique_ptr<row> r = parser::makeRow(t.columns(), items);
+    std::unique_ptr<row> r = parser::makeRow(columns, items);
     if (!t.fits(*r)) throw table::EBadScheme();
+    warnAboutRow(t, line, number, items, separators, warns);
     return r;
   } catch (const table::EBadScheme&) {
-    const schema& columns = t.columns();
     std::string message = "row does not fit table " + shown(t.name()) + " (" +
                           counted(items.size(), "value") + " for " +
                           counted(columns.size(), "column");
     if (!columns.empty()) message += ": " + shownTypes(columns);
     const std::size_t surplus = columns.size();
-    throw failure{lineNumber, items.size() > surplus ? items[surplus].column : 0, message + ")"};
+    const bool over = items.size() > surplus;
+    failure f = at(line, number, over ? items[surplus].column : 0,
+                   over ? items[surplus].text.size() : 0, message + ")");
+    addRowRemarks(f, line, number, separators, items.size());
+    throw f;
   } catch (parser::EUnknownType* raised) {
     delete raised;
     // Values are made in column order, so the first column with a type
     // word other than "char" and "int" is the one that raised.
     std::size_t i = 0;
-    while (knownTypeWord(t.columns()[i].type) != nullptr) ++i;
-    const column& c = t.columns()[i];
-    throw failure{lineNumber, items[i].column,
-                  c.type.empty() ? "column " + shown(c.name) + " of table " + shown(t.name()) +
-                                       " has no type word"
-                                 : "unknown column type '" + shown(c.type) + "' in table " +
-                                       shown(t.name()) + " (column " + shown(c.name) + ")"};
+    while (knownTypeWord(columns[i].type) != nullptr) ++i;
+    const column& c = columns[i];
+    failure f = at(line, number, items[i].column, items[i].text.size(),
+                   c.type.empty() ? "column " + shown(c.name) + " of table " + shown(t.name()) +
+                                        " has no type word"
+                                  : "unknown column type '" + shown(c.type) + "' in table " +
+                                        shown(t.name()) + " (column " + shown(c.name) + ")");
+    note(f, c.type.empty() ? "the column is declared here" : "its type word is written here",
+         excerpt::of(h.text, h.number, h.typeColumn[i], h.typeLength[i]));
+    if (!c.type.empty() && c.type.front() == ' ')
+      hint(f, "write one blank between a column's name and its type word, as in id int");
+    else if (c.type.find(' ') != std::string::npos)
+      hint(f, "columns are separated by commas, as in " + shown(t.name()) + "(id int, name char)");
+    else if (auto guess = didYouMean(c.type, {char10::typeWord, integer::typeWord}))
+      hint(f, *guess);
+    else
+      hint(f, "a column's type word is int or char");
+    throw f;
   } catch (const parser::EInput& e) {
-    throw failure{lineNumber, e.column, e.message};
+    failure f = at(line, number, e.column, e.length, e.message);
+    addRemarks(f, e);
+    addRowRemarks(f, line, number, separators, items.size());
+    throw f;
   }
 }
 
@@ -61,15 +204,64 @@ lineReader::line skipBlankLines(lineReader& reader) {
   return current;
 }
 
+// Warnings about a header line: a line of blanks, items after the table,
+// a column name given twice, a table given again.
+void warnAboutHeader(std::string_view line, std::size_t number, const node& tableNode,
+                     const std::map<std::string, excerpt>& headers, warnings& warns) {
+  const std::string name = tableNode.getText();
+  if (onlyBlanks(line)) {
+    failure w = at(line, number, 1, line.size(),
+                   "this line holds only blanks, so it is read as the header of a table with an "
+                   "empty name");
+    hint(w, "make the line empty: an empty line ends a block");
+    warns.add("blank line", w);
+  }
+  if (const node* extra = tableNode.nextSibling()) {
+    failure w =
+        at(line, number, extra->column, line.size() + 1 - extra->column,
+           "a header line names one table: what follows " + shown(name) + "(...) is ignored");
+    hint(w, "put each table in a block of its own, after an empty line");
+    warns.add("header items", w);
+  }
+  std::map<std::string_view, const node*> seen;
+  for (const node& c : tableNode.children()) {
+    const std::string_view column = c.text.substr(0, c.text.find(' '));
+    const auto [first, added] = seen.emplace(column, &c);
+    if (added) continue;
+    failure w = at(line, number, c.column, column.size(),
+                   "column " + shown(column) + " appears twice in table " + shown(name) +
+                       "; conditions and project see the first");
+    note(w, "the first is here", excerpt::of(line, number, first->second->column, column.size()));
+    warns.add("repeated column", w);
+  }
+  if (const auto earlier = headers.find(name); earlier != headers.end()) {
+    failure w = at(line, number, tableNode.column, tableNode.text.size(),
+                   "table " + shown(name) + " replaces the table " + shown(name) + " of line " +
+                       std::to_string(earlier->second.line));
+    note(w, "the table it replaces is here", earlier->second);
+    warns.add("replaced table", w);
+  }
+}
+
 // Loads the table blocks that follow the query line into `tables`. A block
 // is a header line and its row lines up to a blank line; a line is used
 // only when a line feed follows it.
-void loadBlocks(lineReader& reader, catalog& tables) {
+void loadBlocks(lineReader& reader, catalog& tables, warnings& warns) {
+  std::map<std::string, excerpt> headers;
   lineReader::line current = skipBlankLines(reader);
   while (current.complete) {
-    const tree header(current.text, '(', ')', ',');
-    const node* tableNode = header.root().child(0);
-    if (tableNode == nullptr) throw failure{reader.lineNumber(), 0, "header line names no table"};
+    const std::size_t headerNumber = reader.lineNumber();
+    const tree parsed(current.text, '(', ')', ',');
+    const node* tableNode = parsed.root().child(0);
+    if (tableNode == nullptr) {
+      failure f = at(current.text, headerNumber, 0, 0, "header line names no table");
+      hint(f, "a header line names a table and its columns, as in emp(id int, name char)");
+      throw f;
+    }
+    warnAboutHeader(current.text, headerNumber, *tableNode, headers, warns);
+    const header h = describe(headerNumber, current.text, *tableNode);
+    headers[tableNode->getText()] =
+        excerpt::of(current.text, headerNumber, tableNode->column, tableNode->text.size());
     std::unique_ptr<table>& slot = tables.slot(tableNode->getText());
     slot = std::make_unique<table>(tableNode->getText(), parser::makeSchema(*tableNode));
     table& t = *slot;
@@ -80,22 +272,70 @@ void loadBlocks(lineReader& reader, catalog& tables) {
     std::vector<item> items;
     for (current = reader.read(); current.complete && !current.text.empty();
          current = reader.read())
-      rows.push_back(loadRow(t, current.text, reader.lineNumber(), items));
+      rows.push_back(loadRow(t, h, current.text, reader.lineNumber(), items, warns));
     t.fill(std::move(rows));
     if (current.complete) current = skipBlankLines(reader);
+  }
+  if (!current.text.empty()) {
+    failure w = at(current.text, reader.lineNumber(), 0, 0,
+                   "the last line has no line feed after it, so it is not loaded");
+    hint(w, "end the file with a line feed (an empty line at its end in most editors)");
+    warns.add("no line feed", w);
+  }
+}
+
+// Warnings about the file as a whole and about the query line's brackets.
+void warnAboutQuery(std::string_view contents, std::string_view query, warnings& warns) {
+  if (contents.substr(0, 3) == "\xEF\xBB\xBF") {
+    failure w = at(query, 1, 1, 3,
+                   "the file starts with a byte order mark, which is read as part of the query");
+    hint(w, "save the file as UTF-8 without a byte order mark");
+    warns.add("byte order mark", w);
+  }
+  if (contents.find('\n') == std::string_view::npos &&
+      contents.find('\r') != std::string_view::npos) {
+    failure w = at(query, 1, query.find('\r') + 1, 1,
+                   "the file's lines end with a carriage return alone, so the whole file is read "
+                   "as one line: the query");
+    hint(w, "save the file with line feeds (LF or CR LF) at the ends of its lines");
+    warns.add("carriage returns", w);
+  }
+  const lineShape shape = shapeOf(query, '(', ')', ',');
+  if (shape.surplusClose != 0) {
+    failure w = at(query, 1, shape.surplusClose, 1, "this ) closes no bracket, so it is skipped");
+    hint(w, "remove it, or open the bracket it was meant to close");
+    warns.add("brackets", w);
+  }
+  if (shape.unclosed != 0 && shape.openQuote == 0) {
+    failure w = at(query, 1, shape.firstUnclosed, 1,
+                   shape.unclosed == 1 ? "this ( is never closed"
+                                       : counted(shape.unclosed, "bracket") +
+                                             " are never closed, the first of them here");
+    hint(w, "close every bracket you open; the query is read as if they closed at its end");
+    warns.add("brackets", w);
   }
 }
 
 }  // namespace
 
-std::string loadInput(std::string_view contents, catalog& tables) {
+std::string loadInput(std::string_view contents, catalog& tables, warnings& warns) {
   lineReader reader(contents);
   // The query line counts even without a line feed; blocks follow only
   // after one.
   const lineReader::line queryLine = reader.read();
   std::string query(queryLine.text);
-  if (queryLine.complete) loadBlocks(reader, tables);
+  warnAboutQuery(contents, query, warns);
+  if (queryLine.complete) loadBlocks(reader, tables, warns);
   return query;
+}
+
+failure queryFailure(std::string_view query, const parser::EInput& e) {
+  failure f = at(query, 1, e.column, e.length, e.message);
+  addRemarks(f, e);
+  if (const std::size_t quote = shapeOf(query, '(', ')', ',').openQuote; quote != 0)
+    note(f, "this quote is never closed, so the rest of the line is one text",
+         excerpt::of(query, 1, quote, 1));
+  return f;
 }
 
 int readInput(const std::string& path, std::string& contents, std::ostream& err) {
@@ -114,10 +354,14 @@ int readInput(const std::string& path, std::string& contents, std::ostream& err)
 int loadFile(const std::string& path, std::string& query, catalog& tables, std::ostream& err) {
   std::string contents;
   if (const int status = readInput(path, contents, err); status != 0) return status;
+  const diagnosticStyle style{err, path};
+  warnings warns(style);
   try {
-    query = loadInput(contents, tables);
+    query = loadInput(contents, tables, warns);
+    warns.finish();
   } catch (const failure& f) {
-    report(err, path, f);
+    warns.finish();
+    report(style, f);
     return 2;
   } catch (const std::bad_alloc&) {
     err << "relalg: out of memory" << std::endl;

@@ -10,6 +10,7 @@
 #include "driver/failure.h"
 #include "driver/load.h"
 #include "driver/output.h"
+#include "driver/warnings.h"
 #include "parser/parser.h"
 #include "table/catalog.h"
 #include "tree/tree.h"
@@ -30,12 +31,16 @@ int outputProblem(std::ostream& err, const std::string& path, const outputFile& 
 }  // namespace
 
 int runOn(std::string contents, const std::string& inputName, const std::string& outputPath,
-          std::ostream& err) {
+          std::ostream& err, bool colour) {
   catalog tables;
   outputFile out;
+  const diagnosticStyle style{err, inputName, colour};
+  warnings warns(style);
+  std::string query;
   try {
     out.reserve();
-    const std::string query = loadInput(contents, tables);
+    query = loadInput(contents, tables, warns);
+    warns.finish();
     // The tables hold copies of everything they need from the input.
     std::string().swap(contents);
 
@@ -64,14 +69,15 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
     try {
       result = parser::evaluate(*expression, scope{tables});
     } catch (const parser::EInput& e) {
-      throw failure{1, e.column, e.message};
+      throw queryFailure(query, e);
     }
     writeTable(out, *result);
     // The result's rows point to values of the catalog's tables, so it goes
     // before them.
     result.reset();
   } catch (const failure& f) {
-    report(err, inputName, f);
+    warns.finish();
+    report(style, f);
     return 2;
   } catch (const std::bad_alloc&) {
     err << "relalg: out of memory" << std::endl;
@@ -81,12 +87,12 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
   return 0;
 }
 
-int run(const std::vector<std::string>& args, std::ostream& err) {
+int run(const std::vector<std::string>& args, std::ostream& err, bool colour) {
   if (args.size() < 2) {
     err << "input/output files!" << std::endl;
     return 1;
   }
   std::string contents;
   if (const int status = readInput(args[0], contents, err); status != 0) return status;
-  return runOn(std::move(contents), args[0], args[1], err);
+  return runOn(std::move(contents), args[0], args[1], err, colour);
 }

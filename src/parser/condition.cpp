@@ -1,6 +1,7 @@
 #include <memory>
 #include <string_view>
 
+#include "parser/hints.h"
 #include "parser/parser.h"
 #include "parser/shown.h"
 
@@ -22,6 +23,12 @@ bool applyComparison(std::string_view word, const field& left, const field& righ
   throw parser::EUnknownOp();
 }
 
+[[gnu::cold]] parser::EInput unknownWord(const node& n) {
+  parser::EInput e{"unknown condition word: " + shown(n.text), n.column, n.text.size()};
+  addNameHints(e, n.text, conditionWords());
+  return e;
+}
+
 std::string withArticle(const std::string& type) {
   return (type == integer::typeWord ? "an " : "a ") + type;
 }
@@ -39,8 +46,16 @@ field* parser::operand(std::string_view text, const row& r, const schema& column
   }
   const std::optional<std::int32_t> number = readInt(text);
   if (!number) {
-    throw EInput{(text.empty() ? std::string("(empty text)") : shown(text)) +
-                 " is neither a column (" + shownNames(columns) + ") nor an integer"};
+    EInput e{(text.empty() ? std::string("(empty text)") : shown(text)) + " is neither a column (" +
+                 shownNames(columns) + ") nor an integer",
+             0, text.size()};
+    addLiteralHints(e, text);
+    if (e.hints.empty()) {
+      std::vector<std::string> names;
+      for (const column& c : columns) names.push_back(c.name);
+      addNameHints(e, text, names);
+    }
+    throw e;
   }
   return new integer(*number);
 }
@@ -62,6 +77,7 @@ namespace {
       sides[i] = parser::operand(item.text, r, columns, fromRow);
     } catch (parser::EInput& e) {
       e.column = item.column;
+      e.length = item.text.size();
       throw;
     }
     if (!fromRow) made[i].reset(sides[i]);
@@ -69,22 +85,27 @@ namespace {
   try {
     return applyComparison(n.text, *sides[0], *sides[1]);
   } catch (const field::EType&) {
-    throw parser::EInput{withArticle(sides[0]->type()) + " value was compared with " +
-                             withArticle(sides[1]->type()) + " value in " + shown(n.text) + "(" +
-                             shown(operands[0]->text) + "," + shown(operands[1]->text) + ")",
-                         n.column};
+    parser::EInput e{withArticle(sides[0]->type()) + " value was compared with " +
+                         withArticle(sides[1]->type()) + " value in " + shown(n.text) + "(" +
+                         shown(operands[0]->text) + "," + shown(operands[1]->text) + ")",
+                     n.column, n.text.size()};
+    e.hints.push_back(
+        "compare a char value with a char column or a text in single quotes, and an int value "
+        "with an int column or a number");
+    throw e;
   } catch (const parser::EUnknownOp&) {
-    throw parser::EInput{"unknown condition word: " + shown(n.text), n.column};
+    throw unknownWord(n);
   }
 }
 
 [[noreturn, gnu::noinline, gnu::cold]] void missing(const node& n) {
   const std::string word = n.getText();
-  if (word == "AND" || word == "OR") throw parser::EInput{word + " needs two conditions", n.column};
-  if (word == "NOT") throw parser::EInput{"NOT needs a condition", n.column};
-  throw parser::EInput{isComparisonWord(word) ? word + " needs two operands"
-                                              : "unknown condition word: " + shown(word),
-                       n.column};
+  if (word == "AND" || word == "OR")
+    throw parser::EInput{word + " needs two conditions", n.column, word.size()};
+  if (word == "NOT") throw parser::EInput{"NOT needs a condition", n.column, word.size()};
+  if (isComparisonWord(word))
+    throw parser::EInput{word + " needs two operands", n.column, word.size()};
+  throw unknownWord(n);
 }
 
 }  // namespace

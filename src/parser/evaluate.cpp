@@ -1,17 +1,26 @@
 #include <string_view>
 
+#include "parser/hints.h"
 #include "parser/parser.h"
 #include "parser/shown.h"
 
 namespace {
 
-[[noreturn, gnu::noinline, gnu::cold]] void unknownTable(const node& n) {
-  throw parser::EInput{"unknown table: " + shown(n.text), n.column};
+[[noreturn, gnu::noinline, gnu::cold]] void unknownTable(const node& n, const catalog& tables) {
+  parser::EInput e{"unknown table: " + shown(n.text), n.column, n.text.size()};
+  // A name with operands was most likely meant as an operator.
+  std::vector<std::string> known;
+  if (n.hasChildren(1)) known = operatorWords();
+  for (const auto& entry : tables) known.push_back(entry.first);
+  addNameHints(e, n.text, known);
+  throw e;
 }
 
 }  // namespace
 
-void parser::tooDeep(const node& n) { throw EInput{"the query is nested too deeply", n.column}; }
+void parser::tooDeep(const node& n) {
+  throw EInput{"the query is nested too deeply", n.column, n.text.size()};
+}
 
 std::unique_ptr<view> parser::evaluate(const node& n, const scope& in, std::size_t depth) {
   // A string_view compares its length first, before any byte of the word.
@@ -35,7 +44,7 @@ std::unique_ptr<view> parser::evaluate(const node& n, const scope& in, std::size
     // A table name opens no level of its own: only operators and condition
     // words count towards the limit.
     const table* found = in.tables.find(n.getText());
-    if (found == nullptr) unknownTable(n);
+    if (found == nullptr) unknownTable(n, in.tables);
     if (in.watch != nullptr) in.watch->begin(n);
     result = std::make_unique<view>(*found);
   } else {

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "parser/hints.h"
 #include "parser/parser.h"
 #include "parser/shown.h"
 
@@ -31,7 +32,11 @@ std::unique_ptr<field> parser::makeField(const std::string& type, std::string te
   if (word == &char10::typeWord) return std::make_unique<char10>(std::move(text));
   if (word != &integer::typeWord) throw new EUnknownType();
   const std::optional<std::int32_t> number = readInt(text);
-  if (!number) throw EInput{"not a number: " + (text.empty() ? "(empty text)" : shown(text))};
+  if (!number) {
+    EInput e{"not a number: " + (text.empty() ? "(empty text)" : shown(text)), 0, text.size()};
+    addLiteralHints(e, text);
+    throw e;
+  }
   return std::make_unique<integer>(*number);
 }
 

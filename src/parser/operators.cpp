@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <map>
+#include <string_view>
+
+#include "parser/hints.h"
 #include "parser/parser.h"
 #include "parser/shown.h"
 
@@ -5,8 +10,15 @@ namespace {
 
 // Raises the error for an operator node with fewer children than it reads,
 // before anything is evaluated.
-void need(const node& n, std::size_t count, const char* what) {
-  if (!n.hasChildren(count)) throw parser::EInput{n.getText() + " needs " + what, n.column};
+void need(const node& n, std::size_t count, const char* what, const catalog& tables) {
+  if (n.hasChildren(count)) return;
+  parser::EInput e{n.getText() + " needs " + what, n.column, n.text.size()};
+  if (tables.find(n.getText()) != nullptr) {
+    e.notes.push_back("operator words cannot name tables, so the loaded table " + n.getText() +
+                      " can never be used in a query");
+    e.hints.push_back("give the table another name in its header line");
+  }
+  throw e;
 }
 
 // "emp (int, char)", as the messages about mismatched operands show a view.
@@ -17,13 +29,13 @@ std::string described(const table& t) {
 parser::EInput mismatch(const node& n, const table& left, const table& right) {
   return {n.getText() + " needs operands with the same column types, but " + described(left) +
               " and " + described(right) + " differ",
-          n.column};
+          n.column, n.text.size()};
 }
 
 }  // namespace
 
 std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t depth) {
-  need(n, 2, "a source and a condition");
+  need(n, 2, "a source and a condition", in.tables);
   std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
   const schema columns = source->getSchema();
   auto result = std::make_unique<view>(source->name(), columns);
@@ -41,6 +53,48 @@ std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t
 
 namespace {
 
+// The error for a requested column that the forward scan of keptPositions()
+// cannot match, with what would work: the name it was meant to be, or the
+// order the columns must be named in.
+[[gnu::noinline, gnu::cold]] parser::EInput projectMismatch(const node& n, const node& missing,
+                                                            const schema& columns) {
+  parser::EInput e{"project found no column " + shown(missing.text) +
+                       " (columns are matched in the order of the source's columns: " +
+                       shownNames(columns) + ")",
+                   missing.column, missing.text.size()};
+  std::vector<std::string> names;
+  for (const column& c : columns) names.push_back(c.name);
+  if (std::find(names.begin(), names.end(), missing.text) == names.end()) {
+    addNameHints(e, missing.text, names);
+    return e;
+  }
+  // The name is a column, so it was named out of order or once too often.
+  std::map<std::string_view, std::size_t> asked;
+  std::map<std::string_view, std::size_t> present;
+  for (const node* c = n.child(1); c != nullptr; c = c->nextSibling()) ++asked[c->text];
+  for (const std::string& name : names) ++present[name];
+  bool repeated = false;
+  for (const auto& [name, count] : asked) repeated = repeated || count > present[name];
+  std::vector<std::string> order;
+  for (const std::string& name : names) {
+    auto it = asked.find(name);
+    if (it == asked.end() || it->second == 0) continue;
+    it->second = 0;  // listed once
+    order.push_back(name);
+  }
+  if (repeated) {
+    e.hints.push_back("project keeps a column once: name each column once");
+    return e;
+  }
+  // A long list would not help: the message already names the columns.
+  if (order.size() <= 12) {
+    std::string list;
+    for (const std::string& name : order) list += (list.empty() ? "" : ",") + shown(name);
+    e.hints.push_back("name the columns in the order of the source: " + list);
+  }
+  return e;
+}
+
 // Chooses the columns project(source,name,...) keeps, by one forward scan:
 // each requested name matches the first source column at or after the
 // current position that bears it. Returns their positions, which every row
@@ -54,20 +108,14 @@ namespace {
       wanted = wanted->nextSibling();
     }
   }
-  if (wanted != nullptr) {
-    const node& missing = *wanted;
-    throw parser::EInput{"project found no column " + shown(missing.text) +
-                             " (columns are matched in the order of the source's columns: " +
-                             shownNames(columns) + ")",
-                         missing.column};
-  }
+  if (wanted != nullptr) throw projectMismatch(n, *wanted, columns);
   return positions;
 }
 
 }  // namespace
 
 std::unique_ptr<view> parser::project(const node& n, const scope& in, std::size_t depth) {
-  need(n, 1, "a source and the columns to keep");
+  need(n, 1, "a source and the columns to keep", in.tables);
   std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
   const std::vector<std::size_t> positions = keptPositions(n, source->columns());
   schema kept;
@@ -84,7 +132,7 @@ std::unique_ptr<view> parser::project(const node& n, const scope& in, std::size_
 }
 
 std::unique_ptr<view> parser::product(const node& n, const scope& in, std::size_t depth) {
-  need(n, 2, "two operands");
+  need(n, 2, "two operands", in.tables);
   std::unique_ptr<view> left = evaluate(*n.child(0), in, depth);
   std::unique_ptr<view> right = evaluate(*n.child(1), in, depth);
   auto result = std::make_unique<view>(left->name() + "*" + right->name(),
@@ -106,7 +154,7 @@ std::unique_ptr<view> parser::product(const node& n, const scope& in, std::size_
 }
 
 std::unique_ptr<view> parser::unite(const node& n, const scope& in, std::size_t depth) {
-  need(n, 2, "two operands");
+  need(n, 2, "two operands", in.tables);
   std::unique_ptr<view> left = evaluate(*n.child(0), in, depth);
   std::unique_ptr<view> right = evaluate(*n.child(1), in, depth);
   right->drain([&](row* r) {
@@ -122,7 +170,7 @@ std::unique_ptr<view> parser::unite(const node& n, const scope& in, std::size_t 
 }
 
 std::unique_ptr<view> parser::minus(const node& n, const scope& in, std::size_t depth) {
-  need(n, 2, "two operands");
+  need(n, 2, "two operands", in.tables);
   std::unique_ptr<view> left = evaluate(*n.child(0), in, depth);
   std::unique_ptr<view> right = evaluate(*n.child(1), in, depth);
   // Rows of different lengths never meet in a lookup.
@@ -146,7 +194,7 @@ std::unique_ptr<view> parser::minus(const node& n, const scope& in, std::size_t 
 }
 
 std::unique_ptr<view> parser::rename(const node& n, const scope& in, std::size_t depth) {
-  need(n, 2, "a source and a new name, as in rename(source,name(column,...))");
+  need(n, 2, "a source and a new name, as in rename(source,name(column,...))", in.tables);
   std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
   const node& names = *n.child(1);
   source->setName(names.getText());

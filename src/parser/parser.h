@@ -28,11 +28,16 @@ class parser {
   // raised as a pointer to a new object, which whoever reports it deletes.
   class EUnknownType {};
   // A mistake in the input that the empty error classes cannot describe:
-  // the message for the user and the 1-based column in the line of the item
-  // it names, 0 when no single item is to blame.
+  // the message for the user, the 1-based column in the line of the item
+  // it names (0 when no single item is to blame) and the item's length in
+  // bytes, then what can be said to help: hints (what to write instead) and
+  // notes (what the user may not know).
   struct EInput {
     std::string message;
     std::size_t column = 0;
+    std::size_t length = 0;
+    std::vector<std::string> hints = {};
+    std::vector<std::string> notes = {};
   };
 
   // A new value of the class the type word names, made from `text`.

@@ -22,3 +22,26 @@ std::string shown(std::string_view item);
 // schema of many columns lists the first few and says how many there are.
 std::string shownNames(const schema& s);
 std::string shownTypes(const schema& s);
+
+// One byte or character of input text as diagnostics draw it: the bytes it
+// stands for, how it is drawn, and how many columns that takes. A printable
+// ASCII byte is itself; a tab or carriage return is \t or \r; a
+// well-formed UTF-8 character is itself, one column wide, unless it does
+// not show (a byte order mark, a no-break or zero-width space), which is
+// drawn as <U+XXXX>; any other byte is <XX>. So blanks the user cannot see
+// and bytes a terminal would hide take up columns that a caret line under
+// them can match.
+struct drawnUnit {
+  std::size_t bytes;
+  std::string drawn;
+  std::size_t width;
+};
+drawnUnit drawnAt(std::string_view text, std::size_t i);
+
+// `text` drawn unit by unit in double quotes, so that its blanks and
+// invisible bytes can be seen: "emp " shows its trailing blank.
+std::string visible(std::string_view text);
+
+// Whether `text` holds what a name is unlikely to be meant to hold: a
+// blank at either end, or a byte drawAt() draws in <>.
+bool hasHiddenBytes(std::string_view text);

@@ -10,9 +10,10 @@
 //   [start, end) of the line before its leading blanks are dropped: a
 //   non-empty token that a separator, ")" or the end of the line ends, and
 //   every token that "(" ends, even an empty one;
-// - h.open() right after the token that "(" ended: that node holds what
-//   follows;
-// - h.close() at ")", after the token it ended.
+// - h.open(i) right after the token that "(" at byte i ended: that node
+//   holds what follows;
+// - h.close(i) at ")" at byte i, after the token it ended;
+// - h.separator(i) at a separator at byte i, after the token it ended.
 // Inside single quotes nothing but the quote itself counts.
 template <class handler>
 void scanLine(std::string_view line, char open, char close, char separator, handler& h) {
@@ -26,14 +27,15 @@ void scanLine(std::string_view line, char open, char close, char separator, hand
       continue;
     } else if (c == separator) {
       if (i > start) h.token(start, i);
+      h.separator(i);
       start = i + 1;
     } else if (c == open) {
       h.token(start, i);
-      h.open();
+      h.open(i);
       start = i + 1;
     } else if (c == close) {
       if (i > start) h.token(start, i);
-      h.close();
+      h.close(i);
       start = i + 1;
     }
   }

@@ -20,8 +20,9 @@ namespace {
 struct tokenCounter {
   std::size_t tokens = 0;
   void token(std::size_t, std::size_t) { ++tokens; }
-  void open() {}
-  void close() {}
+  void open(std::size_t) {}
+  void close(std::size_t) {}
+  void separator(std::size_t) {}
 };
 
 }  // namespace
@@ -47,12 +48,13 @@ class treeBuilder {
       last->next = &made;
     last = &made;
   }
-  void open() {
+  void open(std::size_t) {
     current = last;
     last = nullptr;
   }
   // A surplus ")" at the root has nowhere to climb: the root stays current.
-  void close() {
+  void separator(std::size_t) {}
+  void close(std::size_t) {
     if (current == nodes) return;
     last = current;
     current = current->parent;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs that run out of real memory, under address-space limits: whatever the
 # limit, a run either completes as it does without one, or ends with status
-# 2, exactly "relalg: out of memory", and the output file untouched or
+# 2, "relalg: out of memory" (after any warnings), and the output file untouched or
 # holding exactly the query line, the empty line and every loaded table.
 # Usage: memory_limits.sh RELALG
 set -euo pipefail
@@ -11,6 +11,13 @@ trap 'rm -rf "$dir"' EXIT
 before="previous content of the output file"
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+# Whether the run just made ended with the message, after whatever
+# warnings the input earned before memory ran out.
+out_of_memory_reported() {
+  [ "$(tail -n 1 "$dir/err")" = "relalg: out of memory" ] &&
+    ! head -n -1 "$dir/err" | grep '^relalg: ' | grep -qv ': warning: '
+}
 
 # run LIMIT_KB INPUT: one run into $dir/out, status in $status.
 run() {
@@ -35,7 +42,7 @@ check() {
     return
   fi
   [ "$status" -eq 2 ] || fail "$1 at $2 KB: status $status: $(head -c 300 "$dir/err")"
-  [ "$(cat "$dir/err")" = "relalg: out of memory" ] || fail "$1 at $2 KB: $(head -c 300 "$dir/err")"
+  out_of_memory_reported || fail "$1 at $2 KB: $(head -c 300 "$dir/err")"
   [ "$(cat "$dir/out")" = "$before" ] || cmp -s "$dir/out" "$dir/head" ||
     fail "$1 at $2 KB: the output holds neither nothing new nor the query and the tables"
 }
@@ -95,7 +102,7 @@ within "query of five million items" "$dir/wide-query.txt" 100 150 200 250 300
 {
   echo t
   echo
-  printf 't('; head -c 10000000 /dev/zero | sed 's/\x0\x0/c int,/g'; echo ')'
+  printf 't('; seq 1 5000000 | awk '{ printf "c%d int,", $1 }'; echo ')'
 } >"$dir/wide-header.txt"
 within "header of five million columns" "$dir/wide-header.txt" 100 200 300 600 900
 
@@ -110,7 +117,7 @@ within "header of five million columns" "$dir/wide-header.txt" 100 200 300 600 9
 } >"$dir/deep.txt"
 expected "$dir/deep.txt"
 run $((300 << 10)) "$dir/deep.txt"
-[ "$status" -eq 2 ] && [ "$(cat "$dir/err")" = "relalg: out of memory" ] ||
+[ "$status" -eq 2 ] && out_of_memory_reported ||
   fail "deep query: status $status: $(head -c 300 "$dir/err")"
 cmp -s "$dir/out" "$dir/head" || fail "deep query: the output does not hold the query and the table"
 echo "ok: a query too deep for memory still gets the query line and the tables written"
@@ -120,6 +127,6 @@ echo "ok: a query too deep for memory still gets the query line and the tables w
 status=0
 "$relalg" "$dir/long-name.txt" "$dir/out" 2>"$dir/err" || status=$?
 [ "$status" -eq 2 ] || fail "long name: status $status"
-[ "$(cat "$dir/err")" = "relalg: $dir/long-name.txt:1:1: unknown table: $(printf 's%.0s' {1..60})... (50000000 bytes)" ] ||
+[ "$(head -n 1 "$dir/err")" = "relalg: $dir/long-name.txt:1:1: unknown table: $(printf 's%.0s' {1..60})... (50000000 bytes)" ] ||
   fail "long name: $(head -c 300 "$dir/err")"
 echo "ok: a 50 MB name is shown by its first 60 bytes"

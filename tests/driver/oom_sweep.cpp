@@ -2,7 +2,8 @@
 // 2, 3, ... until a run makes fewer than N allocations, over inputs that
 // reach every operator and every kind of error. Whatever allocation fails,
 // the run must end cleanly: status 2 with exactly "relalg: out of memory"
-// (or the input's own error, when that came first), and the output file
+// after whatever warnings came before it (or the input's own error, when
+// that came first), and the output file
 // untouched when loading had not finished, or holding exactly the query
 // line, the empty line and every loaded table, never a table cut short and
 // never part of a result. Built with the sanitizers, the sweep also shows
@@ -195,8 +196,13 @@ TEST_P(Sweep, EveryFailingAllocationEndsCleanly) {
     }
     if (o == baseline) continue;  // a nothrow allocation failed and the run coped
     const bool ownError = baseline.status == 2 && o.err == baseline.err;
+    // Warnings written before memory ran out stay, whole.
+    const std::size_t warned = o.err.size() - std::min(o.err.size(), outOfMemory.size());
+    const bool outOfMemoryAfterWarnings =
+        o.err.compare(warned, std::string::npos, outOfMemory) == 0 &&
+        baseline.err.compare(0, warned, o.err, 0, warned) == 0;
     EXPECT_EQ(o.status, 2) << "allocation " << n << ": " << o.err;
-    EXPECT_TRUE(o.err == outOfMemory || ownError) << "allocation " << n << ": " << o.err;
+    EXPECT_TRUE(outOfMemoryAfterWarnings || ownError) << "allocation " << n << ": " << o.err;
     EXPECT_TRUE(o.output == untouched || (loads && o.output == head))
         << "allocation " << n << " left the output as:\n"
         << o.output;

@@ -1,0 +1,68 @@
+#include "parser/hints.h"
+
+#include "parser/shown.h"
+#include "parser/suggest.h"
+
+namespace {
+
+// `name` without what hasHiddenBytes() looks for: blanks at either end and
+// the bytes of a byte order mark, a no-break or a zero-width space.
+std::string cleaned(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const drawnUnit u = drawnAt(name, i);
+    if (u.drawn.size() == 1 || u.drawn.front() != '<') out.append(name.substr(i, u.bytes));
+    i += u.bytes;
+  }
+  const std::size_t first = out.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return out.substr(first, out.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+void addNameHints(parser::EInput& e, std::string_view name, const std::vector<std::string>& known) {
+  if (hasHiddenBytes(name)) {
+    e.notes.push_back("the name is " + visible(shown(name)) +
+                      ", with blanks or invisible bytes that are part of it");
+    const std::string clean = cleaned(name);
+    for (const std::string& k : known) {
+      if (k == clean) {
+        e.hints.push_back("write " + clean + " without them");
+        return;
+      }
+    }
+    if (auto guess = didYouMean(clean, known)) e.hints.push_back(*guess);
+    return;
+  }
+  if (auto guess = didYouMean(name, known)) e.hints.push_back(*guess);
+}
+
+void addLiteralHints(parser::EInput& e, std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"') {
+    std::string inner(text.substr(1, text.back() == '"' ? text.size() - 2 : text.size() - 1));
+    e.hints.push_back("texts are written in single quotes: '" + shown(inner) + "'");
+    return;
+  }
+  // The digits a stream would read, as far as they go: when they are all
+  // there is of the number and still give none, it is out of range.
+  std::size_t i = text.find_first_not_of(" \t\n\v\f\r");
+  if (i == std::string_view::npos) return;
+  if (text[i] == '-' || text[i] == '+') ++i;
+  const std::size_t digits = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i > digits)
+    e.hints.push_back(shown(text) + " is outside the range of an int, -2147483648 to 2147483647");
+}
+
+const std::vector<std::string>& operatorWords() {
+  static const std::vector<std::string> words = {"select", "project", "product",
+                                                 "union",  "minus",   "rename"};
+  return words;
+}
+
+const std::vector<std::string>& conditionWords() {
+  static const std::vector<std::string> words = {"AND", "OR",  "NOT", "EQ", "NEQ",
+                                                 "LT",  "LTE", "GT",  "GTE"};
+  return words;
+}
