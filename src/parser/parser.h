@@ -17,6 +17,13 @@
 #include "tree/items.h"
 #include "tree/node.h"
 
+// A build for a machine with a smaller stack than the 8 MiB of a program's
+// main thread (WebAssembly in a browser has about 1 MiB) sets a lower
+// limit; the message for a query beyond it is the same.
+#ifndef RELALG_MAX_NESTING
+#define RELALG_MAX_NESTING 12000
+#endif
+
 // The operations that turn trees into schemas, rows, values and query
 // results. The class holds no data; evaluation reads the loaded tables from
 // the catalog it is given.
@@ -67,7 +74,7 @@ class parser {
   // together along one path of the evaluation. Each level costs a few
   // hundred bytes of stack, so the limit keeps the deepest query well
   // inside a default 8 MiB stack.
-  static constexpr std::size_t maxNesting = 12000;
+  static constexpr std::size_t maxNesting = RELALG_MAX_NESTING;
 
   // The table that the expression at `n` denotes, as a new view the caller
   // owns. An operator word goes to its operation; any other text names a
