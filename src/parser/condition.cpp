@@ -1,6 +1,8 @@
+#include <cassert>
 #include <memory>
 #include <string_view>
 
+#include "parser/compiled_condition.h"
 #include "parser/hints.h"
 #include "parser/parser.h"
 #include "parser/shown.h"
@@ -10,17 +12,6 @@ namespace {
 bool isComparisonWord(std::string_view word) {
   return word == "EQ" || word == "NEQ" || word == "LT" || word == "LTE" || word == "GT" ||
          word == "GTE";
-}
-
-// Applies the comparison `word` names; raises EUnknownOp for any other word.
-bool applyComparison(std::string_view word, const field& left, const field& right) {
-  if (word == "EQ") return left == right;
-  if (word == "NEQ") return left != right;
-  if (word == "LT") return left < right;
-  if (word == "LTE") return left <= right;
-  if (word == "GT") return left > right;
-  if (word == "GTE") return left >= right;
-  throw parser::EUnknownOp();
 }
 
 [[gnu::cold]] parser::EInput unknownWord(const node& n) {
@@ -33,71 +24,6 @@ std::string withArticle(const std::string& type) {
   return (type == integer::typeWord ? "an " : "a ") + type;
 }
 
-}  // namespace
-
-field* parser::operand(std::string_view text, const row& r, const schema& columns, bool& fromRow) {
-  fromRow = false;
-  if (!text.empty() && text[0] == '\'') return new char10(std::string(text));
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].name == text) {
-      fromRow = true;
-      return r[i];
-    }
-  }
-  const std::optional<std::int32_t> number = readInt(text);
-  if (!number) {
-    EInput e{(text.empty() ? std::string("(empty text)") : shown(text)) + " is neither a column (" +
-                 shownNames(columns) + ") nor an integer",
-             0, text.size()};
-    addLiteralHints(e, text);
-    if (e.hints.empty()) {
-      std::vector<std::string> names;
-      for (const column& c : columns) names.push_back(c.name);
-      addNameHints(e, text, names);
-    }
-    throw e;
-  }
-  return new integer(*number);
-}
-
-namespace {
-
-// One comparison: both operands resolved, then the word examined. Kept out
-// of parser::condition so that the frames of deeply nested AND, OR and NOT
-// stay small.
-[[gnu::noinline]] bool comparison(const node& n, const row& r, const schema& columns) {
-  const node* operands[2] = {n.child(0), n.child(1)};
-  // Literals are made for this one comparison and deleted right after it.
-  std::unique_ptr<field> made[2];
-  field* sides[2];
-  for (int i = 0; i < 2; ++i) {
-    const node& item = *operands[i];
-    bool fromRow = false;
-    try {
-      sides[i] = parser::operand(item.text, r, columns, fromRow);
-    } catch (parser::EInput& e) {
-      e.column = item.column;
-      e.length = item.text.size();
-      throw;
-    }
-    if (!fromRow) made[i].reset(sides[i]);
-  }
-  try {
-    return applyComparison(n.text, *sides[0], *sides[1]);
-  } catch (const field::EType&) {
-    parser::EInput e{withArticle(sides[0]->type()) + " value was compared with " +
-                         withArticle(sides[1]->type()) + " value in " + shown(n.text) + "(" +
-                         shown(operands[0]->text) + "," + shown(operands[1]->text) + ")",
-                     n.column, n.text.size()};
-    e.hints.push_back(
-        "compare a char value with a char column or a text in single quotes, and an int value "
-        "with an int column or a number");
-    throw e;
-  } catch (const parser::EUnknownOp&) {
-    throw unknownWord(n);
-  }
-}
-
 [[noreturn, gnu::noinline, gnu::cold]] void missing(const node& n) {
   const std::string word = n.getText();
   if (word == "AND" || word == "OR")
@@ -108,28 +34,185 @@ namespace {
   throw unknownWord(n);
 }
 
+[[noreturn, gnu::noinline, gnu::cold]] void neither(const node& item, const schema& columns) {
+  const std::string_view text = item.text;
+  parser::EInput e{(text.empty() ? std::string("(empty text)") : shown(text)) +
+                       " is neither a column (" + shownNames(columns) + ") nor an integer",
+                   item.column, text.size()};
+  addLiteralHints(e, text);
+  if (e.hints.empty()) {
+    std::vector<std::string> names;
+    for (const column& c : columns) names.push_back(c.name);
+    addNameHints(e, text, names);
+  }
+  throw e;
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void mixedTypes(const node& n, const std::string& left,
+                                                       const std::string& right) {
+  parser::EInput e{withArticle(left) + " value was compared with " + withArticle(right) +
+                       " value in " + shown(n.text) + "(" + shown(n.child(0)->text) + "," +
+                       shown(n.child(1)->text) + ")",
+                   n.column, n.text.size()};
+  e.hints.push_back(
+      "compare a char value with a char column or a text in single quotes, and an int value "
+      "with an int column or a number");
+  throw e;
+}
+
 }  // namespace
+
+compiledCondition::compiledCondition(const node& n, const schema& columns, std::size_t depth) {
+  resolve(n, columns, depth);
+}
+
+compiledCondition::step compiledCondition::comparison(const node& n, const schema& columns) {
+  step s{op::eq, &n, {}};
+  const std::string* types[2];
+  for (int i = 0; i < 2; ++i) {
+    const node& item = *n.child(static_cast<std::size_t>(i));
+    const std::string_view text = item.text;
+    std::unique_ptr<field> literal;
+    std::size_t position = columns.size();
+    if (!text.empty() && text[0] == '\'') {
+      literal = std::make_unique<char10>(std::string(text));
+    } else {
+      // The first column of that name, then a number.
+      for (position = 0; position < columns.size() && columns[position].name != text; ++position) {
+      }
+      if (position == columns.size()) {
+        const std::optional<std::int32_t> number = parser::readInt(text);
+        if (!number) neither(item, columns);
+        literal = std::make_unique<integer>(*number);
+      }
+    }
+    if (literal) {
+      types[i] = &literal->type();
+      s.sides[i] = {columns.size(), literal.get()};
+      literals.push_back(std::move(literal));
+    } else {
+      // Every row of a source that has rows fits its columns, so a column's
+      // values are of its type word's class.
+      types[i] = knownTypeWord(columns[position].type);
+      assert(types[i] != nullptr);
+      s.sides[i] = {position, nullptr};
+    }
+  }
+  const std::string_view word = n.text;
+  if (word == "EQ")
+    s.what = op::eq;
+  else if (word == "NEQ")
+    s.what = op::neq;
+  else if (word == "LT")
+    s.what = op::lt;
+  else if (word == "LTE")
+    s.what = op::lte;
+  else if (word == "GT")
+    s.what = op::gt;
+  else if (word == "GTE")
+    s.what = op::gte;
+  else
+    throw unknownWord(n);
+  if (types[0] != types[1]) mixedTypes(n, *types[0], *types[1]);
+  return s;
+}
+
+void compiledCondition::resolve(const node& root, const schema& columns, std::size_t depth) {
+  // The walk the evaluation of one row makes, with a stack of its own so
+  // that a condition nested thousands of levels deep needs no deep
+  // recursion: a node is checked on the way down, and its step is laid
+  // out once its operands' steps are.
+  struct frame {
+    const node* n;
+    std::size_t depth;
+    bool entered;
+  };
+  std::vector<frame> stack{{&root, depth, false}};
+  while (!stack.empty()) {
+    frame& top = stack.back();
+    const node& n = *top.n;
+    const std::string_view word = n.text;
+    const bool logical = word == "AND" || word == "OR";
+    const bool negation = !logical && word == "NOT";
+    if (!top.entered) {
+      top.entered = true;
+      if (top.depth >= parser::maxNesting) parser::tooDeep(n);
+      const node* first = n.child(0);
+      const node* second = first == nullptr ? nullptr : first->nextSibling();
+      if (first == nullptr || (!negation && second == nullptr)) missing(n);
+      const std::size_t below = top.depth + 1;
+      if (logical) {
+        // Pushed second first, so that the first is resolved first.
+        stack.push_back({second, below, false});
+        stack.push_back({first, below, false});
+      } else if (negation) {
+        stack.push_back({first, below, false});
+      }
+      if (logical || negation) continue;
+    }
+    if (logical) {
+      steps.push_back({word == "AND" ? op::both : op::either, &n, {}});
+    } else if (negation) {
+      steps.push_back({op::negation, &n, {}});
+    } else {
+      steps.push_back(comparison(n, columns));
+      // No more results wait at once than there are comparisons.
+      pending.push_back(0);
+    }
+    stack.pop_back();
+  }
+}
+
+bool compiledCondition::holds(const row& r, observer* watch) {
+  std::size_t top = 0;
+  for (const step& s : steps) {
+    bool held;
+    switch (s.what) {
+      case op::both:
+        held = pending[top - 2] && pending[top - 1];
+        top -= 2;
+        break;
+      case op::either:
+        held = pending[top - 2] || pending[top - 1];
+        top -= 2;
+        break;
+      case op::negation:
+        held = !pending[--top];
+        break;
+      default: {
+        const field& left = s.sides[0].literal ? *s.sides[0].literal : *r[s.sides[0].column];
+        const field& right = s.sides[1].literal ? *s.sides[1].literal : *r[s.sides[1].column];
+        const int order = compare(left, right);
+        switch (s.what) {
+          case op::eq:
+            held = order == 0;
+            break;
+          case op::neq:
+            held = order != 0;
+            break;
+          case op::lt:
+            held = order < 0;
+            break;
+          case op::lte:
+            held = order <= 0;
+            break;
+          case op::gt:
+            held = order > 0;
+            break;
+          default:
+            held = order >= 0;
+            break;
+        }
+      }
+    }
+    pending[top++] = held;
+    if (watch != nullptr) watch->tested(*s.source, held);
+  }
+  return pending[0] != 0;
+}
 
 bool parser::condition(const node& n, const row& r, const schema& columns, observer* watch,
                        std::size_t depth) {
-  if (depth >= maxNesting) tooDeep(n);
-  // A string_view compares its length first, before any byte of the word.
-  const std::string_view word = n.text;
-  const bool logical = word == "AND" || word == "OR";
-  const bool negation = !logical && word == "NOT";
-  const node* first = n.child(0);
-  const node* second = first == nullptr ? nullptr : first->nextSibling();
-  if (first == nullptr || (!negation && second == nullptr)) missing(n);
-  bool held;
-  if (negation) {
-    held = !condition(*first, r, columns, watch, depth + 1);
-  } else if (!logical) {
-    held = comparison(n, r, columns);
-  } else {
-    const bool left = condition(*first, r, columns, watch, depth + 1);
-    const bool right = condition(*second, r, columns, watch, depth + 1);
-    held = word == "AND" ? left && right : left || right;
-  }
-  if (watch != nullptr) watch->tested(n, held);
-  return held;
+  compiledCondition resolved(n, columns, depth);
+  return resolved.holds(r, watch);
 }

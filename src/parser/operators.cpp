@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string_view>
 
+#include "parser/compiled_condition.h"
 #include "parser/hints.h"
 #include "parser/parser.h"
 #include "parser/shown.h"
@@ -39,11 +41,13 @@ std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t
   std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
   const schema columns = source->getSchema();
   auto result = std::make_unique<view>(source->name(), columns);
-  const node& test = *n.child(1);
+  // A condition is resolved, and so checked, only when a row is to meet it.
+  std::optional<compiledCondition> test;
+  if (!source->rows().empty()) test.emplace(*n.child(1), columns, depth);
   source->drain([&](row* r) {
     // The rows come in ascending order and fit the copied schema, so each
     // kept one goes at the end of the result.
-    if (condition(test, *r, columns, in.watch, depth))
+    if (test->holds(*r, in.watch))
       result->append(r);
     else
       releaseRow()(r);

@@ -86,16 +86,11 @@ class parser {
 
   // Whether the condition at `n` holds for `r`, whose columns `columns`
   // describes. Both sides of AND and OR are always evaluated. `watch`, when
-  // set, is told what every condition node gave.
+  // set, is told what every condition node gave. A select resolves its
+  // condition once for all its rows instead (compiled_condition.h), with
+  // the same results and errors.
   static bool condition(const node& n, const row& r, const schema& columns, observer* watch,
                         std::size_t depth);
-
-  // The field an operand text denotes for `r`: a new text for a quoted text,
-  // the row's own value for a column name (the first of that name), a new
-  // integer otherwise. Sets `fromRow` to whether the field is the row's; the
-  // caller deletes the field when it is not. Raises EInput for a text that
-  // is none of the three.
-  static field* operand(std::string_view text, const row& r, const schema& columns, bool& fromRow);
 
   // The operators. Each takes its operator node, evaluates its operands,
   // deletes every operand view it does not return and returns a view the

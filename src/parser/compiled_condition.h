@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "field/field.h"
+#include "parser/observer.h"
+#include "table/row.h"
+#include "table/schema.h"
+#include "tree/node.h"
+
+// A selection condition resolved once for all the rows of a select: which
+// side of each comparison is a column (by position) and which a literal
+// (made once), which comparison it is, and AND, OR and NOT over them, laid
+// out in the order their results are needed. Everything that can be wrong
+// with a condition depends on the columns, not on a row's values, so
+// resolving it raises exactly the error, and in the same order, that
+// evaluating it for the first row would: the nesting limit and missing
+// operands on the way down, both operands of a comparison before its word,
+// the word before the types, the left side of AND and OR before the right.
+// A select makes one only when it has a row to test.
+class compiledCondition {
+ public:
+  // Resolves the condition at `n` against `columns`; `depth` counts the
+  // levels above it. Raises parser::EInput as evaluating it would.
+  compiledCondition(const node& n, const schema& columns, std::size_t depth);
+  compiledCondition(const compiledCondition&) = delete;
+  compiledCondition& operator=(const compiledCondition&) = delete;
+
+  // Whether the condition holds for `r`, a row of the columns it was
+  // resolved against. `watch`, when set, is told what every condition node
+  // gave, children before their parent.
+  bool holds(const row& r, observer* watch);
+
+ private:
+  enum class op : std::uint8_t { eq, neq, lt, lte, gt, gte, both, either, negation };
+  // One side of a comparison: the row's value at `column`, or `literal`.
+  struct side {
+    std::size_t column;
+    const field* literal;
+  };
+  struct step {
+    op what;
+    const node* source;
+    side sides[2];
+  };
+
+  void resolve(const node& root, const schema& columns, std::size_t depth);
+  step comparison(const node& n, const schema& columns);
+
+  std::vector<step> steps;
+  std::vector<std::unique_ptr<field>> literals;
+  // Room for the results of the steps not yet combined.
+  std::vector<char> pending;
+};
