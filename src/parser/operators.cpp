@@ -7,6 +7,7 @@
 #include "parser/hints.h"
 #include "parser/parser.h"
 #include "parser/shown.h"
+#include "table/merge.h"
 
 namespace {
 
@@ -161,15 +162,13 @@ std::unique_ptr<view> parser::unite(const node& n, const scope& in, std::size_t 
   need(n, 2, "two operands", in.tables);
   std::unique_ptr<view> left = evaluate(*n.child(0), in, depth);
   std::unique_ptr<view> right = evaluate(*n.child(1), in, depth);
-  right->drain([&](row* r) {
-    bool taken = false;
-    try {
-      taken = left->insert(r);
-    } catch (const table::EBadScheme&) {
-      throw mismatch(n, *left, *right);
-    }
-    if (!taken) releaseRow()(r);
-  });
+  if (right->rows().empty()) return left;
+  // Moving the right rows in one by one, the first would fail the check of
+  // table::insert if any does: all have the right operand's schema.
+  if (!left->fits(*right->rows().front())) throw mismatch(n, *left, *right);
+  rowSet leftRows = left->takeRows();
+  rowSet rightRows = right->takeRows();
+  left->setRows(mergeRows(leftRows, rightRows, keep::both));
   return left;
 }
 
@@ -177,23 +176,26 @@ std::unique_ptr<view> parser::minus(const node& n, const scope& in, std::size_t 
   need(n, 2, "two operands", in.tables);
   std::unique_ptr<view> left = evaluate(*n.child(0), in, depth);
   std::unique_ptr<view> right = evaluate(*n.child(1), in, depth);
+  if (left->rows().empty() || right->rows().empty()) return left;
   // Rows of different lengths never meet in a lookup.
-  if (!left->rows().empty() && !right->rows().empty() &&
-      left->columns().size() != right->columns().size())
-    throw mismatch(n, *left, *right);
-  right->drain([&](row* r) {
-    // Once left is empty, the remaining right rows only go.
-    if (!left->rows().empty()) {
-      try {
-        // Equal rows of one length hold values of the same classes, so the
-        // check of table::remove would pass; the lookup alone decides.
-        const borrowedRow stored(left->extract(r));
-      } catch (const field::EType&) {
-        throw mismatch(n, *left, *right);
-      }
-    }
-    releaseRow()(r);
-  });
+  const schema& leftColumns = left->columns();
+  const schema& rightColumns = right->columns();
+  if (leftColumns.size() != rightColumns.size()) throw mismatch(n, *left, *right);
+  // Looking each right row up among the left rows, as taking the rows out
+  // one by one does, compares values of different classes exactly when a
+  // right row agrees with a left row up to the first column whose types
+  // differ; no row is taken out then, since equal rows have equal types.
+  std::size_t same = 0;
+  while (same < leftColumns.size() &&
+         knownTypeWord(leftColumns[same].type) == knownTypeWord(rightColumns[same].type))
+    ++same;
+  if (same < leftColumns.size()) {
+    if (prefixesMeet(left->rows(), right->rows(), same)) throw mismatch(n, *left, *right);
+    return left;
+  }
+  rowSet leftRows = left->takeRows();
+  rowSet rightRows = right->takeRows();
+  left->setRows(mergeRows(leftRows, rightRows, keep::leftOnly));
   return left;
 }
 

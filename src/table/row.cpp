@@ -19,13 +19,17 @@ row::~row() {
   for (field* value : values) delete value;
 }
 
-bool rowLess::operator()(const row* a, const row* b) const {
-  const std::size_t shared = a->size() < b->size() ? a->size() : b->size();
+int compareRows(const row& a, const row& b, std::size_t width) {
+  const std::size_t shared = std::min({a.size(), b.size(), width});
   for (std::size_t i = 0; i < shared; ++i) {
     // The first position where a[i] != b[i] decides by a[i] < b[i]; one
     // three-way comparison answers both, raising where they would.
-    const int order = compare(*a->values[i], *b->values[i]);
-    if (order != 0) return order < 0;
+    const int order = compare(*a.values[i], *b.values[i]);
+    if (order != 0) return order;
   }
-  return a->size() < b->size();
+  const std::size_t lengthA = std::min(a.size(), width);
+  const std::size_t lengthB = std::min(b.size(), width);
+  return lengthA < lengthB ? -1 : (lengthB < lengthA ? 1 : 0);
 }
+
+bool rowLess::operator()(const row* a, const row* b) const { return compareRows(*a, *b) < 0; }

@@ -80,6 +80,11 @@ struct rowLess {
   bool operator()(const row* a, const row* b) const;
 };
 
+// The same order as three-way answers, over the first `width` positions of
+// both rows at most: negative when a comes first, zero when neither does,
+// positive otherwise.
+int compareRows(const row& a, const row& b, std::size_t width = SIZE_MAX);
+
 // Deletes a row container whose values belong to someone else: clears it
 // first, so that no value is deleted with it.
 struct releaseRow {

@@ -99,6 +99,16 @@ class view : public table {
   // A copy sharing the values of `source`: one new container per row.
   explicit view(const table& source);
 
+  // Takes the whole row set out, leaving the view empty: the caller owns
+  // the containers until it hands them back or releases them.
+  rowSet takeRows() { return std::move(rows_); }
+  // Makes `rows` the row set of this empty view, which then owns their
+  // containers. The rows must be in order and fit the schema.
+  void setRows(rowSet rows) {
+    assert(rows_.empty());
+    rows_ = std::move(rows);
+  }
+
   // Hands every row to take(r), smallest first, and leaves the view empty:
   // what taking out the first row again and again does, without moving the
   // remaining rows each time. take() must take the container over (keep it
