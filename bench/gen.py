@@ -195,6 +195,7 @@ WORKLOADS = {
     # Scaling run of W1, and the baseline for W3's memory per result row.
     "W1-10000": lambda: w1(10**4),
     "W1-100000": lambda: w1(10**5),
+    "W1-4000000": lambda: w1(4 * 10**6),
     "W3-base": lambda: w3("l"),
 }
 

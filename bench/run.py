@@ -24,9 +24,12 @@ import gen
 
 ROOT = Path(__file__).resolve().parent.parent
 MAIN = ["W1", "W2", "W3", "W4", "W5u", "W5m", "W6", "W7"]
-SCALING = ["W1-10000", "W1-100000", "W1"]
-EVERYTHING = MAIN + ["W1-10000", "W1-100000", "W3-base"]
+SCALING = ["W1-10000", "W1-100000", "W1", "W1-4000000"]
+EVERYTHING = MAIN + ["W1-10000", "W1-100000", "W1-4000000", "W3-base"]
 MEMORY_TARGET = ["W1", "W2", "W4", "W5u", "W5m"]
+# The largest share of sqlite3's time each workload may take.
+TIME_TARGET = {"W1": 0.25, "W2": 0.25, "W4": 0.25, "W5u": 0.25, "W5m": 0.25, "W3": 0.3,
+               "W7": 0.3, "W6": 0.5}
 
 
 class Failure(Exception):
@@ -41,6 +44,8 @@ def options():
     p.add_argument("--quick", action="store_true", help="one run of each, same as --repeat 1")
     p.add_argument("--timeout", type=float, default=600, help="seconds per run (default 600)")
     p.add_argument("--relalg", type=Path, default=ROOT / "build" / "relalg")
+    p.add_argument("--floor", type=Path, default=ROOT / "build" / "bench" / "relalg_floor",
+                   help="the floor program, run beside relalg on the W1 workloads")
     p.add_argument("--data", type=Path, default=ROOT / "build" / "bench",
                    help="cache of generated inputs and outputs (default build/bench)")
     args = p.parse_args()
@@ -54,6 +59,7 @@ def options():
         p.error("--repeat must be at least 1")
     # The programs run inside each workload's directory.
     args.relalg, args.data = args.relalg.resolve(), args.data.resolve()
+    args.floor = args.floor.resolve() if os.access(args.floor, os.X_OK) else None
     if not os.access(args.relalg, os.X_OK):
         p.error(f"no relalg binary at {args.relalg}; build it with `make all`")
     return args
@@ -143,6 +149,10 @@ def bench(name, args):
         if f.suffix in (".txt", ".csv", ".sql") and "output" not in f.name:
             f.read_bytes()
     runs = {"relalg": [], "sqlite3": []}
+    floor_out = directory / "floor-output.txt"
+    timed_floor = args.floor is not None and name.startswith("W1")
+    if timed_floor:
+        runs["floor"] = []
     for _ in range(args.repeat):
         for out in (relalg_out, sqlite_out):
             out.unlink(missing_ok=True)
@@ -156,6 +166,11 @@ def bench(name, args):
         if not same_bytes(relalg_out, sqlite_out):
             raise Failure(f"outputs differ ({first_difference(relalg_out, sqlite_out)}); "
                           f"both are kept in {directory}")
+        if timed_floor:
+            runs["floor"].append(measure([str(args.floor), "input.txt", floor_out.name],
+                                         directory, None, args.timeout))
+            if not same_bytes(relalg_out, floor_out):
+                raise Failure(f"the floor's output differs from relalg's, kept in {directory}")
     result = dict(facts)
     for program, samples in runs.items():
         result[program] = {"seconds": statistics.median(s for s, _ in samples),
@@ -169,19 +184,34 @@ def mib(n):
 
 def report(results, failed):
     lines = ["| workload | what | relalg s | sqlite3 s | relalg/sqlite3 | relalg MiB "
-             "| sqlite3 MiB | RSS ratio |", "|---|---|---:|---:|---:|---:|---:|---:|"]
+             "| sqlite3 MiB | RSS ratio | floor s |", "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
     targets = []
     for name in MAIN:
         if name not in results:
             continue
         r, s = results[name]["relalg"], results[name]["sqlite3"]
         ratio, memory = r["seconds"] / s["seconds"], r["rss"] / s["rss"]
+        floor = results[name].get("floor")
         lines.append(f"| {name} | {results[name]['about']} | {r['seconds']:.3f} "
                      f"| {s['seconds']:.3f} | {ratio:.2f} | {mib(r['rss'])} | {mib(s['rss'])} "
-                     f"| {memory:.2f} |")
-        targets.append((f"{name} time at most half of sqlite3's", ratio <= 0.5, f"{ratio:.2f}"))
+                     f"| {memory:.2f} | {floor['seconds']:.3f} |" if floor else
+                     f"| {name} | {results[name]['about']} | {r['seconds']:.3f} "
+                     f"| {s['seconds']:.3f} | {ratio:.2f} | {mib(r['rss'])} | {mib(s['rss'])} "
+                     f"| {memory:.2f} | |")
+        if floor:
+            targets.append(("W1 within 2 times the floor", r["seconds"] <= 2 * floor["seconds"],
+                            f"{r['seconds'] / floor['seconds']:.2f}x"))
+            per = r["rss"] / results[name]["rows_in"]
+            targets.append(("W1 peak memory at most 100 bytes per loaded row", per <= 100,
+                            f"{per:.0f}"))
+        share = TIME_TARGET[name]
+        targets.append((f"{name} time at most {share:g} of sqlite3's", ratio <= share,
+                        f"{ratio:.2f}"))
         if name in MEMORY_TARGET:
             targets.append((f"{name} peak memory at most 4x sqlite3's", memory <= 4,
+                            f"{memory:.2f}x"))
+        if name == "W1":
+            targets.append(("W1 peak memory at most 1.6x sqlite3's", memory <= 1.6,
                             f"{memory:.2f}x"))
 
     scaled = [n for n in SCALING if n in results]
@@ -202,6 +232,11 @@ def report(results, failed):
             allowed = math.log(large) / math.log(small)
             targets.append((f"time per row from {small:,} to {large:,} rows no worse than "
                             f"n log n (x{allowed:.2f})", growth <= allowed, f"x{growth:.2f}"))
+        flat = [n for n in sizes if n >= 10**5]
+        if len(flat) > 1:
+            spread = max(per_row[n] for n in flat) / min(per_row[n] for n in flat)
+            targets.append((f"time per row flat within 20 % from {flat[0]:,} to {flat[-1]:,} rows",
+                            spread <= 1.2, f"x{spread:.2f}"))
 
     if "W3" in results and "W3-base" in results:
         extra = results["W3"]["relalg"]["rss"] - results["W3-base"]["relalg"]["rss"]
