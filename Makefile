@@ -21,7 +21,7 @@ FUZZ_SECONDS ?= 1800
 FUZZ_SMOKE_SECONDS ?= 25
 
 .PHONY: all example check test test-release test-clang test-sanitize test-sanitize-pools fuzz \
-  fuzz-smoke lint check-tools clean
+  fuzz-smoke lint check-tools oom-sweep clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_WERROR=$(WERROR)
@@ -76,6 +76,11 @@ lint: all
 
 check-tools:
 	.ci/check-tools
+
+# The out-of-memory sweep with every allocation failing in turn, not the
+# sample that the test builds run, under the sanitizers.
+oom-sweep: test-sanitize
+	cd $(SANITIZE_BUILD) && RELALG_OOM_STRIDE=1 ./relalg_oom_sweep
 
 check: test test-release test-clang test-sanitize test-sanitize-pools fuzz-smoke lint check-tools
 
