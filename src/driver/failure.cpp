@@ -133,11 +133,13 @@ void report(const diagnosticStyle& style, const failure& f) {
   try {
     text = formatted(style, "", f);
   } catch (const std::bad_alloc&) {
-    style.err << "relalg: out of memory" << std::endl;
+    reportOutOfMemory(style.err);
     return;
   }
   style.err << text << std::flush;
 }
+
+void reportOutOfMemory(std::ostream& err) { err << "relalg: out of memory" << std::endl; }
 
 void report(std::ostream& err, const std::string& inputName, const failure& f) {
   report(diagnosticStyle{err, inputName}, f);

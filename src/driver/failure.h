@@ -67,3 +67,7 @@ std::string formatted(const diagnosticStyle& style, std::string_view label, cons
 // out on the way the user reads "relalg: out of memory" and nothing else.
 void report(const diagnosticStyle& style, const failure& f);
 void report(std::ostream& err, const std::string& inputName, const failure& f);
+
+// Writes "relalg: out of memory", the message of a run that ran out of it;
+// needs no memory itself.
+void reportOutOfMemory(std::ostream& err);

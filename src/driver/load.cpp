@@ -345,7 +345,7 @@ int readInput(const std::string& path, std::string& contents, std::ostream& err)
       return 1;
     }
   } catch (const std::bad_alloc&) {
-    err << "relalg: out of memory" << std::endl;
+    reportOutOfMemory(err);
     return 2;
   }
   return 0;
@@ -364,7 +364,7 @@ int loadFile(const std::string& path, std::string& query, catalog& tables, std::
     report(style, f);
     return 2;
   } catch (const std::bad_alloc&) {
-    err << "relalg: out of memory" << std::endl;
+    reportOutOfMemory(err);
     return 2;
   }
   return 0;

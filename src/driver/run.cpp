@@ -80,7 +80,7 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
     report(style, f);
     return 2;
   } catch (const std::bad_alloc&) {
-    err << "relalg: out of memory" << std::endl;
+    reportOutOfMemory(err);
     return 2;
   }
   if (!out.close()) return outputProblem(err, outputPath, out);
