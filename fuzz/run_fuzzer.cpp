@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/run.h"
 
@@ -71,28 +72,26 @@ bool isWarning(std::string_view line) {
   return startsWith(rest, " warning: ");
 }
 
-// Checks the lines on standard error; returns how many are errors.
-std::size_t errorLines(std::string_view message) {
-  std::size_t errors = 0;
-  bool afterError = false;
+// Checks that every line on standard error is a message line or follows
+// one, and returns the message lines.
+std::vector<std::string_view> messageLines(std::string_view message) {
+  std::vector<std::string_view> lines;
   while (!message.empty()) {
     const std::size_t end = message.find('\n');
     check(end != std::string_view::npos, "every line on standard error ends", std::string(message));
     const std::string_view line = message.substr(0, end);
     message.remove_prefix(end + 1);
-    if (!startsWith(line, "relalg: ")) {
+    if (startsWith(line, "relalg: "))
+      lines.push_back(line);
+    else
       check(followsMessage(line), "a line after a message is an excerpt, hint or note",
             std::string(line));
-      continue;
-    }
-    check(!afterError, "nothing but its excerpt, hints and notes after the error",
-          std::string(line));
-    if (!startsWith(line, "relalg: input.txt:") || !isWarning(line)) {
-      ++errors;
-      afterError = true;
-    }
   }
-  return errors;
+  return lines;
+}
+
+bool warningLine(std::string_view line) {
+  return startsWith(line, "relalg: input.txt:") && isWarning(line);
 }
 
 }  // namespace
@@ -116,12 +115,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool startsWithQuery = written.compare(0, head.size(), head) == 0;
 
   check(status == 0 || status == 2, "status is 0 or 2", std::to_string(status) + " " + message);
-  const std::size_t errors = errorLines(message);
+  // An error is the last message line, since warnings come before it; its
+  // own text may read like a warning (an item such as "warning: x"), so it
+  // is known by its place, not its words.
+  const std::vector<std::string_view> lines = messageLines(message);
   if (status == 0) {
-    check(errors == 0, "a complete run writes no error, only warnings", message);
+    for (std::string_view line : lines)
+      check(warningLine(line), "a complete run writes no error, only warnings", message);
     check(startsWithQuery, "the output starts with the query line and an empty line", written);
   } else {
-    check(errors == 1, "exactly one error", message);
+    check(!lines.empty(), "a failed run writes its error", message);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+      check(warningLine(lines[i]), "exactly one error, after any warnings", message);
     check(written == untouched || startsWithQuery,
           "the output is untouched or starts with the query line", written);
   }
