@@ -2,8 +2,9 @@
 # bundled example; `make check` builds and runs every test with g++ (the
 # normal and an optimised build), with clang in a Debug build that keeps the
 # asserts and tells valgrind about the pooled blocks, and under
-# AddressSanitizer and UndefinedBehaviorSanitizer, once with an allocation
-# for every object and once over the pools; then a short run of each fuzz
+# AddressSanitizer and UndefinedBehaviorSanitizer, once with g++ and an
+# allocation for every object and once with clang over the pools (the two
+# compilers' sanitizers catch different things); then a short run of each fuzz
 # target, the static analysers, and a check that .ci/run installs every
 # program all this uses. Warnings are errors here (WERROR=OFF to change);
 # a plain CMake build only shows them.
@@ -53,8 +54,8 @@ test-sanitize:
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize-pools:
-	cmake -S . -B $(POOLS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_SANITIZE=ON \
-	  -DRELALG_SANITIZE_POOLS=ON -DRELALG_WERROR=$(WERROR)
+	cmake -S . -B $(POOLS_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DRELALG_SANITIZE=ON -DRELALG_SANITIZE_POOLS=ON -DRELALG_WERROR=$(WERROR)
 	cmake --build $(POOLS_BUILD) -j $(JOBS)
 	cd $(POOLS_BUILD) && ctest --output-on-failure -j $(JOBS)
 

@@ -379,7 +379,7 @@ class orderedSet {
     node* n = root;
     while (!n->isLeaf) {
       auto* in = static_cast<inner*>(n);
-      n = in->children[std::upper_bound(in->keys, in->keys + in->count - 1, k, order) - in->keys];
+      n = in->children[std::upper_bound(in->keys, in->keys + (in->count - 1), k, order) - in->keys];
     }
     return static_cast<leaf*>(n);
   }
@@ -396,7 +396,7 @@ class orderedSet {
   // Makes `n` hold `count` children and the count - 1 keys between them.
   static void fill(inner* n, node* const* children, const T* keys, std::uint32_t count) {
     std::copy(children, children + count, n->children);
-    std::copy(keys, keys + count - 1, n->keys);
+    std::copy(keys, keys + (count - 1), n->keys);
     n->count = count;
     for (std::uint32_t i = 0; i < count; ++i) n->children[i]->parent = n;
   }
@@ -483,7 +483,7 @@ class orderedSet {
     assert(at >= 1 && at <= parent->count && parent->count < capacity);
     std::copy_backward(parent->children + at, parent->children + parent->count,
                        parent->children + parent->count + 1);
-    std::copy_backward(parent->keys + at - 1, parent->keys + parent->count - 1,
+    std::copy_backward(parent->keys + (at - 1), parent->keys + (parent->count - 1),
                        parent->keys + parent->count);
     parent->children[at] = child;
     parent->keys[at - 1] = separator;
@@ -500,9 +500,9 @@ class orderedSet {
     std::copy(n->children, n->children + at, children);
     children[at] = child;
     std::copy(n->children + at, n->children + capacity, children + at + 1);
-    std::copy(n->keys, n->keys + at - 1, keys);
+    std::copy(n->keys, n->keys + (at - 1), keys);
     keys[at - 1] = separator;
-    std::copy(n->keys + at - 1, n->keys + capacity - 1, keys + at);
+    std::copy(n->keys + (at - 1), n->keys + (capacity - 1), keys + at);
     // At the right end the new node takes two children, not one: every inner node keeps two,
     // which bounds the height and gives every underfull node a neighbour to rebalance with.
     const std::uint32_t kept = atEnd ? capacity - 1 : (capacity + 1) / 2;
@@ -560,12 +560,12 @@ class orderedSet {
       auto* to = static_cast<inner*>(parent->children[pair]);
       auto* from = static_cast<inner*>(right);
       to->keys[to->count - 1] = parent->keys[pair];
-      std::copy(from->keys, from->keys + from->count - 1, to->keys + to->count);
+      std::copy(from->keys, from->keys + (from->count - 1), to->keys + to->count);
       std::copy(from->children, from->children + from->count, to->children + to->count);
       for (std::uint32_t i = 0; i < from->count; ++i) from->children[i]->parent = to;
       to->count += from->count;
     }
-    std::copy(parent->keys + pair + 1, parent->keys + parent->count - 1, parent->keys + pair);
+    std::copy(parent->keys + pair + 1, parent->keys + (parent->count - 1), parent->keys + pair);
     std::copy(parent->children + pair + 2, parent->children + parent->count,
               parent->children + pair + 1);
     --parent->count;
@@ -596,9 +596,9 @@ class orderedSet {
       T keys[2 * capacity];
       std::copy(r->children, r->children + r->count,
                 std::copy(l->children, l->children + l->count, children));
-      T* between = std::copy(l->keys, l->keys + l->count - 1, keys);
+      T* between = std::copy(l->keys, l->keys + (l->count - 1), keys);
       *between = parent->keys[pair];
-      std::copy(r->keys, r->keys + r->count - 1, between + 1);
+      std::copy(r->keys, r->keys + (r->count - 1), between + 1);
       fill(l, children, keys, kept);
       fill(r, children + kept, keys + kept, count - kept);
       parent->keys[pair] = keys[kept - 1];

@@ -256,6 +256,22 @@ TEST(RowSet, MatchesStdSetWithSmallNodes) {
   ASSERT_NO_FATAL_FAILURE(exercise<5>(5, 1500, 7));
 }
 
+// Filling the gaps of a set built in order splits full nodes, leaves and
+// inner ones, at every position, the last child of a full inner node
+// included: under the sanitizers this shows that no split reaches past the
+// end of a node's arrays.
+TEST(RowSet, FillingGapsSplitsFullNodesAtEveryPosition) {
+  model<4> m;
+  for (int i = 0; i < 400; ++i) ASSERT_TRUE(m.insert(4 * i));
+  for (int step : {2, 1, 3})
+    for (int i = 399; i >= 0; --i) ASSERT_TRUE(m.insert(4 * i + step));
+  ASSERT_NO_FATAL_FAILURE(m.check(true));
+  model<128> large;
+  for (int i = 0; i < 40000; ++i) ASSERT_TRUE(large.insert(2 * i));
+  for (int i = 0; i < 40000; ++i) ASSERT_TRUE(large.insert(2 * i + 1));
+  ASSERT_NO_FATAL_FAILURE(large.check(false));
+}
+
 TEST(RowSet, MatchesStdSetWithFullSizeNodes) {
   ASSERT_NO_FATAL_FAILURE(exercise<128>(6, 20000, 101));
 }
