@@ -34,6 +34,7 @@ export class editor {
           drawSelection(),
           bracketMatching(),
           highlightActiveLine(),
+          EditorView.lineWrapping,
           lintGutter(),
           keymap.of([
             { key: "Mod-Enter", run: () => (onRun(), true) },

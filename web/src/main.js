@@ -117,7 +117,7 @@ async function run() {
   showMessages(diagnostics(new TextDecoder().decode(answer.messages)), ran);
   showTables(answer.data);
   showOutput(answer.output);
-  showTree($("drawing"), $("detail"), answer.data?.svg, answer.data);
+  showTree($("drawing"), $("detail"), answer.data);
 }
 
 for (const e of examples) {

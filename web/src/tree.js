@@ -1,8 +1,6 @@
-// Puts relalg-explain's drawing of the query's tree on the page and shows
-// what a step gave when its box is clicked. The drawing comes from the
-// module as relalg-explain's own SVG, every text of the input in it
-// escaped there, and is parsed as XML, so that nothing in it can run; the
-// steps' rows come from the page's data.
+// Draws the query's tree as relalg-explain draws it, a box per step with
+// its count, and shows what a step gave when its box is clicked. Every text
+// goes in as text.
 import { element, plural, tableElement } from "./tables.js";
 
 function summary(step, data) {
@@ -37,23 +35,93 @@ function showStep(detail, drawing, data, index) {
   }
 }
 
-// Shows the drawing `svg` (text) of `data` in `drawing`, clicks on it in
-// `detail`; with no drawing, empties both.
-export function showTree(drawing, detail, svg, data) {
+// The drawing's measures, in pixels, and how much of a label fits in a box.
+const boxWidth = 176;
+const boxHeight = 44;
+const slotWidth = 192;
+const levelHeight = 84;
+const margin = 12;
+const boxChars = 22;
+
+function svg(tag, attributes, text) {
+  const e = document.createElementNS("http://www.w3.org/2000/svg", tag);
+  for (const [name, value] of Object.entries(attributes)) e.setAttribute(name, value);
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+function fitted(text) {
+  const chars = [...text];
+  return chars.length > boxChars ? `${chars.slice(0, boxChars - 1).join("")}\u2026` : text;
+}
+
+function countText(step) {
+  if (step.state === "yielded") return plural(step.rows, "row");
+  if (step.state === "held") return `held for ${step.held} of ${step.tested}`;
+  return step.state === "failed" ? "FAILED" : "not finished";
+}
+
+// Places the steps, which come in preorder: each leaf in the next slot from
+// the left, each parent centred above its children.
+function layOut(steps) {
+  const x = new Array(steps.length).fill(0);
+  const hasChildren = steps.map(() => false);
+  for (const s of steps) if (s.parent >= 0) hasChildren[s.parent] = true;
+  let slots = 0;
+  steps.forEach((s, i) => {
+    if (!hasChildren[i]) x[i] = slots++;
+  });
+  const low = new Array(steps.length).fill(Infinity);
+  const high = new Array(steps.length).fill(-Infinity);
+  for (let i = steps.length - 1; i >= 0; i--) {
+    if (hasChildren[i]) x[i] = (low[i] + high[i]) / 2;
+    const p = steps[i].parent;
+    if (p >= 0) {
+      low[p] = Math.min(low[p], x[i]);
+      high[p] = Math.max(high[p], x[i]);
+    }
+  }
+  return { x, slots: Math.max(slots, 1) };
+}
+
+// Draws the steps of `data` in `drawing` as boxes, top-down, and shows a
+// clicked step's rows in `detail`; with no steps, empties both.
+export function showTree(drawing, detail, data) {
   drawing.textContent = "";
   detail.textContent = "";
-  if (!svg || !data) return;
-  const parsed = new DOMParser().parseFromString(svg, "image/svg+xml");
-  const root = parsed.documentElement;
-  if (root.nodeName !== "svg") return;
-  drawing.appendChild(document.importNode(root, true));
+  const steps = data?.steps ?? [];
+  if (steps.length === 0) return;
+  const { x, slots } = layOut(steps);
+  const deepest = Math.max(...steps.map((s) => s.depth));
+  const width = 2 * margin + (slots + 1) * slotWidth;
+  const height = 2 * margin + (deepest + 1) * levelHeight;
+  const root = svg("svg", { id: "tree", width, height, viewBox: `0 0 ${width} ${height}` });
+  const left = (i) => margin + x[i] * slotWidth;
+  const top = (i) => margin + steps[i].depth * levelHeight;
+  steps.forEach((s, i) => {
+    if (s.parent < 0) return;
+    const p = s.parent;
+    const middle = top(p) + boxHeight + (levelHeight - boxHeight) / 2;
+    const d = `M${left(p) + boxWidth / 2} ${top(p) + boxHeight} V${middle} H${left(i) + boxWidth / 2} V${top(i)}`;
+    root.appendChild(svg("path", { class: "edge", d }));
+  });
+  steps.forEach((s, i) => {
+    const g = svg("g", { class: `step kind-${s.kind} state-${s.state}`, id: `step-${i}`, tabindex: 0 });
+    g.dataset.step = i;
+    g.appendChild(svg("title", {}, `${s.label}: ${summary(s, data)}`));
+    g.appendChild(svg("rect", { x: left(i), y: top(i), width: boxWidth, height: boxHeight }));
+    g.appendChild(svg("text", { class: "step-label", x: left(i) + 8, y: top(i) + 18 }, fitted(s.label)));
+    g.appendChild(svg("text", { class: "step-count", x: left(i) + 8, y: top(i) + 35 }, countText(s)));
+    root.appendChild(g);
+  });
+  drawing.appendChild(root);
   const pick = (target) => {
     const g = target.closest("g.step");
     if (g) showStep(detail, drawing, data, Number(g.dataset.step));
   };
-  drawing.addEventListener("click", (event) => pick(event.target));
-  drawing.addEventListener("keydown", (event) => {
+  drawing.onclick = (event) => pick(event.target);
+  drawing.onkeydown = (event) => {
     if (event.key === "Enter" || event.key === " ") pick(event.target);
-  });
+  };
   detail.appendChild(element("p", "summary", "Click a box to see what that step gave."));
 }
