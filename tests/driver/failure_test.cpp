@@ -41,10 +41,14 @@ TEST(Excerpt, TheCaretStaysUnderTheItem) {
   };
   for (const auto& c : cases) {
     const failure f{1, c.column, "m", excerpt::of(c.line, 1, c.column, c.length)};
-    EXPECT_EQ(shownAs(f), "relalg: in.txt:1" +
-                              std::string(c.column ? ":" + std::to_string(c.column) : "") +
-                              ": m\n" + c.expected)
-        << c.line;
+    std::string expected = "relalg: in.txt:1";
+    if (c.column != 0) {
+      expected += ':';
+      expected += std::to_string(c.column);
+    }
+    expected += ": m\n";
+    expected += c.expected;
+    EXPECT_EQ(shownAs(f), expected) << c.line;
   }
 }
 
