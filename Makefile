@@ -83,10 +83,12 @@ check-tools:
 oom-sweep: test-sanitize
 	cd $(SANITIZE_BUILD) && RELALG_OOM_STRIDE=1 ./relalg_oom_sweep
 
-check: test test-release test-clang test-sanitize test-sanitize-pools fuzz-smoke lint check-tools
+check: test test-release test-clang test-sanitize test-sanitize-pools fuzz-smoke lint test-web \
+  check-tools
 
 clean:
-	rm -rf $(BUILD) $(RELEASE_BUILD) $(CLANG_BUILD) $(SANITIZE_BUILD) $(POOLS_BUILD) build-fuzz
+	rm -rf $(BUILD) $(RELEASE_BUILD) $(CLANG_BUILD) $(SANITIZE_BUILD) $(POOLS_BUILD) build-fuzz \
+	  $(WEB_BUILD)
 
 # `make bench` times relalg against the sqlite3 shell on large generated
 # inputs (see bench/README.md); BENCH_ARGS="--quick" runs each program once,
@@ -96,3 +98,27 @@ BENCH_ARGS ?=
 .PHONY: bench
 bench: all
 	python3 bench/run.py --relalg $(BUILD)/relalg --data $(BUILD)/bench $(BENCH_ARGS)
+
+# `make web` builds the playground page into $(WEB_BUILD)/dist, a folder of
+# static files: relalg's core compiled to WebAssembly by emscripten, bundled
+# with the page's script by esbuild from web/node_modules (`npm ci` in web/
+# installs them; .ci/run does). emscripten's link step runs node, which
+# finds Debian's acorn only through NODE_PATH when node is not Debian's.
+WEB_BUILD ?= build-web
+WEB_NODE_PATH ?= /usr/share/nodejs
+
+.PHONY: web
+web:
+	@test -d web/node_modules || { echo "make web: run 'npm ci' in web/ first" >&2; exit 1; }
+	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B $(WEB_BUILD)/module -DCMAKE_BUILD_TYPE=Release
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD)/module -j $(JOBS)
+	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist
+
+# `make test-web` replays the end-to-end cases through the WebAssembly module
+# under node, and drives the built page in Debian's headless chromium; the
+# screenshots go to $(WEB_BUILD)/screenshots.
+.PHONY: test-web
+test-web: web
+	chromium --version
+	RELALG_WEB_BUILD=$(WEB_BUILD) node --test web/test/cases.test.mjs web/test/depth.test.mjs \
+	  web/test/page.test.mjs

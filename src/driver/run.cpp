@@ -31,7 +31,7 @@ int outputProblem(std::ostream& err, const std::string& path, const outputFile& 
 }  // namespace
 
 int runOn(std::string contents, const std::string& inputName, const std::string& outputPath,
-          std::ostream& err, bool colour) {
+          std::ostream& err, bool colour, runWatch* watch) {
   catalog tables;
   outputFile out;
   const diagnosticStyle style{err, inputName, colour};
@@ -65,12 +65,16 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
 
     const node* expression = queryTree->root().child(0);
     if (expression == nullptr) throw failure{1, 0, "the query holds no expression"};
+    observer* steps = watch != nullptr ? watch->evaluating(*queryTree, tables) : nullptr;
     std::unique_ptr<view> result;
     try {
-      result = parser::evaluate(*expression, scope{tables});
+      result = parser::evaluate(*expression, scope{tables, steps});
     } catch (const parser::EInput& e) {
-      throw queryFailure(query, e);
+      const failure f = queryFailure(query, e);
+      if (watch != nullptr) watch->evaluated(&f);
+      throw f;
     }
+    if (watch != nullptr) watch->evaluated(nullptr);
     writeTable(out, *result);
     // The result's rows point to values of the catalog's tables, so it goes
     // before them.

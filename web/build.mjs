@@ -1,0 +1,72 @@
+// Bundles the page with esbuild into a plain folder of static files:
+// index.html, playground.css and playground.js, which holds the page's
+// script, the editor, and the worker's script with the WebAssembly module
+// in it, so that the page needs nothing else and works from a web server
+// and from disk alike.
+//
+// node web/build.mjs MODULE_DIR OUT_DIR
+//   MODULE_DIR holds emscripten's relalg.js and relalg.wasm.
+import { copyFileSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+
+import * as esbuild from "esbuild";
+
+const [moduleDir, outDir] = process.argv.slice(2);
+if (!moduleDir || !outDir) {
+  console.error("usage: node web/build.mjs MODULE_DIR OUT_DIR");
+  process.exit(2);
+}
+const here = new URL(".", import.meta.url).pathname;
+const examplesDir = join(here, "..", "examples");
+
+// Names the sources import that the build provides.
+function provided(contentsOf) {
+  return {
+    name: "provided",
+    setup(build) {
+      const names = new RegExp(`^(${Object.keys(contentsOf).join("|")})$`);
+      build.onResolve({ filter: names }, (args) => ({ path: args.path, namespace: "provided" }));
+      build.onLoad({ filter: /.*/, namespace: "provided" }, (args) => contentsOf[args.path]());
+    },
+  };
+}
+
+function examples() {
+  const list = readdirSync(examplesDir, { withFileTypes: true })
+    .filter((e) => e.isDirectory())
+    .map((e) => ({ name: e.name, input: readFileSync(join(examplesDir, e.name, "input.txt"), "utf8") }))
+    .sort((a, b) => a.name.localeCompare(b.name));
+  return { contents: JSON.stringify(list), loader: "json" };
+}
+
+const common = { bundle: true, minify: true, platform: "browser", target: "es2020", logLevel: "warning" };
+
+const worker = await esbuild.build({
+  ...common,
+  entryPoints: [join(here, "src", "worker.js")],
+  format: "iife",
+  write: false,
+  // emscripten's glue reads these only under node.
+  external: ["fs", "path", "crypto"],
+  plugins: [
+    provided({
+      "relalg-module": () => ({ contents: readFileSync(join(moduleDir, "relalg.js")), loader: "js" }),
+      "relalg-wasm": () => ({ contents: readFileSync(join(moduleDir, "relalg.wasm")), loader: "binary" }),
+    }),
+  ],
+});
+
+mkdirSync(outDir, { recursive: true });
+await esbuild.build({
+  ...common,
+  entryPoints: { playground: join(here, "src", "main.js") },
+  format: "iife",
+  outdir: outDir,
+  plugins: [
+    provided({
+      "relalg-worker": () => ({ contents: worker.outputFiles[0].text, loader: "text" }),
+      "relalg-examples": examples,
+    }),
+  ],
+});
+copyFileSync(join(here, "src", "index.html"), join(outDir, "index.html"));

@@ -1,0 +1,75 @@
+// The input's editor, CodeMirror 6: line numbers, undo, bracket matching,
+// Ctrl+Enter to run, and the run's diagnostics marked in the text. Lines
+// end at line feeds only, as relalg reads them, so that a carriage return
+// stays in the text (drawn as a special character) and line numbers agree
+// with the messages.
+import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
+import { bracketMatching } from "@codemirror/language";
+import { lintGutter, setDiagnostics } from "@codemirror/lint";
+import { EditorSelection, EditorState } from "@codemirror/state";
+import {
+  EditorView,
+  drawSelection,
+  highlightActiveLine,
+  highlightActiveLineGutter,
+  highlightSpecialChars,
+  keymap,
+  lineNumbers,
+} from "@codemirror/view";
+
+export class editor {
+  // An editor in `parent` holding `text`; `onRun` is called for
+  // Ctrl+Enter, `onChange` after every change of the text.
+  constructor(parent, text, { onRun, onChange }) {
+    this.view = new EditorView({
+      parent,
+      state: EditorState.create({
+        doc: text,
+        extensions: [
+          EditorState.lineSeparator.of("\n"),
+          lineNumbers(),
+          highlightActiveLineGutter(),
+          highlightSpecialChars(),
+          history(),
+          drawSelection(),
+          bracketMatching(),
+          highlightActiveLine(),
+          EditorView.lineWrapping,
+          lintGutter(),
+          keymap.of([
+            { key: "Mod-Enter", run: () => (onRun(), true) },
+            ...defaultKeymap,
+            ...historyKeymap,
+          ]),
+          EditorView.updateListener.of((update) => {
+            if (update.docChanged) onChange(this.text);
+          }),
+        ],
+      }),
+    });
+  }
+
+  get text() {
+    return this.view.state.doc.toString();
+  }
+
+  get doc() {
+    return this.view.state.doc;
+  }
+
+  setText(text) {
+    this.view.dispatch({ changes: { from: 0, to: this.view.state.doc.length, insert: text } });
+  }
+
+  // Marks `marks`, each { from, to, severity, message }, replacing the
+  // marks of the run before.
+  mark(marks) {
+    this.view.dispatch(setDiagnostics(this.view.state, marks));
+  }
+
+  // Puts the cursor at `from`, shows it and gives the editor the focus.
+  goTo(from) {
+    this.view.dispatch({ selection: EditorSelection.cursor(from), scrollIntoView: true });
+    this.view.focus();
+  }
+}

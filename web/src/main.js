@@ -1,0 +1,158 @@
+// The playground page: the editor, the toolbar, and what a run shows. The
+// input goes to the module as bytes: the editor's text as UTF-8, or, while
+// the text is still that of an opened file, the file's own bytes, so that
+// any byte survives.
+import "./style.css";
+
+import examples from "relalg-examples";
+
+import { editor } from "./editor.js";
+import { diagnostics, placeIn } from "./messages.js";
+import { runner } from "./runner.js";
+import { savedInput, saveInput } from "./store.js";
+import { element, listing } from "./tables.js";
+import { showTree } from "./tree.js";
+
+// How many rows of each table and step the page shows; the raw output and
+// the download have them all.
+const shownRows = 100;
+// How much of the output the raw view shows.
+const shownOutputChars = 1 << 20;
+
+const $ = (id) => document.getElementById(id);
+
+let opened = null;
+let saveTimer = 0;
+
+const input = new editor($("editor"), savedInput() ?? examples[0].input, {
+  onRun: () => run(),
+  onChange: (text) => {
+    clearTimeout(saveTimer);
+    saveTimer = setTimeout(() => saveInput(text), 300);
+  },
+});
+
+const worker = new runner((ms) => {
+  $("elapsed").textContent = `${(ms / 1000).toFixed(1)} s`;
+});
+
+function inputBytes() {
+  if (opened && opened.text === input.text) return opened.bytes.slice();
+  return new TextEncoder().encode(input.text);
+}
+
+function setBusy(busy) {
+  $("busy").hidden = !busy;
+  $("run").disabled = busy;
+  $("stop").disabled = !busy;
+  document.body.classList.toggle("busy", busy);
+}
+
+function showMessages(found, bytes) {
+  const box = $("messages");
+  box.textContent = "";
+  const warnings = element("ul");
+  warnings.id = "warnings";
+  const marks = [];
+  for (const d of found) {
+    const place = placeIn(input.doc, bytes, d);
+    if (place) marks.push({ ...place, severity: d.severity, message: d.message });
+    const item = element(d.severity === "error" ? "div" : "li", d.severity);
+    item.appendChild(element("pre", "", d.text));
+    if (place) {
+      item.classList.add("goes-to");
+      item.title = `line ${d.line}`;
+      item.addEventListener("click", () => input.goTo(place.from));
+    }
+    (d.severity === "error" ? box : warnings).appendChild(item);
+  }
+  if (warnings.childElementCount > 0) box.appendChild(warnings);
+  input.mark(marks);
+}
+
+function showTables(data) {
+  const result = $("result");
+  const tables = $("tables");
+  result.textContent = "";
+  tables.textContent = "";
+  if (!data) return;
+  const step = data.result >= 0 ? data.steps[data.result] : null;
+  result.appendChild(step ? listing(step) : element("p", "none", "no result"));
+  for (const t of data.tables) tables.appendChild(listing(t));
+}
+
+function showOutput(output) {
+  const raw = $("raw-output");
+  const link = $("download");
+  if (link.href) URL.revokeObjectURL(link.href);
+  if (!output) {
+    raw.textContent = "(the run wrote no output file)";
+    link.removeAttribute("href");
+    link.classList.add("disabled");
+    return;
+  }
+  const text = new TextDecoder().decode(output.subarray(0, shownOutputChars));
+  raw.textContent = output.length > shownOutputChars ? `${text}\n… (download for the rest)` : text;
+  link.href = URL.createObjectURL(new Blob([output], { type: "application/octet-stream" }));
+  link.classList.remove("disabled");
+}
+
+async function run() {
+  if (worker.busy) return;
+  setBusy(true);
+  $("elapsed").textContent = "";
+  const bytes = inputBytes();
+  const ran = bytes.slice();
+  const answer = await worker.run(bytes, shownRows);
+  setBusy(false);
+  if (answer.stopped || answer.crashed) {
+    const why = answer.stopped
+      ? "Stopped."
+      : `The browser ended the run (${answer.crashed}); the next run starts afresh.`;
+    showMessages([{ severity: "error", line: 0, column: 0, length: 0, message: why, text: why }], ran);
+    $("elapsed").textContent = "";
+    return;
+  }
+  $("elapsed").textContent = `status ${answer.status}, ${(answer.elapsed / 1000).toFixed(2)} s`;
+  showMessages(diagnostics(new TextDecoder().decode(answer.messages)), ran);
+  showTables(answer.data);
+  showOutput(answer.output);
+  showTree($("drawing"), $("detail"), answer.data);
+}
+
+for (const e of examples) {
+  const option = element("option", "", e.name);
+  option.value = e.name;
+  $("examples").appendChild(option);
+}
+
+$("examples").addEventListener("change", (event) => {
+  const chosen = examples.find((e) => e.name === event.target.value);
+  if (chosen) {
+    opened = null;
+    input.setText(chosen.input);
+  }
+});
+
+$("open-file").addEventListener("change", async (event) => {
+  const file = event.target.files[0];
+  if (!file) return;
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const text = new TextDecoder().decode(bytes);
+  input.setText(text);
+  opened = { text: input.text, bytes };
+  event.target.value = "";
+});
+
+$("run").addEventListener("click", () => run());
+$("stop").addEventListener("click", () => worker.stop());
+$("show-raw").addEventListener("change", (event) => {
+  $("raw-output").hidden = !event.target.checked;
+  $("listings").hidden = event.target.checked;
+});
+document.addEventListener("keydown", (event) => {
+  if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) {
+    event.preventDefault();
+    run();
+  }
+});
