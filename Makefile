@@ -69,7 +69,8 @@ fuzz-smoke:
 # machine it runs on, which says nothing about relalg's page.
 lint: all
 	clang-format --dry-run -Werror src/*/*.cpp src/*/*.h tests/*/*.cpp tests/*/*.h fuzz/*.cpp
-	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) 'src/|tests/' >$(BUILD)/clang-tidy.log 2>&1 || \
+	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
+	  'src/|tests/' >$(BUILD)/clang-tidy.log 2>&1 || \
 	  { grep -E 'warning:|error:' $(BUILD)/clang-tidy.log; exit 1; }
 	cppcheck --library=googletest --enable=warning,performance,portability,style --std=c++20 \
 	  --error-exitcode=1 --quiet --suppressions-list=.cppcheck-suppressions -I src src tests fuzz

@@ -54,12 +54,10 @@ bool headerShaped(std::string_view line) {
   const tree parsed(line, '(', ')', ',');
   const node* top = parsed.root().child(0);
   if (top == nullptr || top->text.empty() || !top->hasChildren(1)) return false;
-  for (const node& c : top->children()) {
+  return std::ranges::all_of(top->children(), [](const node& c) {
     const std::size_t blank = c.text.find(' ');
-    if (blank == std::string_view::npos || knownTypeWord(c.text.substr(blank + 1)) == nullptr)
-      return false;
-  }
-  return true;
+    return blank != std::string_view::npos && knownTypeWord(c.text.substr(blank + 1)) != nullptr;
+  });
 }
 
 // The header line of the block being loaded, for notes that point back at

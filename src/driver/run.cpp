@@ -36,10 +36,9 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
   outputFile out;
   const diagnosticStyle style{err, inputName, colour};
   warnings warns(style);
-  std::string query;
   try {
     out.reserve();
-    query = loadInput(contents, tables, warns);
+    const std::string query = loadInput(contents, tables, warns);
     warns.finish();
     // The tables hold copies of everything they need from the input.
     std::string().swap(contents);

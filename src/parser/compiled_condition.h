@@ -53,5 +53,5 @@ class compiledCondition {
   std::vector<step> steps;
   std::vector<std::unique_ptr<field>> literals;
   // Room for the results of the steps not yet combined.
-  std::vector<char> pending;
+  std::vector<unsigned char> pending;
 };

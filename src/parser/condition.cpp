@@ -54,7 +54,7 @@ std::string withArticle(const std::string& type) {
                        " value in " + shown(n.text) + "(" + shown(n.child(0)->text) + "," +
                        shown(n.child(1)->text) + ")",
                    n.column, n.text.size()};
-  e.hints.push_back(
+  e.hints.emplace_back(
       "compare a char value with a char column or a text in single quotes, and an int value "
       "with an int column or a number");
   throw e;
@@ -169,19 +169,21 @@ bool compiledCondition::holds(const row& r, observer* watch) {
     bool held;
     switch (s.what) {
       case op::both:
-        held = pending[top - 2] && pending[top - 1];
+        held = pending[top - 2] != 0 && pending[top - 1] != 0;
         top -= 2;
         break;
       case op::either:
-        held = pending[top - 2] || pending[top - 1];
+        held = pending[top - 2] != 0 || pending[top - 1] != 0;
         top -= 2;
         break;
       case op::negation:
-        held = !pending[--top];
+        held = pending[--top] == 0;
         break;
       default: {
-        const field& left = s.sides[0].literal ? *s.sides[0].literal : *r[s.sides[0].column];
-        const field& right = s.sides[1].literal ? *s.sides[1].literal : *r[s.sides[1].column];
+        const field& left =
+            s.sides[0].literal != nullptr ? *s.sides[0].literal : *r[s.sides[0].column];
+        const field& right =
+            s.sides[1].literal != nullptr ? *s.sides[1].literal : *r[s.sides[1].column];
         const int order = compare(left, right);
         switch (s.what) {
           case op::eq:
@@ -205,7 +207,7 @@ bool compiledCondition::holds(const row& r, observer* watch) {
         }
       }
     }
-    pending[top++] = held;
+    pending[top++] = held ? 1 : 0;
     if (watch != nullptr) watch->tested(*s.source, held);
   }
   return pending[0] != 0;

@@ -19,7 +19,7 @@ void need(const node& n, std::size_t count, const char* what, const catalog& tab
   if (tables.find(n.getText()) != nullptr) {
     e.notes.push_back("operator words cannot name tables, so the loaded table " + n.getText() +
                       " can never be used in a query");
-    e.hints.push_back("give the table another name in its header line");
+    e.hints.emplace_back("give the table another name in its header line");
   }
   throw e;
 }
@@ -88,7 +88,7 @@ namespace {
     order.push_back(name);
   }
   if (repeated) {
-    e.hints.push_back("project keeps a column once: name each column once");
+    e.hints.emplace_back("project keeps a column once: name each column once");
     return e;
   }
   // A long list would not help: the message already names the columns.

@@ -17,12 +17,12 @@ class collector {
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);
     out.push_back({text, end - text.size() + 1});
   }
-  void open(std::size_t) { ++depth; }
-  void separator(std::size_t) {
+  void open(std::size_t /*at*/) { ++depth; }
+  void separator(std::size_t /*at*/) {
     if (depth == 0) ++separators;
   }
   // A surplus ")" leaves the root current, as in the full parse.
-  void close(std::size_t) {
+  void close(std::size_t /*at*/) {
     if (depth > 0) --depth;
   }
 
@@ -53,7 +53,7 @@ class shaper {
  public:
   explicit shaper(lineShape& s) : shape(s) {}
 
-  void token(std::size_t, std::size_t) {
+  void token(std::size_t /*start*/, std::size_t /*end*/) {
     if (depth == 0) itemSeen = true;
   }
   void open(std::size_t i) {

@@ -19,10 +19,10 @@ namespace {
 // Counts the nodes a scan will make, so that they can be held in one array.
 struct tokenCounter {
   std::size_t tokens = 0;
-  void token(std::size_t, std::size_t) { ++tokens; }
-  void open(std::size_t) {}
-  void close(std::size_t) {}
-  void separator(std::size_t) {}
+  void token(std::size_t /*start*/, std::size_t /*end*/) { ++tokens; }
+  void open(std::size_t /*at*/) {}
+  void close(std::size_t /*at*/) {}
+  void separator(std::size_t /*at*/) {}
 };
 
 }  // namespace
@@ -38,23 +38,23 @@ class treeBuilder {
   // in it, so the token is exactly that slice of the line.
   void token(std::size_t start, std::size_t end) {
     const std::string_view slice = line.substr(start, end - start);
-    node& made = nodes[++used];
-    made.text = trimLeft(slice);
-    made.column = start + (slice.size() - made.text.size()) + 1;
-    made.parent = current;
+    node& added = nodes[++used];
+    added.text = trimLeft(slice);
+    added.column = start + (slice.size() - added.text.size()) + 1;
+    added.parent = current;
     if (last == nullptr)
-      current->first = &made;
+      current->first = &added;
     else
-      last->next = &made;
-    last = &made;
+      last->next = &added;
+    last = &added;
   }
-  void open(std::size_t) {
+  void open(std::size_t /*at*/) {
     current = last;
     last = nullptr;
   }
   // A surplus ")" at the root has nowhere to climb: the root stays current.
-  void separator(std::size_t) {}
-  void close(std::size_t) {
+  void separator(std::size_t /*at*/) {}
+  void close(std::size_t /*at*/) {
     if (current == nodes) return;
     last = current;
     current = current->parent;

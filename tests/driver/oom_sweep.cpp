@@ -25,6 +25,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/run.h"
@@ -43,7 +44,7 @@ const std::string outOfMemory = "relalg: out of memory\n";
 class fixedBuffer : public std::streambuf {
  public:
   fixedBuffer() { setp(room, room + sizeof room); }
-  std::string text() const { return std::string(pbase(), pptr()); }
+  std::string text() const { return {pbase(), pptr()}; }
 
  private:
   char room[1 << 16];
@@ -118,7 +119,10 @@ std::vector<sweepCase> cases() {
   }
   wideHeader += ")\n";
   std::string deep = "t";
-  for (int i = 0; i < 200; ++i) deep = "select(" + deep + ",NOT(NEQ(a,a)))";
+  for (int i = 0; i < 200; ++i) {
+    deep.insert(0, "select(");
+    deep += ",NOT(NEQ(a,a)))";
+  }
   return {
       {"select", "select(emp,AND(EQ(name,'ann'),GT(id,1)))\n" + company},
       {"project", "project(emp,name,dept)\n" + company},
@@ -198,9 +202,8 @@ TEST_P(Sweep, EveryFailingAllocationEndsCleanly) {
     const bool ownError = baseline.status == 2 && o.err == baseline.err;
     // Warnings written before memory ran out stay, whole.
     const std::size_t warned = o.err.size() - std::min(o.err.size(), outOfMemory.size());
-    const bool outOfMemoryAfterWarnings =
-        o.err.compare(warned, std::string::npos, outOfMemory) == 0 &&
-        baseline.err.compare(0, warned, o.err, 0, warned) == 0;
+    const bool outOfMemoryAfterWarnings = std::string_view(o.err).substr(warned) == outOfMemory &&
+                                          baseline.err.compare(0, warned, o.err, 0, warned) == 0;
     EXPECT_EQ(o.status, 2) << "allocation " << n << ": " << o.err;
     EXPECT_TRUE(outOfMemoryAfterWarnings || ownError) << "allocation " << n << ": " << o.err;
     EXPECT_TRUE(o.output == untouched || (loads && o.output == head))

@@ -43,7 +43,8 @@ class generator {
     const int pick = static_cast<int>(random() % (depth > 0 ? 9 : 6));
     static const char* const words[] = {"EQ", "NEQ", "LT", "LTE", "GT", "GTE"};
     if (pick < 6) return comparison(words[pick], meaning);
-    model left, right;
+    model left;
+    model right;
     if (pick == 6) {
       const std::string inner = make(depth - 1, left);
       meaning = [left](const row& r) { return !left(r); };
@@ -68,7 +69,7 @@ class generator {
         value = [](const row& r) -> const field& { return *r[1]; };
         return "b";
       }
-      const std::string literal = literals[random() % 4];
+      std::string literal = literals[random() % 4];
       auto kept = std::make_shared<char10>(literal);
       value = [kept](const row&) -> const field& { return *kept; };
       return literal;
@@ -91,7 +92,8 @@ class generator {
 
   std::string comparison(const std::string& word, model& meaning) {
     const bool text = random() % 2 == 0;
-    std::function<const field&(const row&)> left, right;
+    std::function<const field&(const row&)> left;
+    std::function<const field&(const row&)> right;
     const std::string a = operand(text, left);
     const std::string b = operand(text, right);
     const std::function<bool(const field&, const field&)> compareBy =
