@@ -102,15 +102,16 @@ bench: all
 
 # `make web` builds the playground page into $(WEB_BUILD)/dist, a folder of
 # static files: relalg's core compiled to WebAssembly by emscripten, bundled
-# with the page's script by esbuild from web/node_modules (`npm ci` in web/
-# installs them; .ci/run does). emscripten's link step runs node, which
-# finds Debian's acorn only through NODE_PATH when node is not Debian's.
+# with the page's script by esbuild from web/node_modules, which `npm ci`
+# fills from web/package-lock.json the first time. emscripten's link step
+# runs node, which finds Debian's acorn only through NODE_PATH when node is
+# not Debian's.
 WEB_BUILD ?= build-web
 WEB_NODE_PATH ?= /usr/share/nodejs
 
 .PHONY: web
 web:
-	@test -d web/node_modules || { echo "make web: run 'npm ci' in web/ first" >&2; exit 1; }
+	test -d web/node_modules || (cd web && npm ci --no-audit --no-fund)
 	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B $(WEB_BUILD)/module -DCMAKE_BUILD_TYPE=Release
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD)/module -j $(JOBS)
 	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist
