@@ -19,7 +19,7 @@ namespace {
 // Counts the nodes a scan will make, so that they can be held in one array.
 struct tokenCounter {
   std::size_t tokens = 0;
-  void token(std::size_t, std::size_t) { ++tokens; }
+  void token(std::size_t /*start*/, std::size_t /*end*/) { ++tokens; }
   void open() {}
   void close() {}
 };
