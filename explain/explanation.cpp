@@ -15,8 +15,8 @@ bool explanation::covers(const drawnNode& d, std::size_t column) {
   return false;
 }
 
-explanation::explanation(const node& expression, const recorder& record, const failure* error)
-    : top(expression), steps(record), failed(error) {
+explanation::explanation(const node& expression, const recorder& record, const failure* failed)
+    : top(expression), steps(record), cause(failed) {
   // The error names the node it is about by its column, among the nodes
   // that the innermost unfinished operator was evaluating: itself, an
   // operand it had not begun, or one of its conditions. Without a column,
@@ -28,7 +28,7 @@ explanation::explanation(const node& expression, const recorder& record, const f
   if (scope == nullptr) scopeDepth = 0;
   outline::walk(top, [&](const drawnNode& d) {
     deepest = std::max(deepest, d.depth);
-    if (failed == nullptr || failing != nullptr) return;
+    if (cause == nullptr || failing != nullptr) return;
     if (d.at == scope) scopeDepth = d.depth;
     if (!scopeDepth) return;
     if (d.depth <= *scopeDepth && d.at != scope && scope != nullptr) {
@@ -36,12 +36,12 @@ explanation::explanation(const node& expression, const recorder& record, const f
       scope = nullptr;
       return;
     }
-    if (failed->column != 0 && covers(d, failed->column)) {
+    if (cause->column != 0 && covers(d, cause->column)) {
       failing = d.at;
       failingDepth = d.depth;
     }
   });
-  if (failed != nullptr && failing == nullptr) {
+  if (cause != nullptr && failing == nullptr) {
     failing = record.innermostOpen() != nullptr ? record.innermostOpen() : &top;
     for (const node* n = failing; n != &top; n = n->getParent()) ++failingDepth;
   }

@@ -43,12 +43,12 @@ class explanation {
   state stateOf(const drawnNode& d) const;
   // Whether `d` is an ancestor of the failed node; such a condition may
   // have held for rows before the error.
-  bool aboveFailure(const drawnNode& d) const { return above.count(d.at) != 0; }
+  bool aboveFailure(const drawnNode& d) const { return above.contains(d.at); }
 
   const node& expression() const { return top; }
   const recorder& record() const { return steps; }
   const levels& shownLevels() const { return *depths; }
-  const failure* error() const { return failed; }
+  const failure* error() const { return cause; }
   const node* failedNode() const { return failing; }
 
  private:
@@ -58,7 +58,7 @@ class explanation {
 
   const node& top;
   const recorder& steps;
-  const failure* failed;
+  const failure* cause;
   const node* failing = nullptr;
   std::unordered_set<const node*> above;
   std::optional<levels> depths;

@@ -19,12 +19,14 @@ constexpr double levelHeight = 84;
 constexpr double margin = 12;
 // How many characters of a label fit in a box.
 constexpr std::size_t boxChars = 22;
+// The query line heads the page; a line of megabytes is cut.
+constexpr std::size_t longestQueryLine = 1000;
 // Longer values are cut on the page, which shows them in a table cell.
 constexpr std::size_t longestValue = 1000;
 
 // `text` cut to at most `chars` characters, with "…" where it was cut.
 std::string fitted(const std::string& text, std::size_t chars) {
-  const std::string valid = validUtf8(text);
+  std::string valid = validUtf8(text);
   std::size_t count = 0;
   for (std::size_t i = 0; i < valid.size(); ++i) {
     if ((static_cast<unsigned char>(valid[i]) & 0xC0U) == 0x80U) continue;
@@ -68,26 +70,45 @@ std::string counted(std::size_t n, const char* noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
-// The JSON members of a table's data: its columns, rows and first rows.
-std::string tableMembers(const heading& h, std::size_t rows, const rowSample& sample,
-                         std::size_t shownRows) {
-  std::string json = "\"rows\":" + std::to_string(rows) +
-                     ",\"heading\":" + jsonString(shownHeading(h)) + ",\"columns\":[";
-  for (std::size_t i = 0; i < h.columns.size(); ++i) {
-    if (i > 0) json += ',';
-    json += jsonString(shown(h.columns[i].name));
+// A JSON object of the page's data, built member by member.
+class jsonObject {
+ public:
+  // Adds the member `name` with `value`, a JSON text.
+  jsonObject& add(std::string_view name, const std::string& value) {
+    text += text.size() > 1 ? "," : "";
+    text += jsonString(name) + ":" + value;
+    return *this;
   }
-  json += "],\"sample\":[";
+  jsonObject& add(std::string_view name, std::size_t value) {
+    return add(name, std::to_string(value));
+  }
+  jsonObject& add(std::string_view name, long value) { return add(name, std::to_string(value)); }
+  std::string close() const { return text + "}"; }
+
+ private:
+  std::string text = "{";
+};
+
+// Adds to `json` what the page shows of a table: its heading, its columns,
+// its number of rows, the first `shownRows` of them and how many more.
+void addTable(jsonObject& json, const heading& h, std::size_t rows, const rowSample& sample,
+              std::size_t shownRows) {
+  std::string columns = "[";
+  for (std::size_t i = 0; i < h.columns.size(); ++i)
+    columns += (i > 0 ? "," : "") + jsonString(shown(h.columns[i].name));
+  std::string values = "[";
   const std::size_t kept = std::min({shownRows, sample.size(), rows});
   for (std::size_t i = 0; i < kept; ++i) {
-    json += i > 0 ? ",[" : "[";
-    for (std::size_t j = 0; j < sample.width(i); ++j) {
-      if (j > 0) json += ',';
-      json += jsonString(shown(sample.value(i, j), longestValue));
-    }
-    json += ']';
+    values += i > 0 ? ",[" : "[";
+    for (std::size_t j = 0; j < sample.width(i); ++j)
+      values += (j > 0 ? "," : "") + jsonString(shown(sample.value(i, j), longestValue));
+    values += ']';
   }
-  return json + "],\"more\":" + std::to_string(rows - kept);
+  json.add("rows", rows)
+      .add("heading", jsonString(shownHeading(h)))
+      .add("columns", columns + "]")
+      .add("sample", values + "]")
+      .add("more", rows - kept);
 }
 
 // One box of the drawing: a drawn node, or a run of elided levels.
@@ -104,8 +125,8 @@ struct box {
   std::string count;
   std::string title;
   std::string error;
-  // The step's entry in the page's data, without its closing brace.
-  std::string data;
+  // The step's entry in the page's data.
+  jsonObject data;
   // For elided levels: how many nodes, and the levels they lie on.
   std::size_t nodes = 0;
   std::size_t from = 0;
@@ -121,7 +142,8 @@ class pageBuilder {
   void hidden(const drawnNode& d, const std::vector<bool>& lastAt);
   void layOut();
   void writeDrawing(std::ostream& out) const;
-  void writeSteps(std::ostream& out) const;
+  // The steps as the page's data lists them.
+  std::string steps() const;
   long failedBox() const { return failed; }
   bool resultShown() const;
 
@@ -153,7 +175,7 @@ long pageBuilder::add(const drawnNode& d, box b) {
   return index;
 }
 
-void pageBuilder::shown(const drawnNode& d, const std::vector<bool>&) {
+void pageBuilder::shown(const drawnNode& d, const std::vector<bool>& /*lastAt*/) {
   const explanation::state s = e.stateOf(d);
   const std::string label = outline::label(*d.at, d.kind);
   box b;
@@ -161,14 +183,16 @@ void pageBuilder::shown(const drawnNode& d, const std::vector<bool>&) {
   b.classes = std::string("step kind-") + kindName(d.kind) + " state-" + stateName(s);
   b.label = fitted(label, boxChars);
   b.title = label + ": " + stateText(e, d);
-  b.data = "{\"label\":" + jsonString(label) + ",\"kind\":\"" + kindName(d.kind) +
-           "\",\"state\":\"" + stateName(s) + "\",\"depth\":" + std::to_string(d.depth) +
-           ",\"parent\":" + std::to_string(b.parent);
+  b.data.add("label", jsonString(label))
+      .add("kind", jsonString(kindName(d.kind)))
+      .add("state", jsonString(stateName(s)))
+      .add("depth", d.depth)
+      .add("parent", b.parent);
   const step* st = e.record().find(*d.at);
   switch (s) {
     case explanation::state::yielded:
       b.count = counted(st->rows, "row");
-      b.data += "," + tableMembers(e.record().headings()[st->heading], st->rows, st->sample, rows);
+      addTable(b.data, e.record().headings()[st->heading], st->rows, st->sample, rows);
       break;
     case explanation::state::held:
       b.count = "held for " + std::to_string(st->held) + " of " + std::to_string(st->tested);
@@ -182,12 +206,12 @@ void pageBuilder::shown(const drawnNode& d, const std::vector<bool>&) {
       break;
   }
   if (st != nullptr && d.kind == role::condition)
-    b.data += ",\"tested\":" + std::to_string(st->tested) + ",\"held\":" + std::to_string(st->held);
+    b.data.add("tested", st->tested).add("held", st->held);
   const long index = add(d, std::move(b));
   if (s == explanation::state::failed) failed = index;
 }
 
-void pageBuilder::hidden(const drawnNode& d, const std::vector<bool>&) {
+void pageBuilder::hidden(const drawnNode& d, const std::vector<bool>& /*lastAt*/) {
   const long above = boxAt[d.depth - 1];
   box* run = &boxes[static_cast<std::size_t>(above)];
   if (!run->elided) {
@@ -213,11 +237,14 @@ void pageBuilder::layOut() {
       b.label = "\u22ef " + counted(b.nodes, "node");
       b.count = "levels " + std::to_string(b.from) + " to " + std::to_string(b.to);
       b.title = b.label + " not drawn, on " + b.count;
-      b.data = "{\"label\":" + jsonString(b.label) +
-               ",\"kind\":\"elided\",\"state\":\"elided\",\"depth\":" +
-               std::to_string(b.from - 1) + ",\"parent\":" + std::to_string(b.parent) +
-               ",\"nodes\":" + std::to_string(b.nodes) + ",\"from\":" + std::to_string(b.from) +
-               ",\"to\":" + std::to_string(b.to);
+      b.data.add("label", jsonString(b.label))
+          .add("kind", jsonString("elided"))
+          .add("state", jsonString("elided"))
+          .add("depth", b.from - 1)
+          .add("parent", b.parent)
+          .add("nodes", b.nodes)
+          .add("from", b.from)
+          .add("to", b.to);
     }
     if (!b.hasChildren) b.x = static_cast<double>(slots++);
   }
@@ -248,45 +275,63 @@ std::string number(double v) {
 }
 
 void pageBuilder::writeDrawing(std::ostream& out) const {
-  const double width = 2 * margin + static_cast<double>(std::max<std::size_t>(slots, 1)) * slotWidth;
+  const double width =
+      2 * margin + static_cast<double>(std::max<std::size_t>(slots, 1)) * slotWidth;
   const double height = 2 * margin + static_cast<double>(deepestLevel + 1) * levelHeight;
-  out << "<div id=\"drawing\"><svg id=\"tree\" xmlns=\"http://www.w3.org/2000/svg\" width=\""
-      << number(width) << "\" height=\"" << number(height) << "\" viewBox=\"0 0 " << number(width)
+  out << R"(<div id="drawing"><svg id="tree" xmlns="http://www.w3.org/2000/svg" width=")"
+      << number(width) << R"(" height=")" << number(height) << R"(" viewBox="0 0 )" << number(width)
       << ' ' << number(height) << "\">\n";
   const auto left = [](const box& b) { return margin + b.x * slotWidth; };
   const auto top = [](const box& b) { return margin + static_cast<double>(b.level) * levelHeight; };
   for (const box& b : boxes) {
     if (b.parent < 0) continue;
     const box& p = boxes[static_cast<std::size_t>(b.parent)];
-    const double px = left(p) + boxWidth / 2;
-    const double cx = left(b) + boxWidth / 2;
     const double middle = top(p) + boxHeight + (levelHeight - boxHeight) / 2;
-    out << "<path class=\"edge\" d=\"M" << number(px) << ' ' << number(top(p) + boxHeight) << " V"
-        << number(middle) << " H" << number(cx) << " V" << number(top(b)) << "\"/>\n";
+    out << R"(<path class="edge" d="M)" << number(left(p) + boxWidth / 2) << ' '
+        << number(top(p) + boxHeight) << " V" << number(middle) << " H"
+        << number(left(b) + boxWidth / 2) << " V" << number(top(b)) << "\"/>\n";
   }
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const box& b = boxes[i];
     const double x = left(b);
     const double y = top(b);
-    out << "<g class=\"" << b.classes << "\" id=\"step-" << i << "\" data-step=\"" << i
-        << "\" tabindex=\"0\"><title>" << htmlText(b.title) << "</title><rect x=\"" << number(x)
-        << "\" y=\"" << number(y) << "\" width=\"" << number(boxWidth) << "\" height=\""
-        << number(boxHeight) << "\"/><text class=\"step-label\" x=\"" << number(x + 8)
-        << "\" y=\"" << number(y + 18) << "\">" << htmlText(b.label)
-        << "</text><text class=\"step-count\" x=\"" << number(x + 8) << "\" y=\""
-        << number(y + 35) << "\">" << htmlText(b.count) << "</text>";
+    out << R"(<g class=")" << b.classes << R"(" id="step-)" << i << R"(" data-step=")" << i
+        << R"(" tabindex="0"><title>)" << htmlText(b.title) << R"(</title><rect x=")" << number(x)
+        << R"(" y=")" << number(y) << R"(" width=")" << number(boxWidth) << R"(" height=")"
+        << number(boxHeight) << R"("/><text class="step-label" x=")" << number(x + 8) << R"(" y=")"
+        << number(y + 18) << "\">" << htmlText(b.label) << R"(</text><text class="step-count" x=")"
+        << number(x + 8) << R"(" y=")" << number(y + 35) << "\">" << htmlText(b.count) << "</text>";
     if (!b.error.empty())
-      out << "<text class=\"step-error\" x=\"" << number(x) << "\" y=\""
+      out << R"(<text class="step-error" x=")" << number(x) << R"(" y=")"
           << number(y + boxHeight + 15) << "\">" << htmlText(b.error) << "</text>";
     out << "</g>\n";
   }
   out << "</svg></div>\n";
 }
 
-void pageBuilder::writeSteps(std::ostream& out) const {
-  out << "\"steps\":[";
-  for (std::size_t i = 0; i < boxes.size(); ++i) out << (i > 0 ? ",\n" : "\n") << boxes[i].data << '}';
-  out << "]";
+std::string pageBuilder::steps() const {
+  std::string list = "[";
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    list += (i > 0 ? ",\n" : "\n") + boxes[i].data.close();
+  return list + "]";
+}
+
+// The loaded tables as the page's data lists them.
+std::string loadedTables(const catalog& tables, std::size_t rows) {
+  std::string list = "[";
+  for (const auto& [name, t] : tables) {
+    rowSample sample;
+    std::size_t taken = 0;
+    for (const row* r : t->rows()) {
+      if (taken++ == rows) break;
+      sample.add(*r);
+    }
+    jsonObject item;
+    item.add("name", jsonString(name));
+    addTable(item, heading{t->name(), t->getSchema(), ""}, t->rows().size(), sample, rows);
+    list += (list.size() > 1 ? ",\n" : "\n") + item.close();
+  }
+  return list + "]";
 }
 
 }  // namespace
@@ -296,29 +341,21 @@ void writePage(std::ostream& out, const explanation& e, const catalog& tables, s
   pageBuilder page(e, rows, message);
   e.walk(page);
   page.layOut();
-  out << pageStart << htmlText(shown(query, 1000)) << "</code></h1>\n";
-  if (!message.empty()) out << "<pre id=\"error\">" << htmlText(message) << "</pre>\n";
+  const std::string line = shown(query, longestQueryLine);
+  out << pageStart << htmlText(line) << "</code></h1>\n";
+  if (!message.empty()) out << R"(<pre id="error">)" << htmlText(message) << "</pre>\n";
   page.writeDrawing(out);
-  out << pageMiddle << "{\"query\":" << jsonString(shown(query, 1000)) << ",\n";
-  page.writeSteps(out);
-  out << ",\n\"tables\":[";
-  bool first = true;
-  for (const auto& [name, t] : tables) {
-    rowSample sample;
-    std::size_t taken = 0;
-    for (const row* r : t->rows()) {
-      if (taken++ == rows) break;
-      sample.add(*r);
-    }
-    const heading h{t->name(), t->getSchema(), ""};
-    out << (first ? "\n{" : ",\n{") << "\"name\":" << jsonString(t->name()) << ','
-        << tableMembers(h, t->rows().size(), sample, rows) << '}';
-    first = false;
+  jsonObject data;
+  data.add("query", jsonString(line))
+      .add("steps", page.steps())
+      .add("tables", loadedTables(tables, rows))
+      .add("result", page.resultShown() ? 0L : -1L);
+  if (message.empty()) {
+    data.add("error", std::string("null"));
+  } else {
+    jsonObject error;
+    error.add("step", page.failedBox()).add("message", jsonString(message));
+    data.add("error", error.close());
   }
-  out << "],\n\"result\":" << (page.resultShown() ? 0 : -1) << ",\n\"error\":";
-  if (message.empty())
-    out << "null";
-  else
-    out << "{\"step\":" << page.failedBox() << ",\"message\":" << jsonString(message) << '}';
-  out << "}\n" << pageEnd;
+  out << pageMiddle << data.close() << '\n' << pageEnd;
 }

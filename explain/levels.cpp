@@ -19,7 +19,7 @@ levels::levels(std::size_t deepest, std::optional<std::size_t> focus) {
 }
 
 bool levels::shown(std::size_t depth) const {
-  for (const auto& [from, to] : shownRanges)
-    if (depth >= from && depth <= to) return true;
-  return false;
+  return std::any_of(shownRanges.begin(), shownRanges.end(), [&](const auto& range) {
+    return depth >= range.first && depth <= range.second;
+  });
 }

@@ -45,11 +45,11 @@ role outline::childRole(const node& n, role kind, std::size_t index) {
   const std::string_view w = n.text;
   switch (kind) {
     case role::relation:
-      if (w == "select") return index == 0 ? role::relation : index == 1 ? role::condition
-                                                                          : role::ignored;
+      if (w == "select")
+        return index == 0 ? role::relation : index == 1 ? role::condition : role::ignored;
       if (w == "project") return index == 0 ? role::relation : role::part;
-      if (w == "rename") return index == 0 ? role::relation : index == 1 ? role::part
-                                                                          : role::ignored;
+      if (w == "rename")
+        return index == 0 ? role::relation : index == 1 ? role::part : role::ignored;
       if (w == "product" || w == "union" || w == "minus")
         return index < 2 ? role::relation : role::ignored;
       return role::ignored;

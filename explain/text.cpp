@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-const glyphs glyphs::boxes = {"\u251c\u2500 ", "\u2514\u2500 ", "\u2502  ", "   ",
-                              "\u2506  ",       "\u2502"};
+const glyphs glyphs::boxes = {"\u251c\u2500 ", "\u2514\u2500 ", "\u2502  ",
+                              "   ",           "\u2506  ",      "\u2502"};
 const glyphs glyphs::ascii = {"|- ", "`- ", "|  ", "   ", ":  ", "|"};
 
 namespace {
@@ -83,8 +83,8 @@ void textWriter::shown(const drawnNode& d, const std::vector<bool>& lastAt) {
     padding = std::max(padding, std::min(width, widestPadding));
     return;
   }
-  out << left << std::string(width < padding ? padding - width : 0, ' ') << "  "
-      << stateText(e, d) << '\n';
+  out << left << std::string(width < padding ? padding - width : 0, ' ') << "  " << stateText(e, d)
+      << '\n';
   if (e.stateOf(d) == explanation::state::yielded) writeRows(d, lastAt);
 }
 

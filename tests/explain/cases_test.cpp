@@ -31,9 +31,9 @@ class ExplainCases : public testing::TestWithParam<std::string> {};
 
 TEST_P(ExplainCases, Run) {
   const fs::path source = casesDir / GetParam();
-  const fs::path scratch = fs::temp_directory_path() / ("relalg-explain-" +
-                                                        std::to_string(getpid()) + "-" +
-                                                        testName(GetParam()));
+  const fs::path scratch =
+      fs::temp_directory_path() /
+      ("relalg-explain-" + std::to_string(getpid()) + "-" + testName(GetParam()));
   fs::remove_all(scratch);
   fs::create_directories(scratch);
   if (fs::exists(source / "input.txt")) fs::copy_file(source / "input.txt", scratch / "input.txt");

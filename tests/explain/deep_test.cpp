@@ -74,8 +74,7 @@ std::string lineWith(const std::string& drawing, const std::string& part) {
 
 // Every shown level costs a guide of three characters; the label and the
 // state that follow are short here.
-constexpr std::size_t widthBound =
-    3 * (levels::top + levels::bottom + 2 * levels::around + 4) + 60;
+constexpr std::size_t widthBound = 3 * (levels::top + levels::bottom + 2 * levels::around + 4) + 60;
 
 const std::string table = "\n\nt(a int)\n1\n2\n";
 

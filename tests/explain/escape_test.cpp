@@ -27,11 +27,9 @@ TEST_P(Escape, EveryByteIsSafe) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, Escape,
     testing::Values(
-        escapeCase{"", "", "", "\"\""},
-        escapeCase{"emp", "emp", "emp", "\"emp\""},
+        escapeCase{"", "", "", "\"\""}, escapeCase{"emp", "emp", "emp", "\"emp\""},
         // Markup and quotes.
-        escapeCase{"<a href='x'>&\"", "<a href='x'>&\"",
-                   "&lt;a href=&#39;x&#39;&gt;&amp;&quot;",
+        escapeCase{"<a href='x'>&\"", "<a href='x'>&\"", "&lt;a href=&#39;x&#39;&gt;&amp;&quot;",
                    "\"\\u003ca href='x'\\u003e\\u0026\\\"\""},
         // Nothing in the data can end the script element or open a comment.
         escapeCase{"</script><!--", "</script><!--", "&lt;/script&gt;&lt;!--",
@@ -63,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         escapeCase{"\xff<", replacement + "<", replacement + "&lt;",
                    "\"" + replacement + "\\u003c\""},
         // A cut sequence at the end of the text.
-        escapeCase{"ab\xe2\x82", "ab" + replacement + replacement,
-                   "ab" + replacement + replacement, "\"ab" + replacement + replacement + "\""},
+        escapeCase{"ab\xe2\x82", "ab" + replacement + replacement, "ab" + replacement + replacement,
+                   "\"ab" + replacement + replacement + "\""},
         // Line and paragraph separators end a line in older JavaScript.
         escapeCase{"\xe2\x80\xa8\xe2\x80\xa9", "\xe2\x80\xa8\xe2\x80\xa9",
                    "\xe2\x80\xa8\xe2\x80\xa9", "\"\\u2028\\u2029\""}));

@@ -29,6 +29,6 @@ inline std::vector<std::string> linesOf(const std::string& text) {
 // A folder name as a test name: letters and digits, '_' for the rest.
 inline std::string testName(std::string name) {
   for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
   return name;
 }

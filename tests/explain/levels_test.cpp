@@ -31,8 +31,7 @@ TEST_P(Levels, ShowTheTopTheBottomAndAroundTheFocus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, Levels,
-    testing::Values(levelsCase{0, std::nullopt, {{0, 0}}},
-                    levelsCase{5, 3, {{0, 5}}},
+    testing::Values(levelsCase{0, std::nullopt, {{0, 0}}}, levelsCase{5, 3, {{0, 5}}},
                     // Top and bottom meet, or leave a single level between.
                     levelsCase{23, std::nullopt, {{0, 23}}},
                     levelsCase{24, std::nullopt, {{0, 24}}},

@@ -15,8 +15,8 @@ std::vector<std::string> walked(const std::string& query) {
   const tree t(query, '(', ')', ',');
   std::vector<std::string> lines;
   outline::walk(*t.root().child(0), [&](const drawnNode& d) {
-    std::string line = std::to_string(d.depth) + (d.last ? " last " : " ") +
-                       outline::label(*d.at, d.kind);
+    std::string line =
+        std::to_string(d.depth) + (d.last ? " last " : " ") + outline::label(*d.at, d.kind);
     if (d.kind == role::ignored) line += " (ignored)";
     if (d.kind == role::part) line += " ?";
     lines.push_back(line);
@@ -46,15 +46,14 @@ INSTANTIATE_TEST_SUITE_P(
         outlineCase{"project(rename(t,u(x,y)),x,y)",
                     {"0 last project x, y", "1 last rename to u(x, y)", "2 last t"}},
         outlineCase{"project(t)", {"0 last project", "1 last t"}},
-        outlineCase{"union(minus(a,b),product(c,d))",
-                    {"0 last union", "1 minus", "2 a", "2 last b", "1 last product", "2 c",
-                     "2 last d"}},
+        outlineCase{
+            "union(minus(a,b),product(c,d))",
+            {"0 last union", "1 minus", "2 a", "2 last b", "1 last product", "2 c", "2 last d"}},
         // Operands beyond those read are drawn, and not looked into.
-        outlineCase{"rename(t,u,v(w))",
-                    {"0 last rename to u", "1 t", "1 last v(...) (ignored)"}},
-        outlineCase{"select(t,EQ(a,1,2),x)",
-                    {"0 last select", "1 t", "1 EQ(a,1)", "2 last 2 (ignored)",
-                     "1 last x (ignored)"}},
+        outlineCase{"rename(t,u,v(w))", {"0 last rename to u", "1 t", "1 last v(...) (ignored)"}},
+        outlineCase{
+            "select(t,EQ(a,1,2),x)",
+            {"0 last select", "1 t", "1 EQ(a,1)", "2 last 2 (ignored)", "1 last x (ignored)"}},
         outlineCase{"t(a,b)", {"0 last t", "1 a (ignored)", "1 last b (ignored)"}},
         // Words evaluation does not know are drawn as it reads them: an
         // unknown condition word as a comparison, an unknown operator as a

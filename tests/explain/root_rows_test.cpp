@@ -30,7 +30,7 @@ std::vector<resultCase> resultCases() {
   std::vector<resultCase> cases;
   for (const char* dir : {"tests/cases", "examples"}) {
     for (const auto& entry : fs::directory_iterator(sourceDir / dir)) {
-      const fs::path folder = entry.path();
+      const fs::path& folder = entry.path();
       if (!entry.is_directory() || readOr(folder / "status", "0") != "0" ||
           !fs::exists(folder / "expected.txt"))
         continue;
@@ -80,8 +80,9 @@ TEST_P(RootRows, EqualRelalgsResult) {
   // relalg's output ends in the result table and an empty line, after the
   // empty line that ends the table or query line before it.
   const std::string expected = readOr(sourceDir / c.name / "expected.txt", "");
-  EXPECT_TRUE(expected.ends_with("\n\n" + table + "\n"))
-      << "explain shows:\n" << table << "relalg wrote:\n" << expected;
+  EXPECT_TRUE(expected.ends_with("\n\n" + table + "\n")) << "explain shows:\n"
+                                                         << table << "relalg wrote:\n"
+                                                         << expected;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryResultCase, RootRows, testing::ValuesIn(resultCases()),
