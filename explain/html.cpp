@@ -19,6 +19,9 @@ constexpr double levelHeight = 84;
 constexpr double margin = 12;
 // How many characters of a label fit in a box.
 constexpr std::size_t boxChars = 22;
+// How much of the message the failed box shows below it; the page shows all
+// of it above the drawing.
+constexpr std::size_t errorChars = 48;
 // The query line heads the page; a line of megabytes is cut.
 constexpr std::size_t longestQueryLine = 1000;
 // Longer values are cut on the page, which shows them in a table cell.
@@ -199,7 +202,7 @@ void pageBuilder::shown(const drawnNode& d, const std::vector<bool>& /*lastAt*/)
       break;
     case explanation::state::failed:
       b.count = "FAILED";
-      b.error = fitted(message.substr(0, message.find('\n')), 60);
+      b.error = fitted(e.error()->message, errorChars);
       break;
     default:
       b.count = stateText(e, d);
@@ -275,8 +278,9 @@ std::string number(double v) {
 }
 
 void pageBuilder::writeDrawing(std::ostream& out) const {
-  const double width =
-      2 * margin + static_cast<double>(std::max<std::size_t>(slots, 1)) * slotWidth;
+  // The message under a failed box may reach a slot beyond the last.
+  const std::size_t columns = std::max<std::size_t>(slots, 1) + (failed >= 0 ? 1 : 0);
+  const double width = 2 * margin + static_cast<double>(columns) * slotWidth;
   const double height = 2 * margin + static_cast<double>(deepestLevel + 1) * levelHeight;
   out << R"(<div id="drawing"><svg id="tree" xmlns="http://www.w3.org/2000/svg" width=")"
       << number(width) << R"(" height=")" << number(height) << R"(" viewBox="0 0 )" << number(width)

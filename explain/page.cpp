@@ -37,6 +37,7 @@ const char* const pageStart = R"html(<!DOCTYPE html>
 body { font-family: system-ui, sans-serif; margin: 1.5em; color: #1d232b; background: #fdfdfc; }
 h1 { font-size: 1.1em; font-weight: normal; }
 h1 code, pre, td, th, .mono { font-family: ui-monospace, Menlo, Consolas, monospace; }
+#query { word-break: break-all; }
 h2 { font-size: 1em; margin-top: 1.6em; border-bottom: 1px solid #d5d9de; }
 h3 { font-size: 0.95em; margin: 1em 0 0.3em; }
 #error { background: #fdecea; border: 1px solid #d93025; padding: 0.6em; white-space: pre-wrap; }
@@ -165,7 +166,14 @@ const char* const pageEnd = R"html(</script>
       if (e.key === "Enter" || e.key === " ") { e.preventDefault(); show(index); }
     });
   });
-  show(data.error ? data.error.step : 0);
+  // A wide drawing opens scrolled to the box it shows first.
+  var first = data.error ? data.error.step : 0;
+  show(first);
+  var drawing = document.getElementById("drawing");
+  var box = document.querySelector("#step-" + first + " rect");
+  drawing.scrollLeft = Number(box.getAttribute("x")) - drawing.clientWidth / 2 +
+      Number(box.getAttribute("width")) / 2;
+  drawing.scrollTop = Number(box.getAttribute("y")) - drawing.clientHeight / 3;
 })();
 </script>
 </body>

@@ -10,13 +10,17 @@ every box of the drawing must stand for one step of the data, and the steps
 must agree, in order, with the lines of the text drawing written at the same
 time: the same states, row counts and condition counts.
 
-Usage: check_pages.py RELALG_EXPLAIN SOURCE_DIR
+Usage: check_pages.py RELALG_EXPLAIN SOURCE_DIR [STACK_MIB]
+
+STACK_MIB is the stack the program runs with, 8 MiB by default as a program
+gets; sanitizer builds, whose frames are far larger, need more.
 """
 
 import html.parser
 import json
 import os
 import re
+import resource
 import shlex
 import shutil
 import subprocess
@@ -202,6 +206,10 @@ def page_rows(args):
 
 def main():
     program, source = os.path.abspath(sys.argv[1]), sys.argv[2]
+    stack = int(sys.argv[3]) if len(sys.argv) > 3 else 8
+
+    def limit_stack():
+        resource.setrlimit(resource.RLIMIT_STACK, (stack << 20, resource.RLIM_INFINITY))
     problems = []
     pages = 0
     for name, folder, args in cases(source):
@@ -210,7 +218,8 @@ def main():
         with tempfile.TemporaryDirectory() as scratch:
             shutil.copy(os.path.join(folder, "input.txt"), scratch)
             run = subprocess.run([program, "--html", "checked.html"] + args, cwd=scratch,
-                                 capture_output=True, timeout=120, check=False)
+                                 capture_output=True, timeout=120, check=False,
+                                 preexec_fn=limit_stack)
             if run.returncode not in (0, 1, 2) or b"Sanitizer" in run.stderr:
                 problems.append(f"{name}: status {run.returncode}: {run.stderr[-2000:]!r}")
                 continue

@@ -104,6 +104,16 @@ TEST(DeepQueries, TheDeepestQueryRelalgEvaluatesFitsTheStack) {
   EXPECT_EQ(lines[4], "\u2502   2");
 }
 
+TEST(DeepQueries, TheDeepestConditionRelalgEvaluatesFitsTheStack) {
+  // The select and the comparison count too.
+  const std::size_t n = parser::maxNesting - 2;
+  const outcome o =
+      explain("select(t," + repeat("NOT(", n) + "EQ(a,1)" + repeat(")", n) + ")" + table, {});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_LE(widestDrawn(o.out), widthBound);
+  EXPECT_TRUE(lineWith(o.out, "EQ(a,1)").ends_with("  held for 1 of 2 rows")) << o.out;
+}
+
 TEST(DeepQueries, AnErrorDeepInsideIsDrawnWithTheLevelsAroundIt) {
   const std::size_t n = 5000;
   // The condition of the innermost select fails; thousands of levels lie
