@@ -69,10 +69,6 @@ const char* kindName(role r) {
   return "ignored";
 }
 
-std::string counted(std::size_t n, const char* noun) {
-  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
-}
-
 // A JSON object of the page's data, built member by member.
 class jsonObject {
  public:

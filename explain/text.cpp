@@ -10,8 +10,6 @@ const glyphs glyphs::ascii = {"|- ", "`- ", "|  ", "   ", ":  ", "|"};
 
 namespace {
 
-std::string counted(std::size_t n) { return std::to_string(n) + (n == 1 ? " row" : " rows"); }
-
 // The columns a terminal gives `text`: one per UTF-8 sequence.
 std::size_t widthOf(const std::string& text) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -119,13 +117,17 @@ void textWriter::flushRun() {
 
 }  // namespace
 
+std::string counted(std::size_t n, const char* noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 std::string stateText(const explanation& e, const drawnNode& d) {
   const step* s = e.record().find(*d.at);
   switch (e.stateOf(d)) {
     case explanation::state::yielded:
-      return counted(s->rows) + "  " + shownHeading(e.record().headings()[s->heading]);
+      return counted(s->rows, "row") + "  " + shownHeading(e.record().headings()[s->heading]);
     case explanation::state::held:
-      return "held for " + std::to_string(s->held) + " of " + counted(s->tested) +
+      return "held for " + std::to_string(s->held) + " of " + counted(s->tested, "row") +
              (e.aboveFailure(d) ? " before the error" : "");
     case explanation::state::failed:
       return "FAILED";

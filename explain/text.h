@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <string>
 
 #include "explain/explanation.h"
 
@@ -28,3 +29,6 @@ void writeText(std::ostream& out, const explanation& e, const glyphs& g, std::si
 // The text a drawing gives the state of `d`: "3 rows  emp(id int)",
 // "held for 2 of 6 rows", "not evaluated" and so on.
 std::string stateText(const explanation& e, const drawnNode& d);
+
+// "1 row", "2 rows": `n` and `noun`, plural unless n is 1.
+std::string counted(std::size_t n, const char* noun);
