@@ -6,7 +6,8 @@ folder's arguments), tests/cases and examples (with the input alone), each
 time with --html added, and reads each page written with Python's HTML
 parser: the page must be valid UTF-8, its tags must balance, it must load
 nothing from elsewhere, the data in its script element must parse as JSON,
-every box of the drawing must stand for one step of the data, and the steps
+every box of the drawing must stand for one step of the data, no two boxes
+may overlap, and the steps
 must agree, in order, with the lines of the text drawing written at the same
 time: the same states, row counts and condition counts.
 
@@ -66,7 +67,9 @@ class page(html.parser.HTMLParser):
             self.data_text = ""
 
     def handle_startendtag(self, tag, attrs):
-        self.attributes(tag, attrs)
+        a = self.attributes(tag, attrs)
+        if tag == "rect" and self.open and self.open[-1] == "g" and self.boxes:
+            self.boxes[-1]["rect"] = tuple(float(a[k]) for k in ("x", "y", "width", "height"))
 
     def handle_endtag(self, tag):
         if tag in VOID:
@@ -150,6 +153,14 @@ def check(problems, name, drawing, html_bytes, page_rows):
             classes = box.get("class", "").split()
             if f"state-{steps[i]['state']}" not in classes:
                 problem(f"box {i} has classes {classes}, its step the state {steps[i]['state']}")
+    # Boxes of one level share their top; the levels lie apart.
+    rects = sorted((box["rect"][1], box["rect"][0], box["rect"][2])
+                   for box in p.boxes if "rect" in box)
+    if len(rects) != len(p.boxes):
+        problem("a box has no rectangle")
+    for (y1, x1, w1), (y2, x2, _) in zip(rects, rects[1:]):
+        if y1 == y2 and x2 < x1 + w1:
+            problem(f"the boxes at ({x1}, {y1}) and ({x2}, {y2}) overlap")
     drawn = drawn_states(drawing)
     shown = [step_state(s) for s in steps if s["kind"] != "elided"]
     if drawn != shown:
