@@ -93,14 +93,18 @@ class jsonObject {
 void addTable(jsonObject& json, const heading& h, std::size_t rows, const rowSample& sample,
               std::size_t shownRows) {
   std::string columns = "[";
-  for (std::size_t i = 0; i < h.columns.size(); ++i)
-    columns += (i > 0 ? "," : "") + jsonString(shown(h.columns[i].name));
+  for (std::size_t i = 0; i < h.columns.size(); ++i) {
+    if (i > 0) columns += ',';
+    columns += jsonString(shown(h.columns[i].name));
+  }
   std::string values = "[";
   const std::size_t kept = std::min({shownRows, sample.size(), rows});
   for (std::size_t i = 0; i < kept; ++i) {
     values += i > 0 ? ",[" : "[";
-    for (std::size_t j = 0; j < sample.width(i); ++j)
-      values += (j > 0 ? "," : "") + jsonString(shown(sample.value(i, j), longestValue));
+    for (std::size_t j = 0; j < sample.width(i); ++j) {
+      if (j > 0) values += ',';
+      values += jsonString(shown(sample.value(i, j), longestValue));
+    }
     values += ']';
   }
   json.add("rows", rows)

@@ -67,16 +67,28 @@ role outline::childRole(const node& n, role kind, std::size_t index) {
 std::string outline::label(const node& n, role kind) {
   std::string text = shown(n.text);
   if (kind == role::relation && n.text == "project") {
-    if (n.hasChildren(2)) text += " " + listed(n.child(1), ", ");
+    if (n.hasChildren(2)) {
+      text += ' ';
+      text += listed(n.child(1), ", ");
+    }
   } else if (kind == role::relation && n.text == "rename") {
     if (const node* name = n.child(1); name != nullptr) {
-      text += " to " + shown(name->text);
-      if (name->hasChildren(1)) text += "(" + listed(name->child(0), ", ") + ")";
+      text += " to ";
+      text += shown(name->text);
+      if (name->hasChildren(1)) {
+        text += '(';
+        text += listed(name->child(0), ", ");
+        text += ')';
+      }
     }
   } else if (kind == role::condition && !isLogical(n) && n.hasChildren(1)) {
-    text += "(" + shown(n.child(0)->text);
-    if (const node* second = n.child(1); second != nullptr) text += "," + shown(second->text);
-    text += ")";
+    text += '(';
+    text += shown(n.child(0)->text);
+    if (const node* second = n.child(1); second != nullptr) {
+      text += ',';
+      text += shown(second->text);
+    }
+    text += ')';
   } else if (kind == role::ignored && n.hasChildren(1)) {
     text += "(...)";
   }

@@ -68,12 +68,20 @@ std::string shownHeading(const heading& h) {
   std::size_t count = 0;
   for (const column& c : h.columns) {
     if (count == longestList) {
-      text += ", ... (" + std::to_string(h.columns.size()) + " columns)";
+      text += ", ... (";
+      text += std::to_string(h.columns.size());
+      text += " columns)";
       break;
     }
     if (count++ > 0) text += ", ";
-    text += shown(c.name) + " " + shown(c.type);
-    if (!c.param.empty()) text += "(" + shown(c.param) + ")";
+    text += shown(c.name);
+    text += ' ';
+    text += shown(c.type);
+    if (!c.param.empty()) {
+      text += '(';
+      text += shown(c.param);
+      text += ')';
+    }
   }
   return text + ")";
 }

@@ -152,7 +152,11 @@ TEST(ShownHeading, CutsLongNamesAndLongLists) {
   EXPECT_EQ(shownHeading({"emp", schema(columns), ""}), "emp(id int, name char(10))");
   EXPECT_EQ(shownHeading({std::string(70, 'n'), schema(), ""}),
             std::string(60, 'n') + "... (70 bytes)()");
-  for (int i = 2; i < 20; ++i) columns.push_back({"c" + std::to_string(i), "int", ""});
+  for (int i = 2; i < 20; ++i) {
+    std::string name = "c";
+    name += std::to_string(i);
+    columns.push_back({name, "int", ""});
+  }
   EXPECT_EQ(shownHeading({"w", schema(columns), ""}),
             "w(id int, name char(10), c2 int, c3 int, c4 int, c5 int, c6 int, c7 int, c8 int, "
             "c9 int, c10 int, c11 int, ... (20 columns))");
