@@ -138,8 +138,7 @@ struct box {
 
 class pageBuilder {
  public:
-  pageBuilder(const explanation& of, std::size_t rowCount, const std::string& errorMessage)
-      : e(of), rows(rowCount), message(errorMessage) {}
+  pageBuilder(const explanation& of, std::size_t rowCount) : e(of), rows(rowCount) {}
 
   void shown(const drawnNode& d, const std::vector<bool>& lastAt);
   void hidden(const drawnNode& d, const std::vector<bool>& lastAt);
@@ -155,7 +154,6 @@ class pageBuilder {
 
   const explanation& e;
   std::size_t rows;
-  const std::string& message;
   std::vector<box> boxes;
   // The box that stands for the drawn node at each depth of the walk.
   std::vector<long> boxAt;
@@ -342,7 +340,7 @@ std::string loadedTables(const catalog& tables, std::size_t rows) {
 
 void writePage(std::ostream& out, const explanation& e, const catalog& tables, std::size_t rows,
                const std::string& query, const std::string& message) {
-  pageBuilder page(e, rows, message);
+  pageBuilder page(e, rows);
   e.walk(page);
   page.layOut();
   const std::string line = shown(query, longestQueryLine);
