@@ -37,15 +37,15 @@ class treeBuilder {
   // in it, so the token is exactly that slice of the line.
   void token(std::size_t start, std::size_t end) {
     const std::string_view slice = line.substr(start, end - start);
-    node& made = nodes[++used];
-    made.text = trimLeft(slice);
-    made.column = start + (slice.size() - made.text.size()) + 1;
-    made.parent = current;
+    node& fresh = nodes[++used];
+    fresh.text = trimLeft(slice);
+    fresh.column = start + (slice.size() - fresh.text.size()) + 1;
+    fresh.parent = current;
     if (last == nullptr)
-      current->first = &made;
+      current->first = &fresh;
     else
-      last->next = &made;
-    last = &made;
+      last->next = &fresh;
+    last = &fresh;
   }
   void open() {
     current = last;

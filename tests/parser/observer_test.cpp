@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parser/parser.h"
@@ -20,9 +21,9 @@ class recorder : public observer {
     calls.push_back("end " + n.getText() + " " + std::to_string(result.rows().size()));
   }
   void tested(const node& n, bool held) override {
-    auto& [tests, holds] = counts[n.getText()];
-    ++tests;
-    if (held) ++holds;
+    std::pair<int, int>& testsAndHolds = counts[n.getText()];
+    ++testsAndHolds.first;
+    if (held) ++testsAndHolds.second;
   }
 
   std::vector<std::string> calls;
