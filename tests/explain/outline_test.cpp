@@ -32,7 +32,8 @@ struct outlineCase {
 class Outline : public testing::TestWithParam<outlineCase> {};
 
 TEST_P(Outline, DrawsEachNodeAsEvaluationReadsIt) {
-  EXPECT_EQ(walked(GetParam().query), GetParam().lines);
+  const outlineCase& c = GetParam();
+  EXPECT_EQ(walked(c.query), c.lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
