@@ -24,8 +24,11 @@
 class compiledCondition {
  public:
   // Resolves the condition at `n` against `columns`; `depth` counts the
-  // levels above it. Raises parser::EInput as evaluating it would.
-  compiledCondition(const node& n, const schema& columns, std::size_t depth);
+  // levels above it. Raises parser::EInput as evaluating it for `first`,
+  // the first row to meet it, would; `watch`, when set, is then told what
+  // the condition nodes before the error gave for that row, as it would be.
+  compiledCondition(const node& n, const schema& columns, std::size_t depth, const row& first,
+                    observer* watch);
   compiledCondition(const compiledCondition&) = delete;
   compiledCondition& operator=(const compiledCondition&) = delete;
 
@@ -48,6 +51,8 @@ class compiledCondition {
   };
 
   void resolve(const node& root, const schema& columns, std::size_t depth);
+  // Evaluates the first `count` steps for `r`; returns the last result.
+  bool run(const row& r, observer* watch, std::size_t count);
   step comparison(const node& n, const schema& columns);
 
   std::vector<step> steps;

@@ -62,8 +62,16 @@ std::string withArticle(const std::string& type) {
 
 }  // namespace
 
-compiledCondition::compiledCondition(const node& n, const schema& columns, std::size_t depth) {
-  resolve(n, columns, depth);
+compiledCondition::compiledCondition(const node& n, const schema& columns, std::size_t depth,
+                                     const row& first, observer* watch) {
+  try {
+    resolve(n, columns, depth);
+  } catch (const parser::EInput&) {
+    // The steps laid out so far are whole sub-conditions that the first
+    // row's evaluation finished before it met the error.
+    if (watch != nullptr) static_cast<void>(run(first, watch, steps.size()));
+    throw;
+  }
 }
 
 compiledCondition::step compiledCondition::comparison(const node& n, const schema& columns) {
@@ -163,9 +171,12 @@ void compiledCondition::resolve(const node& root, const schema& columns, std::si
   }
 }
 
-bool compiledCondition::holds(const row& r, observer* watch) {
+bool compiledCondition::holds(const row& r, observer* watch) { return run(r, watch, steps.size()); }
+
+bool compiledCondition::run(const row& r, observer* watch, std::size_t count) {
   std::size_t top = 0;
-  for (const step& s : steps) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const step& s = steps[i];
     bool held;
     switch (s.what) {
       case op::both:
@@ -210,11 +221,11 @@ bool compiledCondition::holds(const row& r, observer* watch) {
     pending[top++] = held ? 1 : 0;
     if (watch != nullptr) watch->tested(*s.source, held);
   }
-  return pending[0] != 0;
+  return top > 0 && pending[top - 1] != 0;
 }
 
 bool parser::condition(const node& n, const row& r, const schema& columns, observer* watch,
                        std::size_t depth) {
-  compiledCondition resolved(n, columns, depth);
+  compiledCondition resolved(n, columns, depth, r, watch);
   return resolved.holds(r, watch);
 }

@@ -44,7 +44,8 @@ std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t
   auto result = std::make_unique<view>(source->name(), columns);
   // A condition is resolved, and so checked, only when a row is to meet it.
   std::optional<compiledCondition> test;
-  if (!source->rows().empty()) test.emplace(*n.child(1), columns, depth);
+  if (!source->rows().empty())
+    test.emplace(*n.child(1), columns, depth, *source->rows().front(), in.watch);
   source->drain([&](row* r) {
     // The rows come in ascending order and fit the copied schema, so each
     // kept one goes at the end of the result.

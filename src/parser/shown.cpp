@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-std::string shown(std::string_view item) {
-  if (item.size() <= longestShown) return std::string(item);
-  std::size_t cut = longestShown;
+std::string shown(std::string_view item, std::size_t longest) {
+  if (item.size() <= longest) return std::string(item);
+  std::size_t cut = longest;
   while (cut > 0 && (static_cast<unsigned char>(item[cut]) & 0xC0U) == 0x80U) --cut;
   std::string text(item.substr(0, cut));
   text += "... (";

@@ -13,10 +13,11 @@
 // The longest item shown whole, in bytes.
 constexpr std::size_t longestShown = 60;
 
-// `item` as it stands when it has at most longestShown bytes; otherwise its
+// `item` as it stands when it has at most `longest` bytes; otherwise its
 // first bytes, cut before a UTF-8 sequence rather than inside one, then
-// "..." and its size, as in "selectselect... (52428800 bytes)".
-std::string shown(std::string_view item);
+// "..." and its size, as in "selectselect... (52428800 bytes)". Messages
+// use the default; a drawing of a whole query line may allow more.
+std::string shown(std::string_view item, std::size_t longest = longestShown);
 
 // The column names, or type words, of `s` joined by ", ", each shown(); a
 // schema of many columns lists the first few and says how many there are.

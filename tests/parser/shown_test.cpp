@@ -17,6 +17,12 @@ TEST(Shown, LongItemsAreCutAndSayTheirSize) {
   EXPECT_EQ(shown(accents), std::string(59, 'a') + "... (71 bytes)");
 }
 
+TEST(Shown, ALongerLimitKeepsMore) {
+  EXPECT_EQ(shown(std::string(200, 'x'), 200), std::string(200, 'x'));
+  EXPECT_EQ(shown(std::string(201, 'x'), 200), std::string(200, 'x') + "... (201 bytes)");
+  EXPECT_EQ(shown("\xc3\xa9z", 1), "... (3 bytes)");
+}
+
 TEST(Shown, ListsOfManyColumnsAreCut) {
   std::vector<column> columns;
   auto name = [](int i) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line of relalg-explain asks for.
+struct options {
+  std::string input;
+  bool ascii = false;
+  bool help = false;
+  // --rows: how many rows of each step to show; unset when not given.
+  std::optional<std::size_t> rows;
+  // --html: the page to write, empty for none.
+  std::string html;
+};
+
+// The one line relalg-explain writes to standard error for a command line it
+// cannot read.
+extern const char* const usageLine;
+// What --help prints.
+extern const char* const helpText;
+
+// Reads `args`, the arguments after the program name. Returns nothing when
+// they are not a valid command line: an unknown option, an option without
+// its value, a --rows value that is neither a count nor "all", or not
+// exactly one INPUT (unless --help is given). "--" ends the options.
+std::optional<options> readOptions(const std::vector<std::string>& args);

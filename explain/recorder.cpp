@@ -1,0 +1,87 @@
+#include "explain/recorder.h"
+
+#include <cassert>
+#include <new>
+
+#include "parser/shown.h"
+
+recorder::recorder(const tree& query, std::size_t keptRows)
+    : root(query.root()), kept(keptRows), slots(query.size(), 0) {}
+
+std::size_t recorder::indexOf(const node& n) const {
+  // A tree holds its nodes in one array, whose first element is the root.
+  assert(&n >= &root && static_cast<std::size_t>(&n - &root) < slots.size());
+  return static_cast<std::size_t>(&n - &root);
+}
+
+step& recorder::stepOf(const node& n) {
+  std::uint32_t& slot = slots[indexOf(n)];
+  if (slot == 0) {
+    if (steps.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    steps.emplace_back();
+    slot = static_cast<std::uint32_t>(steps.size());
+  }
+  return steps[slot - 1];
+}
+
+const step* recorder::find(const node& n) const {
+  const std::uint32_t slot = slots[indexOf(n)];
+  return slot == 0 ? nullptr : &steps[slot - 1];
+}
+
+void recorder::begin(const node& n) {
+  stepOf(n).begun = true;
+  open.push_back(&n);
+}
+
+std::size_t recorder::headingOf(const view& result) {
+  std::string line = result.name() + "(" + schemaText(result.columns()) + ")";
+  const auto [at, added] = headingIndex.try_emplace(line, headings_.size());
+  if (added) headings_.push_back({result.name(), result.getSchema(), std::move(line)});
+  return at->second;
+}
+
+void recorder::end(const node& n, const view& result) {
+  assert(!open.empty() && open.back() == &n);
+  open.pop_back();
+  const std::size_t h = headingOf(result);
+  step& s = stepOf(n);
+  s.ended = true;
+  s.rows = result.rows().size();
+  s.heading = h;
+  std::size_t taken = 0;
+  for (const row* r : result.rows()) {
+    if (taken++ == kept) break;
+    s.sample.add(*r);
+  }
+}
+
+void recorder::tested(const node& n, bool held) {
+  step& s = stepOf(n);
+  ++s.tested;
+  if (held) ++s.held;
+}
+
+std::string shownHeading(const heading& h) {
+  constexpr std::size_t longestList = 12;
+  std::string text = shown(h.name) + "(";
+  std::size_t count = 0;
+  for (const column& c : h.columns) {
+    if (count == longestList) {
+      text += ", ... (";
+      text += std::to_string(h.columns.size());
+      text += " columns)";
+      break;
+    }
+    if (count++ > 0) text += ", ";
+    text += shown(c.name);
+    text += ' ';
+    text += shown(c.type);
+    if (!c.param.empty()) {
+      text += '(';
+      text += shown(c.param);
+      text += ')';
+    }
+  }
+  return text + ")";
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+#include "explain/explanation.h"
+
+// The characters that draw a tree's guides.
+struct glyphs {
+  const char* branch;      // before a child that has siblings after it
+  const char* lastBranch;  // before a last child
+  const char* pipe;        // below a child that has siblings after it
+  const char* blank;       // below a last child
+  const char* gap;         // in place of the elided levels
+  const char* rowsPipe;    // before the rows of a node with children
+  static const glyphs boxes;
+  static const glyphs ascii;
+};
+
+// Writes the drawing of `e` as text: one line per drawn node, with guides,
+// its label, and the state it was left in; under each node that gave a
+// table, the header and first `rows` rows of that table as the output file
+// writes them (no more than the recorder kept). Elided levels take one line
+// per run of hidden nodes. The walk is iterative and every line's width is
+// bounded whatever the query's depth.
+void writeText(std::ostream& out, const explanation& e, const glyphs& g, std::size_t rows);
+
+// The text a drawing gives the state of `d`: "3 rows  emp(id int)",
+// "held for 2 of 6 rows", "not evaluated" and so on.
+std::string stateText(const explanation& e, const drawnNode& d);
+
+// "1 row", "2 rows": `n` and `noun`, plural unless n is 1.
+std::string counted(std::size_t n, const char* noun);
