@@ -53,21 +53,6 @@ void addTable(jsonList& item, const heading& h, std::size_t count, const rowSamp
   item.add("more", count - sample.size());
 }
 
-const char* stateName(explanation::state s) {
-  switch (s) {
-    case explanation::state::yielded:
-      return "yielded";
-    case explanation::state::held:
-      return "held";
-    case explanation::state::failed:
-      return "failed";
-    case explanation::state::unfinished:
-      return "unfinished";
-    default:
-      return nullptr;
-  }
-}
-
 // The steps of pageData::json(): the drawn nodes that the evaluation reached
 // or failed at, each under the nearest such node above it.
 class stepList {
@@ -84,14 +69,14 @@ class stepList {
 
  private:
   void add(const drawnNode& d) {
-    const char* state = stateName(told.stateOf(d));
-    if (state == nullptr) return;
+    const explanation::state state = told.stateOf(d);
+    if (state == explanation::state::unevaluated || state == explanation::state::ignored) return;
     while (!above.empty() && above.back().first >= d.depth) above.pop_back();
     const bool condition = d.kind == role::condition;
     jsonList item('{');
     item.add("label", outline::label(*d.at, d.kind));
     item.add("kind", condition ? "condition" : "relation");
-    item.add("state", state);
+    item.add("state", explanation::stateName(state));
     item.add("depth", above.size());
     item.next("parent") += above.empty() ? "-1" : std::to_string(above.back().second);
     const step* s = told.record().find(*d.at);
