@@ -63,3 +63,21 @@ explanation::state explanation::stateOf(const drawnNode& d) const {
   if (s != nullptr && s->tested > 0) return state::held;
   return aboveFailure(d) ? state::unfinished : state::unevaluated;
 }
+
+const char* explanation::stateName(state s) {
+  switch (s) {
+    case state::yielded:
+      return "yielded";
+    case state::held:
+      return "held";
+    case state::failed:
+      return "failed";
+    case state::unfinished:
+      return "unfinished";
+    case state::unevaluated:
+      return "unevaluated";
+    case state::ignored:
+      return "ignored";
+  }
+  return "";
+}

@@ -41,6 +41,8 @@ class explanation {
   void walk(visitor&& visit) const;
 
   state stateOf(const drawnNode& d) const;
+  // The state's word, as the page's classes and data name it.
+  static const char* stateName(state s);
   // Whether `d` is an ancestor of the failed node; such a condition may
   // have held for rows before the error.
   bool aboveFailure(const drawnNode& d) const { return above.contains(d.at); }

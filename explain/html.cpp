@@ -38,24 +38,6 @@ std::string fitted(const std::string& text, std::size_t chars) {
   return valid;
 }
 
-const char* stateName(explanation::state s) {
-  switch (s) {
-    case explanation::state::yielded:
-      return "yielded";
-    case explanation::state::held:
-      return "held";
-    case explanation::state::failed:
-      return "failed";
-    case explanation::state::unfinished:
-      return "unfinished";
-    case explanation::state::unevaluated:
-      return "unevaluated";
-    case explanation::state::ignored:
-      return "ignored";
-  }
-  return "";
-}
-
 const char* kindName(role r) {
   switch (r) {
     case role::relation:
@@ -181,12 +163,12 @@ void pageBuilder::shown(const drawnNode& d, const std::vector<bool>& /*lastAt*/)
   const std::string label = outline::label(*d.at, d.kind);
   box b;
   b.parent = d.depth == 0 ? -1 : boxAt[d.depth - 1];
-  b.classes = std::string("step kind-") + kindName(d.kind) + " state-" + stateName(s);
+  b.classes = std::string("step kind-") + kindName(d.kind) + " state-" + explanation::stateName(s);
   b.label = fitted(label, boxChars);
   b.title = label + ": " + stateText(e, d);
   b.data.add("label", jsonString(label))
       .add("kind", jsonString(kindName(d.kind)))
-      .add("state", jsonString(stateName(s)))
+      .add("state", jsonString(explanation::stateName(s)))
       .add("depth", d.depth)
       .add("parent", b.parent);
   const step* st = e.record().find(*d.at);

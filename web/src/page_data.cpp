@@ -1,67 +1,142 @@
 #include "page_data.h"
 
-#include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "json.h"
+#include "explain/escape.h"
+#include "explain/explanation.h"
+#include "explain/outline.h"
+#include "explain/sample.h"
 
 namespace {
 
-// Labels longer than this are cut: a box shows a few words.
-constexpr std::size_t longestLabel = 60;
+// A JSON array or object built element by element.
+class jsonList {
+ public:
+  explicit jsonList(char open) : text(1, open), close(open == '[' ? ']' : '}') {}
 
-std::string labelOf(const node& n, bool condition) {
-  const bool comparison =
-      condition && n.getText() != "AND" && n.getText() != "OR" && n.getText() != "NOT";
-  std::string label = comparison ? n.toString() : n.getText();
-  if (label.size() > longestLabel) label = label.substr(0, longestLabel) + "...";
-  return label;
+  // Starts the next element; for an object, with the member's name.
+  std::string& next() {
+    if (!empty) text += ',';
+    empty = false;
+    return text;
+  }
+  std::string& next(std::string_view name) { return next() += jsonString(name) + ":"; }
+  void add(std::string_view name, std::size_t value) { next(name) += std::to_string(value); }
+  void add(std::string_view name, std::string_view value) { next(name) += jsonString(value); }
+  // The whole array or object; the list stays usable.
+  std::string done() const { return text + close; }
+
+ private:
+  std::string text;
+  char close;
+  bool empty = true;
+};
+
+// The members of a TABLE of pageData::json(), added to `item`.
+void addTable(jsonList& item, const heading& h, std::size_t count, const rowSample& sample) {
+  item.add("name", h.name);
+  item.add("heading", h.line);
+  jsonList columns('[');
+  for (const column& c : h.columns) columns.next() += jsonString(c.name);
+  item.next("columns") += columns.done();
+  item.add("rows", count);
+  jsonList shown('[');
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    jsonList values('[');
+    for (std::size_t j = 0; j < sample.width(i); ++j)
+      values.next() += jsonString(sample.value(i, j));
+    shown.next() += values.done();
+  }
+  item.next("sample") += shown.done();
+  item.add("more", count - sample.size());
 }
+
+// The steps of pageData::json(): the drawn nodes that the evaluation reached
+// or failed at, each under the nearest such node above it.
+class stepList {
+ public:
+  explicit stepList(const explanation& e) : told(e) {}
+
+  // The page draws every level, so an elided level of the text drawing is
+  // listed all the same.
+  void shown(const drawnNode& d, const std::vector<bool>& /*lastAt*/) { add(d); }
+  void hidden(const drawnNode& d, const std::vector<bool>& /*lastAt*/) { add(d); }
+
+  std::size_t size() const { return count; }
+  std::string done() const { return list.done(); }
+
+ private:
+  void add(const drawnNode& d) {
+    const explanation::state state = told.stateOf(d);
+    if (state == explanation::state::unevaluated || state == explanation::state::ignored) return;
+    while (!above.empty() && above.back().first >= d.depth) above.pop_back();
+    const bool condition = d.kind == role::condition;
+    jsonList item('{');
+    item.add("label", outline::label(*d.at, d.kind));
+    item.add("kind", condition ? "condition" : "relation");
+    item.add("state", explanation::stateName(state));
+    item.add("depth", above.size());
+    item.next("parent") += above.empty() ? "-1" : std::to_string(above.back().second);
+    const step* s = told.record().find(*d.at);
+    if (condition) {
+      item.add("tested", s != nullptr ? s->tested : 0);
+      item.add("held", s != nullptr ? s->held : 0);
+    } else if (s != nullptr && s->ended) {
+      addTable(item, told.record().headings()[s->heading], s->rows, s->sample);
+    }
+    list.next() += item.done();
+    above.emplace_back(d.depth, count++);
+  }
+
+  const explanation& told;
+  jsonList list{'['};
+  // The listed steps above the node being visited: their drawn depth and
+  // their index.
+  std::vector<std::pair<std::size_t, std::size_t>> above;
+  std::size_t count = 0;
+};
 
 }  // namespace
-
-std::string tableMembers(const table& t, std::size_t rows) {
-  jsonList item('{');
-  item.add("name", t.name());
-  std::string heading = t.name() + "(";
-  renderSchema(t.columns(), [&heading](std::string_view piece) { heading += piece; });
-  item.add("heading", heading + ")");
-  jsonList columns('[');
-  for (const column& c : t.columns()) appendJsonString(columns.next(), c.name);
-  item.next("columns") += columns.done();
-  item.add("rows", t.rows().size());
-  jsonList sample('[');
-  std::size_t kept = 0;
-  for (const row* r : t.rows()) {
-    if (kept == rows) break;
-    ++kept;
-    jsonList values('[');
-    for (std::size_t i = 0; i < r->size(); ++i) {
-      digitBuffer digits;
-      appendJsonString(values.next(), textOf(*(*r)[i], digits));
-    }
-    sample.next() += values.done();
-  }
-  item.next("sample") += sample.done();
-  item.add("more", t.rows().size() - kept);
-  const std::string text = item.done();
-  return text.substr(1, text.size() - 2);
-}
 
 observer* pageData::evaluating(const tree& query, const catalog& loaded) {
   expression = query.root().child(0);
   jsonList list('[');
-  for (const auto& entry : loaded) list.next() += "{" + tableMembers(*entry.second, rows) + "}";
+  for (const auto& entry : loaded) {
+    const table& t = *entry.second;
+    rowSample sample;
+    for (const row* r : t.rows()) {
+      if (sample.size() == rows) break;
+      sample.add(*r);
+    }
+    jsonList item('{');
+    addTable(item, {t.name(), t.getSchema(), t.name() + "(" + schemaText(t.columns()) + ")"},
+             t.rows().size(), sample);
+    list.next() += item.done();
+  }
   tables = list.done();
-  return this;
+  if (expression == nullptr) return nullptr;
+  record.emplace(query, rows);
+  return &*record;
 }
 
 void pageData::evaluated(const failure* failed) {
-  // The steps point into the query's tree, which lives only until now.
+  // The recorder points into the query's tree, which lives only until now.
+  std::string steps = "[]";
+  bool any = false;
+  if (record) {
+    const explanation told(*expression, *record, failed);
+    stepList list(told);
+    told.walk(list);
+    steps = list.done();
+    any = list.size() > 0;
+    record.reset();
+  }
   jsonList data('{');
   data.next("tables") += tables;
-  data.next("steps") += stepsJson();
-  data.next("result") += failed == nullptr && !steps.empty() ? "0" : "-1";
+  data.next("steps") += steps;
+  data.next("result") += failed == nullptr && any ? "0" : "-1";
   if (failed == nullptr) {
     data.next("error") += "null";
   } else {
@@ -70,67 +145,6 @@ void pageData::evaluated(const failure* failed) {
     data.next("error") += e.done();
   }
   text = data.done();
-}
-
-pageData::step& pageData::stepOf(const node& n, bool condition) {
-  const auto [at, added] = index.try_emplace(&n, steps.size());
-  if (added) steps.push_back(step{&n, condition, false, 0, 0, {}});
-  return steps[at->second];
-}
-
-void pageData::begin(const node& n) {
-  stepOf(n, false);
-  open.push_back(index[&n]);
-}
-
-void pageData::end(const node& n, const view& result) {
-  step& s = stepOf(n, false);
-  s.ended = true;
-  s.table = tableMembers(result, rows);
-  open.pop_back();
-}
-
-void pageData::tested(const node& n, bool held) {
-  step& s = stepOf(n, true);
-  ++s.tested;
-  if (held) ++s.held;
-}
-
-std::string pageData::stepsJson() const {
-  // A node begins after the nodes around it and after those to its left,
-  // so the order of the query's text is the tree's preorder.
-  std::vector<std::size_t> order(steps.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-    return steps[a].at->column < steps[b].at->column;
-  });
-  std::unordered_map<const node*, std::size_t> place;
-  std::vector<std::size_t> depth(order.size(), 0);
-  jsonList list('[');
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const step& s = steps[order[i]];
-    place[s.at] = i;
-    long parent = -1;
-    for (const node* up = s.at->getParent(); up != nullptr && parent < 0; up = up->getParent())
-      if (const auto found = place.find(up); found != place.end())
-        parent = static_cast<long>(found->second);
-    if (parent >= 0) depth[i] = depth[static_cast<std::size_t>(parent)] + 1;
-    const char* state = s.condition ? "held" : s.ended ? "yielded" : "unfinished";
-    if (!s.condition && !s.ended && !open.empty() && order[i] == open.back()) state = "failed";
-    jsonList item('{');
-    item.add("label", labelOf(*s.at, s.condition));
-    item.add("kind", s.condition ? "condition" : "relation");
-    item.add("state", state);
-    item.add("depth", depth[i]);
-    item.next("parent") += std::to_string(parent);
-    if (s.condition) {
-      item.add("tested", s.tested);
-      item.add("held", s.held);
-    }
-    if (s.ended) item.next() += s.table;
-    list.next() += item.done();
-  }
-  return list.done();
 }
 
 std::string pageData::json() const {
