@@ -55,7 +55,7 @@ bool headerShaped(std::string_view line) {
   const node* top = parsed.root().child(0);
   if (top == nullptr || top->text.empty() || !top->hasChildren(1)) return false;
   const node::childRange columns = top->children();
-  return std::all_of(columns.begin(), columns.end(), [](const node& c) {
+  return std::all_of(columns.begin(), node::childRange::end(), [](const node& c) {
     const std::size_t blank = c.text.find(' ');
     return blank != std::string_view::npos && knownTypeWord(c.text.substr(blank + 1)) != nullptr;
   });
