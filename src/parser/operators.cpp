@@ -39,13 +39,9 @@ std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t
   return result;
 }
 
-namespace {
-
-// Chooses the columns project(source,name,...) keeps, by one forward scan:
-// each requested name matches the first source column at or after the
-// current position that bears it. Returns their positions, which every row
-// is filled from. Kept apart so that deep nesting pays for a small frame.
-[[gnu::noinline]] std::vector<std::size_t> keptPositions(const node& n, const schema& columns) {
+// Kept apart so that deep nesting pays for a small frame.
+[[gnu::noinline]] std::vector<std::size_t> parser::keptPositions(const node& n,
+                                                                 const schema& columns) {
   std::vector<std::size_t> positions;
   const node* wanted = n.child(1);
   for (std::size_t p = 0; p < columns.size() && wanted != nullptr; ++p) {
@@ -63,8 +59,6 @@ namespace {
   }
   return positions;
 }
-
-}  // namespace
 
 std::unique_ptr<view> parser::project(const node& n, const scope& in, std::size_t depth) {
   need(n, 1, "a source and the columns to keep");
