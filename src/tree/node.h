@@ -57,7 +57,7 @@ class node {
 
     explicit childRange(const node* first) : head(first) {}
     iterator begin() const { return iterator(head); }
-    iterator end() const { return iterator(); }
+    static iterator end() { return {}; }
 
    private:
     const node* head;

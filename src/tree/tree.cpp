@@ -19,7 +19,7 @@ namespace {
 // Counts the nodes a scan will make, so that they can be held in one array.
 struct tokenCounter {
   std::size_t tokens = 0;
-  void token(std::size_t, std::size_t) { ++tokens; }
+  void token(std::size_t /*start*/, std::size_t /*end*/) { ++tokens; }
   void open() {}
   void close() {}
 };
@@ -37,15 +37,15 @@ class treeBuilder {
   // in it, so the token is exactly that slice of the line.
   void token(std::size_t start, std::size_t end) {
     const std::string_view slice = line.substr(start, end - start);
-    node& made = nodes[++used];
-    made.text = trimLeft(slice);
-    made.column = start + (slice.size() - made.text.size()) + 1;
-    made.parent = current;
+    node& added = nodes[++used];
+    added.text = trimLeft(slice);
+    added.column = start + (slice.size() - added.text.size()) + 1;
+    added.parent = current;
     if (last == nullptr)
-      current->first = &made;
+      current->first = &added;
     else
-      last->next = &made;
-    last = &made;
+      last->next = &added;
+    last = &added;
   }
   void open() {
     current = last;

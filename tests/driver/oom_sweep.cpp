@@ -24,6 +24,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/run.h"
@@ -42,7 +43,7 @@ const std::string outOfMemory = "relalg: out of memory\n";
 class fixedBuffer : public std::streambuf {
  public:
   fixedBuffer() { setp(room, room + sizeof room); }
-  std::string text() const { return std::string(pbase(), pptr()); }
+  std::string text() const { return {pbase(), pptr()}; }
 
  private:
   char room[1 << 16];
@@ -114,7 +115,10 @@ std::vector<sweepCase> cases() {
   }
   wideHeader += ")\n";
   std::string deep = "t";
-  for (int i = 0; i < 200; ++i) deep = "select(" + deep + ",NOT(NEQ(a,a)))";
+  for (int i = 0; i < 200; ++i) {
+    deep.insert(0, "select(");
+    deep += ",NOT(NEQ(a,a)))";
+  }
   return {
       {"select", "select(emp,AND(EQ(name,'ann'),GT(id,1)))\n" + company},
       {"project", "project(emp,name,dept)\n" + company},

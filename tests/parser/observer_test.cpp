@@ -20,9 +20,9 @@ class recorder : public observer {
     calls.push_back("end " + n.getText() + " " + std::to_string(result.rows().size()));
   }
   void tested(const node& n, bool held) override {
-    auto& [tests, holds] = counts[n.getText()];
-    ++tests;
-    if (held) ++holds;
+    std::pair<int, int>& count = counts[n.getText()];
+    ++count.first;
+    if (held) ++count.second;
   }
 
   std::vector<std::string> calls;

@@ -19,6 +19,7 @@ TEST(Shown, LongItemsAreCutAndSayTheirSize) {
 
 TEST(Shown, ListsOfManyColumnsAreCut) {
   std::vector<column> columns;
+  columns.reserve(20);
   for (int i = 0; i < 3; ++i) columns.push_back({"c" + std::to_string(i), "int", ""});
   EXPECT_EQ(shownNames(schema(columns)), "c0, c1, c2");
   EXPECT_EQ(shownTypes(schema(columns)), "int, int, int");
