@@ -67,11 +67,13 @@ fuzz-smoke:
 # mandoc at -W warning: its style hints include man pages missing from the
 # machine it runs on, which says nothing about relalg's page.
 lint: all
-	clang-format --dry-run -Werror src/*/*.cpp src/*/*.h tests/*/*.cpp tests/*/*.h fuzz/*.cpp
-	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) 'src/|tests/' >$(BUILD)/clang-tidy.log 2>&1 || \
+	clang-format --dry-run -Werror src/*/*.cpp src/*/*.h sql/*.cpp sql/*.h tests/*/*.cpp \
+	  tests/*/*.h fuzz/*.cpp
+	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) 'src/|sql/|tests/' >$(BUILD)/clang-tidy.log 2>&1 || \
 	  { grep -E 'warning:|error:' $(BUILD)/clang-tidy.log; exit 1; }
 	cppcheck --library=googletest --enable=warning,performance,portability,style --std=c++20 \
-	  --error-exitcode=1 --quiet --suppressions-list=.cppcheck-suppressions -I src src tests fuzz
+	  --error-exitcode=1 --quiet --suppressions-list=.cppcheck-suppressions -I src -I sql \
+	  src sql tests fuzz
 	mandoc -Tlint -W warning $(wildcard *.1)
 
 check-tools:
