@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string repeat(const std::string& s, std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
-
 const std::string tables =
     "\n\nt(id int, name char)\n1,a\n2,'b'\n3,ab\n-2147483648,B\n\nu(id int, name char)\n2,'b'\n"
     "4,x\n\no(k int)\n7\n";

@@ -5,7 +5,8 @@
 #include <vector>
 
 // Running programs from the tests: the shell, relalg-sql and the engines'
-// shells, each with its standard streams in files of a scratch folder.
+// shells, each with its standard streams in files of a scratch folder; and
+// the few text helpers their inputs and outputs need.
 
 struct programRun {
   int status = -1;
@@ -28,3 +29,6 @@ const std::filesystem::path& scratch();
 
 // Splits `text` into lines, each without its line feed.
 std::vector<std::string> lines(const std::string& text);
+
+// `text` `n` times over, for the long and deep inputs of limits.
+std::string repeat(const std::string& text, std::size_t n);

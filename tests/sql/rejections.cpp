@@ -17,12 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string repeat(const std::string& s, std::size_t n) {
-  std::string out;
-  for (std::size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
-
 // A header line of `n` int columns c1, c2, ...
 std::string wideHeader(const std::string& name, std::size_t n) {
   std::string header = name + "(";
