@@ -110,8 +110,11 @@ std::vector<sweepCase> cases() {
   std::string wideHeader = "w(";
   std::string wideRow;
   for (int i = 0; i < 300; ++i) {
-    wideHeader += (i > 0 ? ", c" : "c") + std::to_string(i) + " int";
-    wideRow += (i > 0 ? "," : "") + std::to_string(i);
+    wideHeader += i > 0 ? ", c" : "c";
+    wideHeader += std::to_string(i);
+    wideHeader += " int";
+    if (i > 0) wideRow += ',';
+    wideRow += std::to_string(i);
   }
   wideHeader += ")\n";
   std::string deep = "t";

@@ -20,10 +20,15 @@ TEST(Shown, LongItemsAreCutAndSayTheirSize) {
 TEST(Shown, ListsOfManyColumnsAreCut) {
   std::vector<column> columns;
   columns.reserve(20);
-  for (int i = 0; i < 3; ++i) columns.push_back({"c" + std::to_string(i), "int", ""});
+  auto name = [](int i) {
+    std::string text = "c";
+    text += std::to_string(i);
+    return text;
+  };
+  for (int i = 0; i < 3; ++i) columns.push_back({name(i), "int", ""});
   EXPECT_EQ(shownNames(schema(columns)), "c0, c1, c2");
   EXPECT_EQ(shownTypes(schema(columns)), "int, int, int");
-  for (int i = 3; i < 20; ++i) columns.push_back({"c" + std::to_string(i), "char", ""});
+  for (int i = 3; i < 20; ++i) columns.push_back({name(i), "char", ""});
   EXPECT_EQ(shownNames(schema(columns)),
             "c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, ... (20 columns)");
   EXPECT_EQ(shownNames(schema({{std::string(100, 'n'), "int", ""}})),
