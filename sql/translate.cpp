@@ -78,7 +78,10 @@ relation translator::add(std::string body, std::string name, schema columns, std
   relation r{
       std::move(name), std::move(columns), stepName(steps.size()), {}, true, steps.size(), width};
   const std::size_t count = std::max<std::size_t>(r.columns.size(), 1);
-  for (std::size_t i = 0; i < count; ++i) r.sqlColumns.push_back("c" + std::to_string(i + 1));
+  // Appended rather than added to a literal, which g++ 12 misreads as
+  // overlapping copies.
+  for (std::size_t i = 0; i < count; ++i)
+    r.sqlColumns.emplace_back("c").append(std::to_string(i + 1));
   steps.push_back({std::move(body), false});
   return r;
 }

@@ -19,12 +19,12 @@ TEST(Shown, LongItemsAreCutAndSayTheirSize) {
 
 TEST(Shown, ListsOfManyColumnsAreCut) {
   std::vector<column> columns;
-  columns.reserve(20);
   auto name = [](int i) {
     std::string text = "c";
     text += std::to_string(i);
     return text;
   };
+  columns.reserve(20);
   for (int i = 0; i < 3; ++i) columns.push_back({name(i), "int", ""});
   EXPECT_EQ(shownNames(schema(columns)), "c0, c1, c2");
   EXPECT_EQ(shownTypes(schema(columns)), "int, int, int");

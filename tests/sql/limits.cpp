@@ -101,8 +101,11 @@ TEST_P(Limits, TablesAsWideAsTheEngineTakes) {
   std::string header = "w(";
   std::string row;
   for (std::size_t i = 1; i <= n; ++i) {
-    header += (i > 1 ? ", c" : "c") + std::to_string(i) + (i % 2 == 0 ? " int" : " char");
-    row += (i > 1 ? "," : "") + std::to_string(i);
+    header += i > 1 ? ", c" : "c";
+    header += std::to_string(i);
+    header += i % 2 == 0 ? " int" : " char";
+    if (i > 1) row += ',';
+    row += std::to_string(i);
   }
   const std::string input = "select(w,EQ(c" + std::to_string(n) + "," + std::to_string(n) +
                             "))\n\n" + header + ")\n" + row + "\n" + row + "0\n";

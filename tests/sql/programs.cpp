@@ -78,7 +78,10 @@ programRun runCommand(const std::string& command, const std::string& input) {
 programRun runRelalgSql(const fs::path& dir, const std::vector<std::string>& args) {
   std::string command =
       "cd " + shellWord(dir.string()) + " && " + stackLimit + shellWord(RELALG_SQL);
-  for (const std::string& a : args) command += " " + shellWord(a);
+  for (const std::string& a : args) {
+    command += ' ';
+    command += shellWord(a);
+  }
   return runCommand(command);
 }
 

@@ -20,7 +20,11 @@ namespace {
 // A header line of `n` int columns c1, c2, ...
 std::string wideHeader(const std::string& name, std::size_t n) {
   std::string header = name + "(";
-  for (std::size_t i = 1; i <= n; ++i) header += (i > 1 ? ", c" : "c") + std::to_string(i) + " int";
+  for (std::size_t i = 1; i <= n; ++i) {
+    header += i > 1 ? ", c" : "c";
+    header += std::to_string(i);
+    header += " int";
+  }
   return header + ")";
 }
 
