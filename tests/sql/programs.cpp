@@ -19,9 +19,9 @@ std::string readAll(const fs::path& path) {
   return s.str();
 }
 
-#ifdef RELALG_SANITIZE
-// Sanitizer builds have frames far larger than those the 8 MiB stack a
-// program gets by default holds at relalg's nesting limit.
+#if defined(RELALG_SANITIZE) || !defined(__OPTIMIZE__)
+// Sanitizer builds and unoptimised builds have frames far larger than those
+// the 8 MiB stack a program gets by default holds at relalg's nesting limit.
 const char* const stackLimit = "ulimit -s 1048576 && ";
 #else
 const char* const stackLimit = "";

@@ -6,7 +6,7 @@
 
 // Running programs from the tests: the shell, relalg-sql and the engines'
 // shells, each with its standard streams in files of a scratch folder; and
-// the few text helpers their inputs and outputs need.
+// the few text functions their inputs and outputs need.
 
 struct programRun {
   int status = -1;
