@@ -8,9 +8,10 @@
 
 // Runs `body` on a thread whose stack is the 8 MiB a program gets by
 // default, so that a test shows a whole run fits in it. Sanitizer builds
-// have far larger frames and get a larger stack.
+// and unoptimised builds, whose frames are far larger, get a larger stack:
+// the limit on nesting is made for the optimised program.
 inline void onProgramStack(const std::function<void()>& body) {
-#ifdef RELALG_SANITIZE
+#if defined(RELALG_SANITIZE) || !defined(__OPTIMIZE__)
   const std::size_t bytes = std::size_t{256} << 20;
 #else
   const std::size_t bytes = std::size_t{8} << 20;
