@@ -69,13 +69,13 @@ fuzz-smoke:
 # machine it runs on, which says nothing about relalg's page.
 lint: all
 	clang-format --dry-run -Werror src/*/*.cpp src/*/*.h tests/*/*.cpp tests/*/*.h fuzz/*.cpp \
-	  explain/*.cpp explain/*.h
+	  explain/*.cpp explain/*.h sql/*.cpp sql/*.h
 	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
-	  'src/|tests/|explain/' >$(BUILD)/clang-tidy.log 2>&1 || \
+	  'src/|tests/|explain/|sql/' >$(BUILD)/clang-tidy.log 2>&1 || \
 	  { grep -E 'warning:|error:' $(BUILD)/clang-tidy.log; exit 1; }
 	cppcheck --library=googletest --enable=warning,performance,portability,style --std=c++20 \
 	  --error-exitcode=1 --quiet --suppressions-list=.cppcheck-suppressions -I src -I . src tests fuzz \
-	  explain
+	  explain sql
 	mandoc -Tlint -W warning $(wildcard *.1)
 
 check-tools:

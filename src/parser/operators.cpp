@@ -101,11 +101,11 @@ namespace {
   return e;
 }
 
-// Chooses the columns project(source,name,...) keeps, by one forward scan:
-// each requested name matches the first source column at or after the
-// current position that bears it. Returns their positions, which every row
-// is filled from. Kept apart so that deep nesting pays for a small frame.
-[[gnu::noinline]] std::vector<std::size_t> keptPositions(const node& n, const schema& columns) {
+}  // namespace
+
+// Kept apart from project() so that deep nesting pays for a small frame.
+[[gnu::noinline]] std::vector<std::size_t> parser::keptPositions(const node& n,
+                                                                 const schema& columns) {
   std::vector<std::size_t> positions;
   const node* wanted = n.child(1);
   for (std::size_t p = 0; p < columns.size() && wanted != nullptr; ++p) {
@@ -117,8 +117,6 @@ namespace {
   if (wanted != nullptr) throw projectMismatch(n, *wanted, columns);
   return positions;
 }
-
-}  // namespace
 
 std::unique_ptr<view> parser::project(const node& n, const scope& in, std::size_t depth) {
   need(n, 1, "a source and the columns to keep", in.tables);

@@ -92,6 +92,13 @@ class parser {
   static bool condition(const node& n, const row& r, const schema& columns, observer* watch,
                         std::size_t depth);
 
+  // The positions of the source columns that project(source,name,...) at
+  // `n` keeps, which every row is filled from, chosen by one forward scan:
+  // each requested name matches the first source column at or after the
+  // current position that bears it. Raises EInput for a name that matches
+  // no column, naming it and the source's columns.
+  static std::vector<std::size_t> keptPositions(const node& n, const schema& columns);
+
   // The operators. Each takes its operator node, evaluates its operands,
   // deletes every operand view it does not return and returns a view the
   // caller owns: select, project and product a new one; unite, minus and

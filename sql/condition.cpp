@@ -1,0 +1,117 @@
+#include "condition.h"
+
+#include <cassert>
+#include <optional>
+
+#include "driver/failure.h"
+#include "field/field.h"
+#include "parser/parser.h"
+#include "quote.h"
+#include "tables.h"
+
+const char* const forEveryQuery = " (no row was compared, but SQL checks this for every query)";
+
+void checkCondition(const node& n, const relation& source, std::size_t depth) {
+  // A condition's errors depend on the types of the values, never on the
+  // values themselves, so a row of made-up values of the source's types
+  // meets every error any row would.
+  row made;
+  for (const column& c : source.columns) {
+    if (isIntegerType(c.type))
+      made.appendLiteral(integer::typeWord, "0");
+    else
+      made.appendLiteral(char10::typeWord, "");
+  }
+  try {
+    parser::condition(n, made, source.columns, nullptr, depth);
+  } catch (const parser::EInput& e) {
+    throw failure{1, e.column, e.message + forEveryQuery};
+  }
+}
+
+namespace {
+
+const char* comparisonOperator(std::string_view word) {
+  if (word == "EQ") return "=";
+  if (word == "NEQ") return "<>";
+  if (word == "LT") return "<";
+  if (word == "LTE") return "<=";
+  if (word == "GT") return ">";
+  assert(word == "GTE");
+  return ">=";
+}
+
+// An operand as SQL writes it, resolved as relalg resolves it: a quoted
+// text, else the first column of that name, else an integer.
+struct operand {
+  std::string sql;
+  bool text;
+};
+
+operand resolve(const node& item, const relation& source, std::string_view alias,
+                const dialect& d) {
+  const std::string_view word = item.text;
+  if (!word.empty() && word[0] == '\'') {
+    if (word.find('\0') != std::string_view::npos)
+      throw failure{1, item.column, std::string("this text holds a NUL byte, ") + d.nulReason};
+    operand o{"", true};
+    appendString(o.sql, word);
+    return o;
+  }
+  for (std::size_t i = 0; i < source.columns.size(); ++i) {
+    if (source.columns[i].name == word)
+      return {std::string(alias) + "." + source.sqlColumns[i],
+              !isIntegerType(source.columns[i].type)};
+  }
+  const std::optional<std::int32_t> number = parser::readInt(word);
+  assert(number);
+  return {std::to_string(*number), false};
+}
+
+bool isWord(const node& n, std::string_view word) { return n.text == word; }
+
+// Appends `n`, which nests `depth` levels below the top of its condition.
+void append(std::string& out, const node& n, const relation& source, std::string_view alias,
+            const dialect& d, std::size_t depth) {
+  if (depth >= d.maxConditionWords) {
+    throw failure{1, n.column,
+                  std::string("the condition is nested too deeply for ") + d.engine + " (at most " +
+                      std::to_string(d.maxConditionWords) + " condition words along one path)"};
+  }
+  const bool conjunction = isWord(n, "AND");
+  if (isWord(n, "NOT")) {
+    const node& inner = *n.child(0);
+    const bool bracket = isWord(inner, "AND") || isWord(inner, "OR");
+    out += bracket ? "NOT (" : "NOT ";
+    append(out, inner, source, alias, d, depth + 1);
+    if (bracket) out += ')';
+  } else if (conjunction || isWord(n, "OR")) {
+    // AND and OR are associative, so only an OR inside an AND needs
+    // brackets, and chains of either stay flat.
+    const node* sides[2] = {n.child(0), n.child(0)->nextSibling()};
+    for (int i = 0; i < 2; ++i) {
+      if (i == 1) out += conjunction ? " AND " : " OR ";
+      const bool bracket = conjunction && isWord(*sides[i], "OR");
+      if (bracket) out += '(';
+      append(out, *sides[i], source, alias, d, depth + 1);
+      if (bracket) out += ')';
+    }
+  } else {
+    const operand left = resolve(*n.child(0), source, alias, d);
+    const operand right = resolve(*n.child(0)->nextSibling(), source, alias, d);
+    assert(left.text == right.text);
+    out += left.sql;
+    if (left.text) out += std::string(" COLLATE ") + d.byteOrder;
+    out += ' ';
+    out += comparisonOperator(n.text);
+    out += ' ';
+    out += right.sql;
+  }
+}
+
+}  // namespace
+
+void appendCondition(std::string& out, const node& n, const relation& source,
+                     std::string_view alias, const dialect& d) {
+  append(out, n, source, alias, d, 0);
+}

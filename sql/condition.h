@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "dialect.h"
+#include "relation.h"
+#include "tree/node.h"
+
+// Conditions in SQL. A condition is checked by relalg's own rules first,
+// then written with no more brackets than SQL's precedence needs (OR below
+// AND below NOT below the comparisons), since the brackets are what fills
+// a parser's stack.
+
+// Raises the failure relalg would raise for the condition at `n` on a row
+// of `source`, if any: relalg tests a condition only on rows, and none may
+// have come, but SQL checks it for every query. `depth` counts the levels
+// above `n`, as relalg counts them.
+void checkCondition(const node& n, const relation& source, std::size_t depth);
+
+// Appends to `out` the SQL form of the condition at `n`, which passed
+// checkCondition(), over the columns of `source` read through `alias`.
+// Raises a failure for a condition nested deeper than `d` takes, or a text
+// with a NUL byte.
+void appendCondition(std::string& out, const node& n, const relation& source,
+                     std::string_view alias, const dialect& d);
+
+// What a message adds to one of relalg's messages that relalg itself gave
+// for no row.
+extern const char* const forEveryQuery;

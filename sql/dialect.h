@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// What a script does differently for each SQL engine it is written for,
+// and the limits within which its translation runs there. The limits were
+// measured on the engines; docs/sql.md gives the reasons.
+struct dialect {
+  // The engine as messages name it, and the word --dialect takes.
+  const char* engine;
+  const char* option;
+  // The collation, as a COLLATE clause names it, that orders texts by
+  // their unsigned bytes, a prefix first.
+  const char* byteOrder;
+  // Whether text columns are declared with that collation, so that the
+  // engine's own comparisons of them go by bytes whatever the database's
+  // default collation is.
+  bool declaresByteOrder;
+  // How many operators may nest along one path of a query, and condition
+  // words along one path of a condition.
+  std::size_t maxOperators;
+  std::size_t maxConditionWords;
+  // The most columns a table or a step of the query may have.
+  std::size_t maxColumns;
+  // The most tables the engine can join in one SELECT once it has merged
+  // the steps of nested products into one join, or 0 when it has no such
+  // limit. Steps of wider products are kept whole (MATERIALIZED).
+  std::size_t maxJoinWidth;
+  // Why a text holding a NUL byte cannot go into a script, after a comma.
+  const char* nulReason;
+};
+
+extern const dialect sqliteDialect;
+extern const dialect postgresDialect;
+
+// The dialect that `--dialect name` chooses, or nullptr.
+const dialect* findDialect(std::string_view name);

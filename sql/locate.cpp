@@ -1,0 +1,79 @@
+#include "locate.h"
+
+#include <cassert>
+#include <optional>
+#include <vector>
+
+#include "driver/input.h"
+#include "table/schema.h"
+#include "tree/items.h"
+#include "tree/node.h"
+#include "tree/tree.h"
+
+namespace {
+
+// A block's header line and where it starts: from there a lineReader reads
+// the header, then the block's rows.
+struct block {
+  std::string_view rest;
+  std::size_t headerLine;
+};
+
+// Reads lines until one is not blank or the end of the file comes first.
+lineReader::line skipBlankLines(lineReader& reader) {
+  lineReader::line current = reader.read();
+  while (current.complete && current.text.empty()) current = reader.read();
+  return current;
+}
+
+// The last block of the input whose header names `name`.
+block lastBlock(std::string_view contents, const std::string& name) {
+  lineReader reader(contents);
+  std::optional<block> found;
+  std::vector<item> items;
+  // Blocks follow the query line only after its line feed.
+  lineReader::line current = reader.read();
+  if (current.complete) current = skipBlankLines(reader);
+  while (current.complete) {
+    topLevelItems(current.text, items);
+    if (!items.empty() && items[0].text == name) {
+      const auto offset = static_cast<std::size_t>(current.text.data() - contents.data());
+      found = block{contents.substr(offset), reader.lineNumber()};
+    }
+    do {
+      current = reader.read();
+    } while (current.complete && !current.text.empty());
+    if (current.complete) current = skipBlankLines(reader);
+  }
+  assert(found);
+  return *found;
+}
+
+}  // namespace
+
+failure atColumn(std::string_view contents, const table& t, std::size_t position,
+                 std::string message) {
+  const block b = lastBlock(contents, t.name());
+  lineReader reader(b.rest);
+  const tree header(reader.read().text, '(', ')', ',');
+  const node* c = header.root().child(0)->child(position);
+  assert(c != nullptr);
+  return {b.headerLine, c->column, std::move(message)};
+}
+
+failure atNulValue(std::string_view contents, const table& t, std::string message) {
+  const block b = lastBlock(contents, t.name());
+  lineReader reader(b.rest);
+  reader.read();
+  std::vector<item> items;
+  for (lineReader::line current = reader.read(); current.complete && !current.text.empty();
+       current = reader.read()) {
+    topLevelItems(current.text, items);
+    for (std::size_t i = 0; i < items.size() && i < t.columns().size(); ++i) {
+      if (t.columns()[i].type != "int" && items[i].text.find('\0') != std::string_view::npos)
+        return {b.headerLine + reader.lineNumber() - 1, items[i].column, std::move(message)};
+    }
+  }
+  assert(false && "the table holds no text with a NUL byte");
+  return {b.headerLine, 0, std::move(message)};
+}

@@ -1,0 +1,117 @@
+#include "run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include "dialect.h"
+#include "driver/failure.h"
+#include "driver/load.h"
+#include "names.h"
+#include "parser/parser.h"
+#include "table/catalog.h"
+#include "tables.h"
+#include "translate.h"
+#include "tree/tree.h"
+
+namespace {
+
+const char* const usage = "usage: relalg-sql [--dialect sqlite|postgres] INPUT";
+
+struct options {
+  const dialect* chosen = &sqliteDialect;
+  std::string input;
+  bool help = false;
+};
+
+// Reads the arguments into `o`; false when they do not make a run.
+bool parse(const std::vector<std::string>& args, options& o) {
+  bool haveInput = false;
+  bool optionsEnd = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!optionsEnd && a.starts_with("--")) {
+      if (a == "--") {
+        optionsEnd = true;
+      } else if (a == "--help") {
+        o.help = true;
+      } else if (a == "--dialect" && i + 1 < args.size()) {
+        o.chosen = findDialect(args[++i]);
+      } else if (a.starts_with("--dialect=")) {
+        o.chosen = findDialect(std::string_view(a).substr(10));
+      } else {
+        return false;
+      }
+      if (o.chosen == nullptr) return false;
+    } else if (!haveInput) {
+      o.input = a;
+      haveInput = true;
+    } else {
+      return false;
+    }
+  }
+  return haveInput || o.help;
+}
+
+// Loads the input, makes sure that relalg evaluates the query without
+// error and that the dialect takes it, then writes the script. Raises
+// failure for the first error, in relalg's order: loading, the query as
+// relalg evaluates it, then what keeps the tables or the query out of SQL.
+void translateInput(std::string contents, const dialect& d, std::ostream& out) {
+  catalog tables;
+  const std::string query = loadInput(contents, tables);
+  const std::optional<failure> tablesFailure = tableProblem(tables, d, contents);
+  std::string().swap(contents);
+
+  const tree queryTree(query, '(', ')', ',');
+  const node* expression = queryTree.root().child(0);
+  if (expression == nullptr) throw failure{1, 0, "the query holds no expression"};
+  try {
+    // The result's rows point to values of the catalog's tables, so it
+    // goes at once.
+    parser::evaluate(*expression, scope{tables});
+  } catch (const parser::EInput& e) {
+    throw failure{1, e.column, e.message};
+  }
+  if (tablesFailure) throw *tablesFailure;
+
+  const sqlNames names(tables);
+  const std::string statement = translate(*expression, tables, names, d);
+  // A write that fails leaves its reason in errno, which nothing after
+  // this point sets otherwise.
+  errno = 0;
+  writeTables(out, tables, names, d);
+  out << statement;
+}
+
+}  // namespace
+
+int runSql(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  options o;
+  if (!parse(args, o)) {
+    err << usage << std::endl;
+    return 1;
+  }
+  if (o.help) {
+    out << usage << std::endl;
+    return 0;
+  }
+  std::string contents;
+  if (const int status = readInput(o.input, contents, err); status != 0) return status;
+  try {
+    translateInput(std::move(contents), *o.chosen, out);
+  } catch (const failure& f) {
+    report(err, o.input, f);
+    return 2;
+  } catch (const std::bad_alloc&) {
+    err << "relalg: out of memory" << std::endl;
+    return 2;
+  }
+  if (!out.flush()) {
+    err << "relalg: standard output: " << (errno != 0 ? std::strerror(errno) : "write error")
+        << std::endl;
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,120 @@
+#include "tables.h"
+
+#include <cstddef>
+#include <string>
+
+#include "field/field.h"
+#include "locate.h"
+#include "parser/shown.h"
+#include "quote.h"
+#include "table/row.h"
+#include "table/table.h"
+
+namespace {
+
+// An INSERT ends after this many rows or bytes, so that no statement grows
+// without bound and the engine parses each in one go.
+constexpr std::size_t rowsPerInsert = 500;
+constexpr std::size_t bytesPerInsert = std::size_t{1} << 20;
+
+bool holdsNul(const table& t) {
+  for (const row* r : t.rows())
+    for (std::size_t i = 0; i < r->size(); ++i)
+      if (!isIntegerType(t.columns()[i].type) &&
+          static_cast<const char10*>((*r)[i])->value.find('\0') != std::string::npos)
+        return true;
+  return false;
+}
+
+void appendCreate(std::string& out, const table& t, const sqlNames& names, const dialect& d) {
+  out += "CREATE TABLE ";
+  appendIdentifier(out, names.tableName(t));
+  out += " (";
+  const std::vector<std::string>& columns = names.columnNames(t);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) out += ", ";
+    appendIdentifier(out, columns[i]);
+    if (i < t.columns().size() && isIntegerType(t.columns()[i].type)) {
+      out += " INTEGER";
+    } else {
+      out += " TEXT";
+      if (d.declaresByteOrder) out += std::string(" COLLATE ") + d.byteOrder;
+    }
+  }
+  out += ");\n";
+}
+
+void appendRow(std::string& out, const row& r, const schema& columns) {
+  out += '(';
+  // The one row of a table without columns fills its placeholder column.
+  if (r.size() == 0) out += "''";
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (i > 0) out += ',';
+    digitBuffer digits;
+    const std::string_view text = textOf(*r[i], digits);
+    if (isIntegerType(columns[i].type))
+      out += text;
+    else
+      appendString(out, text);
+  }
+  out += ')';
+}
+
+void writeRows(std::ostream& out, const table& t, const sqlNames& names) {
+  std::string statement;
+  std::size_t rows = 0;
+  const auto finish = [&] {
+    statement += ";\n";
+    out << statement;
+    statement.clear();
+    rows = 0;
+  };
+  for (const row* r : t.rows()) {
+    if (rows == 0) {
+      statement += "INSERT INTO ";
+      appendIdentifier(statement, names.tableName(t));
+      statement += " VALUES\n";
+    } else {
+      statement += ",\n";
+    }
+    appendRow(statement, *r, t.columns());
+    if (++rows == rowsPerInsert || statement.size() >= bytesPerInsert) finish();
+  }
+  if (rows > 0) finish();
+}
+
+}  // namespace
+
+std::optional<failure> tableProblem(const catalog& tables, const dialect& d,
+                                    std::string_view contents) {
+  // Every value was read from the input, so an input without a NUL byte
+  // spares looking through the values.
+  const bool anyNul = contents.find('\0') != std::string_view::npos;
+  for (const auto& entry : tables) {
+    const table& t = *entry.second;
+    if (t.columns().size() > d.maxColumns) {
+      return atColumn(contents, t, d.maxColumns,
+                      "table " + shown(t.name()) + " has " + std::to_string(t.columns().size()) +
+                          " columns, more than " + d.engine + " takes (at most " +
+                          std::to_string(d.maxColumns) + ")");
+    }
+    if (anyNul && holdsNul(t)) {
+      return atNulValue(
+          contents, t, "a value of table " + shown(t.name()) + " holds a NUL byte, " + d.nulReason);
+    }
+  }
+  return std::nullopt;
+}
+
+void writeTables(std::ostream& out, const catalog& tables, const sqlNames& names,
+                 const dialect& d) {
+  out << "BEGIN;\n";
+  for (const auto& entry : tables) {
+    const table& t = *entry.second;
+    std::string create;
+    appendCreate(create, t, names, d);
+    out << create;
+    writeRows(out, t, names);
+  }
+  out << "COMMIT;\n";
+}

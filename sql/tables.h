@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "dialect.h"
+#include "driver/failure.h"
+#include "names.h"
+#include "table/catalog.h"
+
+// The part of a script that holds the loaded tables.
+
+// What keeps the loaded tables out of a script for `d`, if anything: a
+// table with more columns than the engine takes, or a text that holds a NUL
+// byte. The failure names the place in `contents`, the input the tables
+// were loaded from.
+std::optional<failure> tableProblem(const catalog& tables, const dialect& d,
+                                    std::string_view contents);
+
+// Writes, in one transaction, a CREATE TABLE for every table of `tables`
+// under the names `names` gives, an INTEGER column for an "int" column and
+// a TEXT one for any other, and INSERTs of its rows in their order. The
+// tables must have passed tableProblem().
+void writeTables(std::ostream& out, const catalog& tables, const sqlNames& names, const dialect& d);
+
+// Whether a column of relalg's type word `type` is an INTEGER column in
+// SQL; every other column is TEXT.
+inline bool isIntegerType(std::string_view type) { return type == "int"; }

@@ -1,0 +1,138 @@
+// Every end-to-end case and example, and every case of tests/sql/cases,
+// translated by relalg-sql for each engine and run there: where relalg
+// writes a result, the engine's shell must print exactly its rows; where
+// relalg fails, relalg-sql must fail with relalg's message and status; and
+// where relalg-sql refuses what relalg runs, it must say what
+// tests/sql/refused.txt or the case's DIALECT.stderr says. See
+// tests/sql/README.md.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engines.h"
+#include "relalg_result.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path sourceDir(RELALG_SOURCE_DIR);
+const char* const untouched = "previous content of the output file\n";
+
+std::optional<std::string> readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The input a case's run reads: the first of its arguments.
+std::optional<std::string> inputOf(const fs::path& folder) {
+  std::istringstream args(readText(folder / "args").value_or("input.txt output.txt"));
+  std::string first;
+  if (args >> first) return first;
+  return std::nullopt;
+}
+
+// Case folders by their path from the source directory; those whose run
+// reads no input have nothing to translate.
+std::vector<std::string> caseNames() {
+  std::vector<std::string> names;
+  for (const char* dir : {"tests/cases", "examples", "tests/sql/cases"})
+    for (const auto& entry : fs::directory_iterator(sourceDir / dir))
+      if (entry.is_directory() && inputOf(entry.path()))
+        names.push_back(fs::relative(entry.path(), sourceDir).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// tests/sql/refused.txt: per case and dialect option, the message.
+std::map<std::pair<std::string, std::string>, std::string> refusals() {
+  std::map<std::pair<std::string, std::string>, std::string> found;
+  std::istringstream text(readText(sourceDir / "tests/sql/refused.txt").value_or(""));
+  for (std::string line; std::getline(text, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string name;
+    std::string option;
+    fields >> name >> option;
+    std::string message;
+    std::getline(fields >> std::ws, message);
+    for (const dialect* d : dialects())
+      if (option == "both" || option == d->option) found[{name, d->option}] = message + "\n";
+  }
+  return found;
+}
+
+std::optional<std::string> expectedRefusal(const std::string& name, const dialect& d) {
+  static const auto table = refusals();
+  const auto listed = table.find({name, d.option});
+  if (listed != table.end()) return listed->second;
+  return readText(sourceDir / name / (std::string(d.option) + ".stderr"));
+}
+
+std::string testName(std::string name) {
+  for (char& c : name)
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+  return name;
+}
+
+void checkCase(const dialect& d, const std::string& name) {
+  const fs::path source = sourceDir / name;
+  const fs::path dir = scratch() / testName(name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  if (fs::exists(source / "input.txt")) fs::copy_file(source / "input.txt", dir / "input.txt");
+  std::ofstream(dir / "output.txt", std::ios::binary)
+      << readText(source / "output-before.txt").value_or(untouched);
+  const std::string input = *inputOf(source);
+
+  const std::optional<std::string> refusal = expectedRefusal(name, d);
+  const relalgOutcome relalg = relalgOn(dir, input);
+  if (!refusal && relalg.status == 0) {
+    expectRelalgsRows(d, dir, input, name);
+    return;
+  }
+  if (refusal) {
+    EXPECT_EQ(relalg.status, 0) << "relalg rejects the case itself";
+  }
+  const programRun sql = runRelalgSql(dir, {"--dialect", d.option, input});
+  EXPECT_EQ(sql.status, refusal ? 2 : relalg.status);
+  EXPECT_EQ(sql.err, refusal.value_or(relalg.err));
+  EXPECT_EQ(sql.out, "");
+}
+
+struct param {
+  const dialect* d;
+  std::string name;
+};
+
+void PrintTo(const param& p, std::ostream* out) { *out << p.d->option << " " << p.name; }
+
+class Cases : public testing::TestWithParam<param> {};
+
+TEST_P(Cases, GiveRelalgsRowsOrMessage) { checkCase(*GetParam().d, GetParam().name); }
+
+std::vector<param> casesFor(const dialect& d) {
+  std::vector<param> all;
+  for (const std::string& name : caseNames()) all.push_back({&d, name});
+  return all;
+}
+
+std::string paramName(const testing::TestParamInfo<param>& info) {
+  return testName(info.param.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, Cases, testing::ValuesIn(casesFor(sqliteDialect)), paramName);
+INSTANTIATE_TEST_SUITE_P(Postgres, Cases, testing::ValuesIn(casesFor(postgresDialect)), paramName);
+
+}  // namespace

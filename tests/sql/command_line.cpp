@@ -1,0 +1,71 @@
+// The command line of relalg-sql: the dialect option, the input, usage
+// problems and output that cannot be written.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "programs.h"
+
+namespace {
+
+const char* const usage = "usage: relalg-sql [--dialect sqlite|postgres] INPUT\n";
+
+class CommandLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(scratch() / "input.txt") << "select(t,GT(a,'x'))\n\nt(a char)\n'y'\nx\n";
+  }
+};
+
+TEST_F(CommandLine, WrongArgumentsGiveTheUsageAndStatus1) {
+  const std::vector<std::vector<std::string>> wrong = {
+      {},
+      {"--dialect", "sqlite"},
+      {"--dialect", "mysql", "input.txt"},
+      {"--dialect=", "input.txt"},
+      {"--dialect"},
+      {"input.txt", "--dialect"},
+      {"--quiet", "input.txt"},
+      {"input.txt", "other.txt"},
+  };
+  for (const auto& args : wrong) {
+    const programRun r = runRelalgSql(scratch(), args);
+    EXPECT_EQ(r.status, 1) << testing::PrintToString(args);
+    EXPECT_EQ(r.err, usage) << testing::PrintToString(args);
+    EXPECT_EQ(r.out, "") << testing::PrintToString(args);
+  }
+}
+
+TEST_F(CommandLine, HelpWritesTheUsageToStandardOutput) {
+  const programRun r = runRelalgSql(scratch(), {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, usage);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CommandLine, TheDialectIsSqliteUnlessChosen) {
+  const std::string sqlite = runRelalgSql(scratch(), {"--dialect", "sqlite", "input.txt"}).out;
+  const std::string postgres = runRelalgSql(scratch(), {"--dialect=postgres", "input.txt"}).out;
+  EXPECT_NE(sqlite.find("COLLATE BINARY > '''x'''"), std::string::npos) << sqlite;
+  EXPECT_NE(postgres.find("COLLATE \"C\" > '''x'''"), std::string::npos) << postgres;
+  EXPECT_EQ(runRelalgSql(scratch(), {"input.txt"}).out, sqlite);
+  EXPECT_EQ(runRelalgSql(scratch(), {"input.txt", "--dialect", "postgres"}).out, postgres);
+}
+
+TEST_F(CommandLine, TwoDashesEndTheOptions) {
+  std::ofstream(scratch() / "--dialect") << "t\n\nt(a int)\n1\n";
+  const programRun r = runRelalgSql(scratch(), {"--", "--dialect"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("CREATE TABLE \"t\""), std::string::npos);
+}
+
+TEST_F(CommandLine, OutputThatCannotBeWrittenIsStatus1WithTheReason) {
+  const programRun r = runCommand("cd " + shellWord(scratch().string()) + " && " +
+                                  shellWord(RELALG_SQL) + " input.txt >/dev/full");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "relalg: standard output: No space left on device\n");
+}
+
+}  // namespace
