@@ -58,9 +58,10 @@ bool parse(const std::vector<std::string>& args, options& o) {
 // error and that the dialect takes it, then writes the script. Raises
 // failure for the first error, in relalg's order: loading, the query as
 // relalg evaluates it, then what keeps the tables or the query out of SQL.
-void translateInput(std::string contents, const dialect& d, std::ostream& out) {
+void translateInput(std::string contents, const dialect& d, std::ostream& out, warnings& warns) {
   catalog tables;
-  const std::string query = loadInput(contents, tables);
+  const std::string query = loadInput(contents, tables, warns);
+  warns.finish();
   const std::optional<failure> tablesFailure = tableProblem(tables, d, contents);
   std::string().swap(contents);
 
@@ -72,7 +73,7 @@ void translateInput(std::string contents, const dialect& d, std::ostream& out) {
     // goes at once.
     parser::evaluate(*expression, scope{tables});
   } catch (const parser::EInput& e) {
-    throw failure{1, e.column, e.message};
+    throw queryFailure(query, e);
   }
   if (tablesFailure) throw *tablesFailure;
 
@@ -99,13 +100,16 @@ int runSql(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   std::string contents;
   if (const int status = readInput(o.input, contents, err); status != 0) return status;
+  const diagnosticStyle style{err, o.input};
+  warnings warns(style);
   try {
-    translateInput(std::move(contents), *o.chosen, out);
+    translateInput(std::move(contents), *o.chosen, out, warns);
   } catch (const failure& f) {
-    report(err, o.input, f);
+    warns.finish();
+    report(style, f);
     return 2;
   } catch (const std::bad_alloc&) {
-    err << "relalg: out of memory" << std::endl;
+    reportOutOfMemory(err);
     return 2;
   }
   if (!out.flush()) {

@@ -57,7 +57,7 @@ void expectRelalgsRows(const dialect& d, const std::filesystem::path& dir, const
   ASSERT_EQ(relalg.status, 0) << what << ": " << relalg.err;
   const programRun sql = runRelalgSql(dir, {"--dialect", d.option, input});
   ASSERT_EQ(sql.status, 0) << what << ": " << sql.err;
-  EXPECT_EQ(sql.err, "") << what;
+  EXPECT_EQ(sql.err, relalg.err) << what;  // the same warnings, if any
   const programRun engine = runScript(d, sql.out);
   EXPECT_EQ(engine.status, 0) << what;
   EXPECT_EQ(engine.err, "") << what;

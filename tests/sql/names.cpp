@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,18 @@ const example examples[] = {
      {{"t", "t", {"(no columns)"}}}},
 };
 
+// Loads `input` into `tables`; the names' tests have no use for warnings.
+void load(const std::string& input, catalog& tables) {
+  std::ostringstream ignored;
+  const std::string name = "input.txt";
+  warnings warns(diagnosticStyle{ignored, name});
+  static_cast<void>(loadInput(input, tables, warns));
+}
+
 TEST(SqlNames, KeptWhereSqlTakesThemAndMadeUpOtherwise) {
   for (const example& e : examples) {
     catalog tables;
-    loadInput(e.input, tables);
+    load(e.input, tables);
     const sqlNames names(tables);
     for (const expectedTable& expected : e.tables) {
       const table* t = tables.find(expected.relalgName);
@@ -80,7 +89,7 @@ TEST(SqlNames, StepsBeginWithMoreQsThanAnyTableNamedLikeAStep) {
   };
   for (const auto& [headers, prefix] : prefixes) {
     catalog tables;
-    loadInput("q\n\n" + headers + "\n\n", tables);
+    load("q\n\n" + headers + "\n\n", tables);
     EXPECT_EQ(sqlNames(tables).stepPrefix(), prefix) << headers;
   }
 }
