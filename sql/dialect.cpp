@@ -6,17 +6,35 @@
 // expressions that may be 1000 levels deep, and into joins of at most 64
 // tables.
 const dialect sqliteDialect = {
-    "SQLite", "sqlite", "BINARY",
-    false,    100,      24,
-    2000,     64,       "which the sqlite3 shell can neither read in a script nor print"};
+    .engine = "SQLite",
+    .option = "sqlite",
+    .byteOrder = "BINARY",
+    .declaresByteOrder = false,
+    .maxOperators = 100,
+    .maxConditionWords = 24,
+    .maxColumns = 2000,
+    .maxJoinWidth = 64,
+    .nulReason = "which the sqlite3 shell can neither read in a script nor print",
+    .preamble = "",
+};
 
 // PostgreSQL's parser runs out of memory at about 4,000 conditions nested
 // in brackets, and its planning time grows with the square of the query's
 // nesting: 100 nested operators plan in a fraction of a second.
 const dialect postgresDialect = {
-    "PostgreSQL", "postgres", "\"C\"",
-    true,         100,        1000,
-    1600,         0,          "which PostgreSQL cannot hold in a text"};
+    .engine = "PostgreSQL",
+    .option = "postgres",
+    .byteOrder = "\"C\"",
+    .declaresByteOrder = true,
+    .maxOperators = 100,
+    .maxConditionWords = 1000,
+    .maxColumns = 1600,
+    .maxJoinWidth = 0,
+    .nulReason = "which PostgreSQL cannot hold in a text",
+    // A server set to the old rule would read a backslash in a string as
+    // the start of an escape, one before a quote as ending nothing.
+    .preamble = "SET standard_conforming_strings = on;\n",
+};
 
 const dialect* findDialect(std::string_view name) {
   for (const dialect* d : {&sqliteDialect, &postgresDialect})

@@ -29,6 +29,9 @@ struct dialect {
   std::size_t maxJoinWidth;
   // Why a text holding a NUL byte cannot go into a script, after a comma.
   const char* nulReason;
+  // What the script says first, so that its strings mean what they say
+  // whatever the engine's settings.
+  const char* preamble;
 };
 
 extern const dialect sqliteDialect;

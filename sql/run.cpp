@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -54,10 +55,39 @@ bool parse(const std::vector<std::string>& args, options& o) {
   return haveInput || o.help;
 }
 
-// Loads the input, makes sure that relalg evaluates the query without
-// error and that the dialect takes it, then writes the script. Raises
+// relalg's error for the query at `expression` over `tables`, if it has
+// one. Evaluating reads every row, so this is for the runs that end in a
+// message.
+std::optional<failure> relalgError(std::string_view query, const node& expression,
+                                   const catalog& tables) {
+  try {
+    // The result's rows point to values of the catalog's tables, so it
+    // goes at once.
+    parser::evaluate(expression, scope{tables});
+  } catch (const parser::EInput& e) {
+    return queryFailure(query, e);
+  }
+  return std::nullopt;
+}
+
+// Whether relalg would fail on the query at `expression` whatever the rows
+// of `tables`: evaluated over tables of the same names and columns but no
+// rows, it meets exactly the errors that do not wait for a row. Raises
+// relalg's first error over the real rows when it would.
+void rejectWhateverTheRows(std::string_view query, const node& expression, const catalog& tables) {
+  catalog shapes;
+  for (const auto& entry : tables)
+    shapes.slot(entry.first) = std::make_unique<table>(entry.first, entry.second->getSchema());
+  if (const std::optional<failure> always = relalgError(query, expression, shapes))
+    throw relalgError(query, expression, tables).value_or(*always);
+}
+
+// Loads the input, translates the query, and writes the script. Raises
 // failure for the first error, in relalg's order: loading, the query as
 // relalg evaluates it, then what keeps the tables or the query out of SQL.
+// The query is evaluated over its rows only when a check fails: one that
+// passes them all is one relalg evaluates without error, and translating
+// it needs only the tables' names and columns.
 void translateInput(std::string contents, const dialect& d, std::ostream& out, warnings& warns) {
   catalog tables;
   const std::string query = loadInput(contents, tables, warns);
@@ -68,17 +98,18 @@ void translateInput(std::string contents, const dialect& d, std::ostream& out, w
   const tree queryTree(query, '(', ')', ',');
   const node* expression = queryTree.root().child(0);
   if (expression == nullptr) throw failure{1, 0, "the query holds no expression"};
-  try {
-    // The result's rows point to values of the catalog's tables, so it
-    // goes at once.
-    parser::evaluate(*expression, scope{tables});
-  } catch (const parser::EInput& e) {
-    throw queryFailure(query, e);
-  }
-  if (tablesFailure) throw *tablesFailure;
+  rejectWhateverTheRows(query, *expression, tables);
 
   const sqlNames names(tables);
-  const std::string statement = translate(*expression, tables, names, d);
+  std::string statement;
+  try {
+    statement = translate(*expression, tables, names, d);
+  } catch (const failure&) {
+    if (const std::optional<failure> relalgs = relalgError(query, *expression, tables)) throw *relalgs;
+    if (tablesFailure) throw *tablesFailure;
+    throw;
+  }
+  if (tablesFailure) throw *tablesFailure;
   // A write that fails leaves its reason in errno, which nothing after
   // this point sets otherwise.
   errno = 0;

@@ -108,7 +108,7 @@ std::optional<failure> tableProblem(const catalog& tables, const dialect& d,
 
 void writeTables(std::ostream& out, const catalog& tables, const sqlNames& names,
                  const dialect& d) {
-  out << "BEGIN;\n";
+  out << d.preamble << "BEGIN;\n";
   for (const auto& entry : tables) {
     const table& t = *entry.second;
     std::string create;

@@ -18,10 +18,9 @@
 std::optional<failure> tableProblem(const catalog& tables, const dialect& d,
                                     std::string_view contents);
 
-// Writes, in one transaction, a CREATE TABLE for every table of `tables`
-// under the names `names` gives, an INTEGER column for an "int" column and
-// a TEXT one for any other, and INSERTs of its rows in their order. The
-// tables must have passed tableProblem().
+// Writes the dialect's preamble, then, in one transaction, a CREATE TABLE for every table of
+// `tables` under the names `names` gives, an INTEGER column for an "int" column and a TEXT one for
+// any other, and INSERTs of its rows in their order. The tables must have passed tableProblem().
 void writeTables(std::ostream& out, const catalog& tables, const sqlNames& names, const dialect& d);
 
 // Whether a column of relalg's type word `type` is an INTEGER column in

@@ -68,4 +68,17 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenIsStatus1WithTheReason) {
   EXPECT_EQ(r.err, "relalg: standard output: No space left on device\n");
 }
 
+// relalg would hold 10^12 rows for this product; a query that passes
+// relalg-sql's checks is translated from the tables' columns alone, and the
+// engine evaluates it.
+TEST(Translation, AResultTooLargeForRelalgHoldsNothingUp) {
+  std::string input = "product(product(t,t),product(t,t))\n\nt(a int)\n";
+  for (int i = 0; i < 1000; ++i) input += std::to_string(i) + "\n";
+  std::ofstream(scratch() / "large.txt") << input;
+  const programRun r = runCommand("cd " + shellWord(scratch().string()) + " && timeout 60 " +
+                                  shellWord(RELALG_SQL) + " large.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("CROSS JOIN"), std::string::npos);
+}
+
 }  // namespace

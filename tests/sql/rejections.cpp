@@ -55,6 +55,8 @@ const relalgError relalgErrors[] = {
     {"an unknown table deep down comes before relalg-sql's nesting limit",
      repeat("project(", 150) + "emps" + repeat(",a)", 150) + "\n\nt(a int)\n1\n"},
     {"a comparison of a text with an int on rows", "select(t,EQ(a,'x'))\n\nt(a int)\n1\n"},
+    {"an error on rows comes before an unknown table later in the query",
+     "product(select(t,EQ(a,'x')),emps)\n\nt(a int)\n1\n"},
     {"a union of other types where rows meet", "union(a,b)\n\na(x int)\n1\n\nb(x char)\ny\n"},
     {"a minus whose rows meet in a column of other types",
      "minus(a,b)\n\na(x int, y int)\n1,1\n\nb(x int, y char)\n1,z\n"},

@@ -28,6 +28,8 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
+# A signal ends the run through the exit, and so through the cleanup.
+trap 'exit 1' INT TERM
 
 "${as_server[@]}" "$bindir/initdb" -D "$dir/data" -E SQL_ASCII --locale=C -A trust -U postgres \
   >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log"; exit 1; }
