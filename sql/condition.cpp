@@ -14,18 +14,20 @@ const char* const forEveryQuery = " (no row was compared, but SQL checks this fo
 void checkCondition(const node& n, const relation& source, std::size_t depth) {
   // A condition's errors depend on the types of the values, never on the
   // values themselves, so a row of made-up values of the source's types
-  // meets every error any row would.
+  // meets every error any row would. A column of a type word that no value
+  // has holds texts in SQL, and is checked as a char column.
   row made;
-  for (const column& c : source.columns) {
-    if (isIntegerType(c.type))
-      made.appendLiteral(integer::typeWord, "0");
-    else
-      made.appendLiteral(char10::typeWord, "");
+  schema typed = source.columns;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const bool number = isIntegerType(typed[i].type);
+    typed[i].type = number ? integer::typeWord : char10::typeWord;
+    made.appendLiteral(typed[i].type, number ? "0" : "");
   }
   try {
-    parser::condition(n, made, source.columns, nullptr, depth);
-  } catch (const parser::EInput& e) {
-    throw failure{1, e.column, e.message + forEveryQuery};
+    parser::condition(n, made, typed, nullptr, depth);
+  } catch (parser::EInput& e) {
+    e.message += forEveryQuery;
+    throw;
   }
 }
 
@@ -53,7 +55,8 @@ operand resolve(const node& item, const relation& source, std::string_view alias
   const std::string_view word = item.text;
   if (!word.empty() && word[0] == '\'') {
     if (word.find('\0') != std::string_view::npos)
-      throw failure{1, item.column, std::string("this text holds a NUL byte, ") + d.nulReason};
+      throw parser::EInput{std::string("this text holds a NUL byte, ") + d.nulReason, item.column,
+                           item.text.size()};
     operand o{"", true};
     appendString(o.sql, word);
     return o;
@@ -74,9 +77,10 @@ bool isWord(const node& n, std::string_view word) { return n.text == word; }
 void append(std::string& out, const node& n, const relation& source, std::string_view alias,
             const dialect& d, std::size_t depth) {
   if (depth >= d.maxConditionWords) {
-    throw failure{1, n.column,
-                  std::string("the condition is nested too deeply for ") + d.engine + " (at most " +
-                      std::to_string(d.maxConditionWords) + " condition words along one path)"};
+    throw parser::EInput{std::string("the condition is nested too deeply for ") + d.engine +
+                             " (at most " + std::to_string(d.maxConditionWords) +
+                             " condition words along one path)",
+                         n.column, n.text.size()};
   }
   const bool conjunction = isWord(n, "AND");
   if (isWord(n, "NOT")) {

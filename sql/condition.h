@@ -13,7 +13,7 @@
 // AND below NOT below the comparisons), since the brackets are what fills
 // a parser's stack.
 
-// Raises the failure relalg would raise for the condition at `n` on a row
+// Raises the parser::EInput relalg would raise for the condition at `n` on a row
 // of `source`, if any: relalg tests a condition only on rows, and none may
 // have come, but SQL checks it for every query. `depth` counts the levels
 // above `n`, as relalg counts them.
@@ -21,7 +21,7 @@ void checkCondition(const node& n, const relation& source, std::size_t depth);
 
 // Appends to `out` the SQL form of the condition at `n`, which passed
 // checkCondition(), over the columns of `source` read through `alias`.
-// Raises a failure for a condition nested deeper than `d` takes, or a text
+// Raises parser::EInput for a condition nested deeper than `d` takes, or a text
 // with a NUL byte.
 void appendCondition(std::string& out, const node& n, const relation& source,
                      std::string_view alias, const dialect& d);

@@ -55,10 +55,12 @@ failure atColumn(std::string_view contents, const table& t, std::size_t position
                  std::string message) {
   const block b = lastBlock(contents, t.name());
   lineReader reader(b.rest);
-  const tree header(reader.read().text, '(', ')', ',');
+  const std::string_view line = reader.read().text;
+  const tree header(line, '(', ')', ',');
   const node* c = header.root().child(0)->child(position);
   assert(c != nullptr);
-  return {b.headerLine, c->column, std::move(message)};
+  return {b.headerLine, c->column, std::move(message),
+          excerpt::of(line, b.headerLine, c->column, c->text.size())};
 }
 
 failure atNulValue(std::string_view contents, const table& t, std::string message) {
@@ -70,8 +72,11 @@ failure atNulValue(std::string_view contents, const table& t, std::string messag
        current = reader.read()) {
     topLevelItems(current.text, items);
     for (std::size_t i = 0; i < items.size() && i < t.columns().size(); ++i) {
-      if (t.columns()[i].type != "int" && items[i].text.find('\0') != std::string_view::npos)
-        return {b.headerLine + reader.lineNumber() - 1, items[i].column, std::move(message)};
+      if (t.columns()[i].type != "int" && items[i].text.find('\0') != std::string_view::npos) {
+        const std::size_t lineNumber = b.headerLine + reader.lineNumber() - 1;
+        return {lineNumber, items[i].column, std::move(message),
+                excerpt::of(current.text, lineNumber, items[i].column, items[i].text.size())};
+      }
     }
   }
   assert(false && "the table holds no text with a NUL byte");

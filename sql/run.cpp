@@ -104,10 +104,11 @@ void translateInput(std::string contents, const dialect& d, std::ostream& out, w
   std::string statement;
   try {
     statement = translate(*expression, tables, names, d);
-  } catch (const failure&) {
-    if (const std::optional<failure> relalgs = relalgError(query, *expression, tables)) throw *relalgs;
+  } catch (const parser::EInput& e) {
+    if (const std::optional<failure> relalgs = relalgError(query, *expression, tables))
+      throw *relalgs;
     if (tablesFailure) throw *tablesFailure;
-    throw;
+    throw queryFailure(query, e);
   }
   if (tablesFailure) throw *tablesFailure;
   // A write that fails leaves its reason in errno, which nothing after

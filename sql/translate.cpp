@@ -110,9 +110,10 @@ relation translator::of(const node& n, std::size_t depth) {
   else
     return loaded(n);
   if (depth >= d.maxOperators) {
-    throw failure{1, n.column,
-                  std::string("the query is nested too deeply for ") + d.engine + " (at most " +
-                      std::to_string(d.maxOperators) + " operators along one path)"};
+    throw parser::EInput{std::string("the query is nested too deeply for ") + d.engine +
+                             " (at most " + std::to_string(d.maxOperators) +
+                             " operators along one path)",
+                         n.column, n.text.size()};
   }
   return (this->*apply)(n, depth + 1);
 }
@@ -155,9 +156,10 @@ relation translator::product(const node& n, std::size_t depth) {
   relation right = of(*n.child(1), depth);
   schema columns = concat(left.columns, right.columns);
   if (columns.size() > d.maxColumns) {
-    throw failure{1, n.column,
-                  "product gives " + std::to_string(columns.size()) + " columns, more than " +
-                      d.engine + " takes (at most " + std::to_string(d.maxColumns) + ")"};
+    throw parser::EInput{"product gives " + std::to_string(columns.size()) +
+                             " columns, more than " + d.engine + " takes (at most " +
+                             std::to_string(d.maxColumns) + ")",
+                         n.column, n.text.size()};
   }
   // SQLite merges the steps of nested products into one join, which can
   // hold only so many tables; a step kept whole counts as one.
@@ -185,9 +187,10 @@ relation translator::combine(const node& n, std::size_t depth, const char* keywo
   const relation left = of(*n.child(0), depth);
   const relation right = of(*n.child(1), depth);
   if (left.columns != right.columns) {
-    throw failure{1, n.column,
-                  n.getText() + " needs operands with the same column types, but " +
-                      described(left) + " and " + described(right) + " differ" + forEveryQuery};
+    throw parser::EInput{n.getText() + " needs operands with the same column types, but " +
+                             described(left) + " and " + described(right) + " differ" +
+                             forEveryQuery,
+                         n.column, n.text.size()};
   }
   std::string body = "SELECT " + outputColumns(left, "l") + " FROM " + left.from + " AS l " +
                      keyword + " SELECT " + outputColumns(right, "r") + " FROM " + right.from +

@@ -13,7 +13,7 @@
 // result's rows in relalg's order. `expression` is a query that relalg
 // evaluates without error over tables of the names and columns of
 // `tables` but no rows; `names` holds the script's names of the tables.
-// Raises a failure, in relalg's form, for what the statement cannot do: a
+// Raises parser::EInput, as relalg does, for what the statement cannot do: a
 // check that relalg makes only on rows and SQL makes in any case (relalg
 // then fails too, or passed it for want of rows), nesting beyond the
 // engine's limits, more columns than it takes, or a text holding a NUL

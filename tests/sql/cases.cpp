@@ -73,11 +73,21 @@ std::map<std::pair<std::string, std::string>, std::string> refusals() {
   return found;
 }
 
-std::optional<std::string> expectedRefusal(const std::string& name, const dialect& d) {
+// What relalg-sql writes to standard error for a case it refuses: the whole
+// text, or for a case of refused.txt only the message line, which the line
+// with a caret then follows.
+struct expectedRefusal {
+  std::string text;
+  bool whole;
+};
+
+std::optional<expectedRefusal> refusalOf(const std::string& name, const dialect& d) {
   static const auto table = refusals();
   const auto listed = table.find({name, d.option});
-  if (listed != table.end()) return listed->second;
-  return readText(sourceDir / name / (std::string(d.option) + ".stderr"));
+  if (listed != table.end()) return expectedRefusal{listed->second, false};
+  if (auto text = readText(sourceDir / name / (std::string(d.option) + ".stderr")))
+    return expectedRefusal{std::move(*text), true};
+  return std::nullopt;
 }
 
 std::string testName(std::string name) {
@@ -96,19 +106,27 @@ void checkCase(const dialect& d, const std::string& name) {
       << readText(source / "output-before.txt").value_or(untouched);
   const std::string input = *inputOf(source);
 
-  const std::optional<std::string> refusal = expectedRefusal(name, d);
+  const std::optional<expectedRefusal> refusal = refusalOf(name, d);
   const relalgOutcome relalg = relalgOn(dir, input);
   if (!refusal && relalg.status == 0) {
     expectRelalgsRows(d, dir, input, name);
     return;
   }
-  if (refusal) {
-    EXPECT_EQ(relalg.status, 0) << "relalg rejects the case itself";
-  }
   const programRun sql = runRelalgSql(dir, {"--dialect", d.option, input});
-  EXPECT_EQ(sql.status, refusal ? 2 : relalg.status);
-  EXPECT_EQ(sql.err, refusal.value_or(relalg.err));
   EXPECT_EQ(sql.out, "");
+  if (!refusal) {
+    EXPECT_EQ(sql.status, relalg.status);
+    EXPECT_EQ(sql.err, relalg.err);
+    return;
+  }
+  EXPECT_EQ(relalg.status, 0) << "relalg rejects the case itself";
+  EXPECT_EQ(sql.status, 2);
+  if (refusal->whole) {
+    EXPECT_EQ(sql.err, refusal->text);
+  } else {
+    EXPECT_EQ(sql.err.substr(0, sql.err.find('\n') + 1), refusal->text);
+    EXPECT_NE(sql.err.find('^', refusal->text.size()), std::string::npos) << sql.err;
+  }
 }
 
 struct param {

@@ -8,6 +8,7 @@
 // seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,7 @@ namespace {
 constexpr int batches = 12;
 constexpr int queriesPerBatch = 250;
 const std::string marker = "#query ";
-const std::string everyQuery = " (no row was compared, but SQL checks this for every query)\n";
+const std::string everyQuery = " (no row was compared, but SQL checks this for every query)";
 
 std::uint32_t seed() {
   const char* chosen = std::getenv("RELALG_SQL_SEED");
@@ -87,7 +88,12 @@ TEST_P(Differential, EnginesGiveRelalgsRows) {
       }
       if (status != 0) {
         ++refused;
-        EXPECT_TRUE(err.str().ends_with(everyQuery)) << query << "\n" << err.str();
+        // relalg's warnings, then the message and the line it names.
+        const std::string text = err.str();
+        EXPECT_TRUE(text.starts_with(relalg.err)) << query << "\n" << text;
+        const std::size_t start = std::min(relalg.err.size(), text.size());
+        const std::string message = text.substr(start, text.find('\n', start) - start);
+        EXPECT_TRUE(message.ends_with(everyQuery)) << query << "\n" << text;
         continue;
       }
       const std::string script = out.str();

@@ -153,17 +153,23 @@ const refusal refusals[] = {
 TEST(Refusals, NameThePlaceAndWhy) {
   for (const refusal& r : refusals) {
     const fs::path dir = folderFor(r.input);
-    ASSERT_EQ(relalgOn(dir, "input.txt").status, 0) << r.what << ": relalg rejects the input";
+    const relalgOutcome relalg = relalgOn(dir, "input.txt");
+    ASSERT_EQ(relalg.status, 0) << r.what << ": relalg rejects the input";
     for (const dialect* d : {&sqliteDialect, &postgresDialect}) {
       const std::string& expected =
           d == &sqliteDialect || r.postgres == "same" ? r.sqlite : r.postgres;
       const programRun sql = runRelalgSql(dir, {"--dialect", d->option, "input.txt"});
       if (expected.empty()) {
         EXPECT_EQ(sql.status, 0) << r.what << ", " << d->option << ": " << sql.err;
-        EXPECT_EQ(sql.err, "") << r.what << ", " << d->option;
+        EXPECT_EQ(sql.err, relalg.err) << r.what << ", " << d->option;  // its warnings, if any
       } else {
         EXPECT_EQ(sql.status, 2) << r.what << ", " << d->option;
-        EXPECT_EQ(sql.err, "relalg: input.txt:" + expected + "\n") << r.what << ", " << d->option;
+        // The message, then the line it names, as relalg shows a line.
+        const std::string line = expected.substr(0, expected.find(':'));
+        EXPECT_TRUE(sql.err.starts_with("relalg: input.txt:" + expected + "\n " + line + " | "))
+            << r.what << ", " << d->option << ": " << sql.err;
+        EXPECT_NE(sql.err.find('^', expected.size()), std::string::npos)
+            << r.what << ", " << d->option;
         EXPECT_EQ(sql.out, "") << r.what << ", " << d->option;
       }
     }
