@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <optional>
+#include <utility>
 
 #include "driver/failure.h"
 #include "field/field.h"
@@ -17,11 +18,12 @@ void checkCondition(const node& n, const relation& source, std::size_t depth) {
   // meets every error any row would. A column of a type word that no value
   // has holds texts in SQL, and is checked as a char column.
   row made;
-  schema typed = source.columns;
-  for (std::size_t i = 0; i < typed.size(); ++i) {
-    const bool number = isIntegerType(typed[i].type);
-    typed[i].type = number ? integer::typeWord : char10::typeWord;
-    made.appendLiteral(typed[i].type, number ? "0" : "");
+  schema typed;
+  for (column c : source.columns) {
+    const bool number = isIntegerType(c.type);
+    c.type = number ? integer::typeWord : char10::typeWord;
+    made.appendLiteral(c.type, number ? "0" : "");
+    typed.append(std::move(c));
   }
   try {
     parser::condition(n, made, typed, nullptr, depth);

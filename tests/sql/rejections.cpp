@@ -165,9 +165,12 @@ TEST(Refusals, NameThePlaceAndWhy) {
       } else {
         EXPECT_EQ(sql.status, 2) << r.what << ", " << d->option;
         // The message, then the line it names, as relalg shows a line.
-        const std::string line = expected.substr(0, expected.find(':'));
-        EXPECT_TRUE(sql.err.starts_with("relalg: input.txt:" + expected + "\n " + line + " | "))
-            << r.what << ", " << d->option << ": " << sql.err;
+        std::string start = "relalg: input.txt:";
+        start += expected;
+        start += "\n ";
+        start += expected.substr(0, expected.find(':'));
+        start += " | ";
+        EXPECT_TRUE(sql.err.starts_with(start)) << r.what << ", " << d->option << ": " << sql.err;
         EXPECT_NE(sql.err.find('^', expected.size()), std::string::npos)
             << r.what << ", " << d->option;
         EXPECT_EQ(sql.out, "") << r.what << ", " << d->option;
