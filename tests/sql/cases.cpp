@@ -73,21 +73,13 @@ std::map<std::pair<std::string, std::string>, std::string> refusals() {
   return found;
 }
 
-// What relalg-sql writes to standard error for a case it refuses: the whole
-// text, or for a case of refused.txt only the message line, which the line
-// with a caret then follows.
-struct expectedRefusal {
-  std::string text;
-  bool whole;
-};
-
-std::optional<expectedRefusal> refusalOf(const std::string& name, const dialect& d) {
+// What relalg-sql writes to standard error for a case it refuses: the
+// message line of refused.txt, or the whole text of the case's file.
+std::optional<std::string> expectedRefusal(const std::string& name, const dialect& d) {
   static const auto table = refusals();
   const auto listed = table.find({name, d.option});
-  if (listed != table.end()) return expectedRefusal{listed->second, false};
-  if (auto text = readText(sourceDir / name / (std::string(d.option) + ".stderr")))
-    return expectedRefusal{std::move(*text), true};
-  return std::nullopt;
+  if (listed != table.end()) return listed->second;
+  return readText(sourceDir / name / (std::string(d.option) + ".stderr"));
 }
 
 std::string testName(std::string name) {
@@ -106,7 +98,7 @@ void checkCase(const dialect& d, const std::string& name) {
       << readText(source / "output-before.txt").value_or(untouched);
   const std::string input = *inputOf(source);
 
-  const std::optional<expectedRefusal> refusal = refusalOf(name, d);
+  const std::optional<std::string> refusal = expectedRefusal(name, d);
   const relalgOutcome relalg = relalgOn(dir, input);
   if (!refusal && relalg.status == 0) {
     expectRelalgsRows(d, dir, input, name);
@@ -121,11 +113,13 @@ void checkCase(const dialect& d, const std::string& name) {
   }
   EXPECT_EQ(relalg.status, 0) << "relalg rejects the case itself";
   EXPECT_EQ(sql.status, 2);
-  if (refusal->whole) {
-    EXPECT_EQ(sql.err, refusal->text);
+  // Every refusal shows its line with a caret, so an expectation of one
+  // line is the message line alone.
+  if (refusal->find('\n') + 1 < refusal->size()) {
+    EXPECT_EQ(sql.err, *refusal);
   } else {
-    EXPECT_EQ(sql.err.substr(0, sql.err.find('\n') + 1), refusal->text);
-    EXPECT_NE(sql.err.find('^', refusal->text.size()), std::string::npos) << sql.err;
+    EXPECT_EQ(sql.err.substr(0, sql.err.find('\n') + 1), *refusal);
+    EXPECT_NE(sql.err.find('^', refusal->size()), std::string::npos) << sql.err;
   }
 }
 
