@@ -1,12 +1,43 @@
 #include "field/field.h"
 
 #include <charconv>
+#include <new>
 #include <utility>
 
 const std::string char10::typeWord = "char";
 const std::string integer::typeWord = "int";
 
-char10::char10(std::string text) : value(std::move(text)) {}
+char10::char10(std::string_view text) : length(0), bytes{} {
+  if (text.size() > largestText) throw std::bad_alloc();
+  if (text.size() > inPlaceBytes) {
+    char* copy = new char[text.size()];
+    std::memcpy(copy, text.data(), text.size());
+    std::memcpy(bytes + pointerOffset, &copy, sizeof copy);
+  } else if (!text.empty()) {
+    std::memcpy(bytes, text.data(), text.size());
+  }
+  length = static_cast<std::uint32_t>(text.size());
+}
+
+char10::char10(borrowed text) : length(0), bytes{} {
+  const std::string_view kept = text.kept;
+  if (kept.size() > largestText) throw std::bad_alloc();
+  if (kept.size() > inPlaceBytes) {
+    const char* start = kept.data();
+    std::memcpy(bytes + pointerOffset, &start, sizeof start);
+    length = static_cast<std::uint32_t>(kept.size()) | notOwned;
+  } else {
+    if (!kept.empty()) std::memcpy(bytes, kept.data(), kept.size());
+    length = static_cast<std::uint32_t>(kept.size());
+  }
+}
+
+char10::~char10() {
+  if ((length & notOwned) != 0 || length <= inPlaceBytes) return;
+  char* text = nullptr;
+  std::memcpy(&text, bytes + pointerOffset, sizeof text);
+  delete[] text;
+}
 
 integer::integer(std::int32_t number) : value(number) {}
 
@@ -33,11 +64,11 @@ int compare(const field& left, const field& right) {
   }
   // std::string compares through char_traits<char>, which orders bytes as
   // unsigned values, and a prefix comes first.
-  return static_cast<const char10&>(left).value.compare(static_cast<const char10&>(right).value);
+  return static_cast<const char10&>(left).value().compare(static_cast<const char10&>(right).value());
 }
 
 std::string_view textOf(const field& value, digitBuffer& digits) {
-  if (&value.type() == &char10::typeWord) return static_cast<const char10&>(value).value;
+  if (&value.type() == &char10::typeWord) return static_cast<const char10&>(value).value();
   char* const end =
       std::to_chars(digits, digits + sizeof digits, static_cast<const integer&>(value).value).ptr;
   return {digits, static_cast<std::size_t>(end - digits)};

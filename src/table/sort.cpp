@@ -17,7 +17,7 @@ std::uint64_t keyOf(const row& r) {
     const auto number = static_cast<std::uint32_t>(static_cast<const integer&>(first).value);
     return number ^ 0x80000000U;
   }
-  const std::string& text = static_cast<const char10&>(first).value;
+  const std::string_view text = static_cast<const char10&>(first).value();
   std::uint64_t key = 0;
   for (std::size_t i = 0; i < 8; ++i)
     key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0U);
