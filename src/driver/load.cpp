@@ -1,6 +1,7 @@
 #include "driver/load.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <new>
@@ -14,6 +15,7 @@
 #include "parser/parser.h"
 #include "parser/shown.h"
 #include "parser/suggest.h"
+#include "table/sort.h"
 #include "tree/items.h"
 #include "tree/tree.h"
 
@@ -196,6 +198,61 @@ std::unique_ptr<row> loadRow(const table& t, const header& h, std::string_view l
   }
 }
 
+// A row line that passed its checks, waiting for its block to be sorted:
+// the key of its first value (sortKey) and where the line starts in the
+// input, which outlives loading. The line ends at the next line feed.
+struct stagedRow {
+  std::uint64_t key;
+  const char* line;
+};
+
+// The text of the staged line at `start`, without its line end, as
+// lineReader gives it.
+std::string_view stagedLine(const char* start) {
+  const char* end = start;
+  while (*end != '\n') ++end;
+  if (end != start && end[-1] == '\r') --end;
+  return {start, static_cast<std::size_t>(end - start)};
+}
+
+// How many row lines follow in the block `reader` is in: the room to
+// reserve for them, so that the staged rows are not moved as they grow.
+std::size_t rowLinesAhead(lineReader reader) {
+  std::size_t n = 0;
+  for (lineReader::line l = reader.read(); l.complete && !l.text.empty(); l = reader.read()) ++n;
+  return n;
+}
+
+// Fills `t` with the rows of its staged lines in row order. Rows are made
+// again from their lines a few at a time: one for a key no other row has,
+// all rows of a key that several have, sorted among themselves. `items` is
+// room for a line's items.
+void fillInOrder(table& t, std::vector<stagedRow>& staged, std::vector<item>& items) {
+  // Equal keys keep the order of their lines, which the stable sort of a
+  // run of them then keeps among equal rows.
+  std::sort(staged.begin(), staged.end(), [](const stagedRow& a, const stagedRow& b) {
+    return a.key != b.key ? a.key < b.key : a.line < b.line;
+  });
+  const schema& columns = t.columns();
+  std::vector<std::unique_ptr<row>> run;
+  std::size_t handed = 0;
+  std::size_t next = 0;
+  t.fillFrom([&]() -> const row* {
+    if (handed == run.size()) {
+      run.clear();
+      handed = 0;
+      if (next == staged.size()) return nullptr;
+      const std::uint64_t key = staged[next].key;
+      for (; next < staged.size() && staged[next].key == key; ++next) {
+        topLevelItems(stagedLine(staged[next].line), items);
+        run.push_back(parser::makeRow(columns, items));
+      }
+      if (run.size() > 1) sortRows(run);
+    }
+    return run[handed++].get();
+  });
+}
+
 // Reads lines until one is not blank or the end of the file comes first.
 lineReader::line skipBlankLines(lineReader& reader) {
   lineReader::line current = reader.read();
@@ -265,14 +322,19 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns) {
     slot = std::make_unique<table>(tableNode->getText(), parser::makeSchema(*tableNode));
     table& t = *slot;
     // Each row passes the check of table::insert when its line is read, so
-    // errors arise at the same line as with insertion row by row; a row
-    // equal to an earlier one is then dropped with its values.
-    std::vector<std::unique_ptr<row>> rows;
+    // errors arise at the same line as with insertion row by row; only its
+    // sort key and its line are kept, and the rows are made again in order
+    // into the table's storage once the block has been read.
+    std::vector<stagedRow> staged;
+    staged.reserve(rowLinesAhead(reader));
     std::vector<item> items;
     for (current = reader.read(); current.complete && !current.text.empty();
-         current = reader.read())
-      rows.push_back(loadRow(t, h, current.text, reader.lineNumber(), items, warns));
-    t.fill(std::move(rows));
+         current = reader.read()) {
+      const std::unique_ptr<row> checked =
+          loadRow(t, h, current.text, reader.lineNumber(), items, warns);
+      staged.push_back({sortKey(*checked), current.text.data()});
+    }
+    fillInOrder(t, staged, items);
     if (current.complete) current = skipBlankLines(reader);
   }
   if (!current.text.empty()) {

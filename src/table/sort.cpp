@@ -4,13 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace {
-
-// A number that orders like the row's first value: keys that differ order
-// their rows, equal keys leave the order to rowLess. An integer maps to its
-// number shifted to unsigned; a text to its first eight bytes read as a
-// big-endian number, zeros filling a shorter text.
-std::uint64_t keyOf(const row& r) {
+// An integer maps to its number shifted to unsigned; a text to its first
+// eight bytes read as a big-endian number, zeros filling a shorter text.
+std::uint64_t sortKey(const row& r) {
   if (r.size() == 0) return 0;
   const field& first = *r[0];
   if (&first.type() == &integer::typeWord) {
@@ -24,6 +20,8 @@ std::uint64_t keyOf(const row& r) {
   return key;
 }
 
+namespace {
+
 struct keyed {
   std::uint64_t key;
   std::size_t index;
@@ -33,7 +31,7 @@ struct keyed {
 
 void sortRows(std::vector<std::unique_ptr<row>>& rows) {
   std::vector<keyed> order(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) order[i] = {keyOf(*rows[i]), i};
+  for (std::size_t i = 0; i < rows.size(); ++i) order[i] = {sortKey(*rows[i]), i};
   std::stable_sort(order.begin(), order.end(), [&rows](const keyed& a, const keyed& b) {
     if (a.key != b.key) return a.key < b.key;
     return rowLess()(rows[a.index].get(), rows[b.index].get());

@@ -62,17 +62,9 @@ void table::append(row* r) {
 }
 
 void table::fill(std::vector<std::unique_ptr<row>> loaded) {
-  assert(rows_.empty() && owner == valueOwner::table);
   sortRows(loaded);
-  for (auto& r : loaded) {
-    assert(fits(*r));
-    // The stable sort put the first of equal rows first, so a row that is
-    // not greater than the last one taken is a later duplicate.
-    if (rows_.empty() || rowLess()(rows_.back(), r.get())) {
-      rows_.append(r.get());
-      static_cast<void>(r.release());  // the table owns it now
-    }
-  }
+  auto next = loaded.begin();
+  fillFrom([&]() -> const row* { return next == loaded.end() ? nullptr : (next++)->get(); });
 }
 
 view::view(std::string viewName, schema viewColumns)

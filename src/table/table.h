@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "table/copier.h"
 #include "table/row.h"
 #include "table/rowset.h"
 #include "table/schema.h"
+#include "table/storage.h"
 
 // A relation: a name, a schema and a sorted, duplicate-free set of rows that
 // all fit the schema. A table owns its row containers. Whether it also owns
@@ -17,6 +19,11 @@
 // deletes them with its rows; a `view` never does. Because the table itself
 // knows, deleting a view through a `table` pointer is as safe as deleting it
 // as a view.
+//
+// A loaded table holds two kinds of rows. Those it was filled with lie,
+// values and all, in its own storage, in row order, and go all at once with
+// the table; a row given to insert() is the caller's heap container, which
+// the table deletes with its values.
 class table {
  public:
   // Raised when a row does not fit a table's schema.
@@ -52,11 +59,20 @@ class table {
   // Takes `r`, which fits the schema and is greater than every stored row,
   // at the end of the row set: one step, no comparison.
   void append(row* r);
-  // Fills an empty loaded table with `loaded`, rows that each fit the
-  // schema: sorts them, keeps the first of equal rows and deletes the
-  // others with their values. Sorting first turns each insertion into an
-  // append instead of a descent to a random place per row.
+  // Fills an empty loaded table with copies of `loaded`, rows that each fit
+  // the schema, made in the table's storage: sorts them, copies one of each
+  // run of equal rows, and deletes `loaded` with their values. Sorting first
+  // turns each insertion into an append instead of a descent to a random
+  // place per row.
   void fill(std::vector<std::unique_ptr<row>> loaded);
+  // Fills an empty loaded table from next(), called until it returns
+  // nullptr: each row it returns fits the schema and is not less than the
+  // one before, and stays the caller's. A row equal to the one before is
+  // skipped; every other row is copied, with its values, into the table's
+  // storage. Raises std::bad_alloc when memory runs out, keeping the rows
+  // copied by then.
+  template <class source>
+  void fillFrom(source&& next);
 
   // Whether `r` passes the check of insert() and remove(): as many values
   // as columns, each reporting its column's type word.
@@ -85,6 +101,8 @@ class table {
   std::string name_;
   schema columns_;
   valueOwner owner;
+  // Where the rows a loaded table was filled with lie.
+  storage memory;
   // Per column, the type word a value must report (the static word of its
   // class, compared by address), or nullptr for a word no value has; kept
   // in step with the schema by setSchema().
@@ -138,6 +156,21 @@ void forEachRow(const rowSet& rows, visitor&& visit) {
       ++near;
     }
     visit(r);
+  }
+}
+
+template <class source>
+void table::fillFrom(source&& next) {
+  assert(rows_.empty() && owner == valueOwner::table);
+  rowCopier copier(memory, columns_.size());
+  for (const row* r = next(); r != nullptr; r = next()) {
+    assert(fits(*r));
+    if (!rows_.empty()) {
+      const int order = compareRows(*rows_.back(), *r);
+      assert(order <= 0 && "rows come in ascending order");
+      if (order == 0) continue;
+    }
+    rows_.append(copier.copy(*r));
   }
 }
 
