@@ -46,14 +46,10 @@ std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t
   std::optional<compiledCondition> test;
   if (!source->rows().empty())
     test.emplace(*n.child(1), columns, depth, *source->rows().front(), in.watch);
-  source->drain([&](row* r) {
-    // The rows come in ascending order and fit the copied schema, so each
-    // kept one goes at the end of the result.
-    if (test->holds(*r, in.watch))
-      result->append(r);
-    else
-      releaseRow()(r);
-  });
+  // The rows come in ascending order and fit the copied schema, so each
+  // kept one goes at the end of the result.
+  source->keepIf([&](const row& r) { return test->holds(r, in.watch); },
+                 [&](row* r) { result->append(r); });
   return result;
 }
 

@@ -40,6 +40,7 @@ bool table::fits(const row& r) const {
 
 bool table::insert(row* r) {
   if (!fits(*r)) throw EBadScheme();
+  ownRows();
   return rows_.insert(r);
 }
 
@@ -49,6 +50,7 @@ void table::remove(const row* r) {
 }
 
 row* table::extract(const row* r) {
+  ownRows();
   const auto found = rows_.find(r);
   if (found == rows_.end()) return nullptr;
   row* stored = *found;
@@ -58,6 +60,7 @@ row* table::extract(const row* r) {
 
 void table::append(row* r) {
   assert(fits(*r));
+  ownRows();
   rows_.append(r);
 }
 
@@ -70,14 +73,36 @@ void table::fill(std::vector<std::unique_ptr<row>> loaded) {
 view::view(std::string viewName, schema viewColumns)
     : table(std::move(viewName), std::move(viewColumns), valueOwner::elsewhere) {}
 
-view::view(const table& source) : view(source.name(), source.getSchema()) {
-  const std::size_t width = columns().size();
-  forEachRow(source.rows(), [&](const row* from) {
-    borrowedRow copy(new row);
-    copy->reserve(width);
-    for (std::size_t i = 0; i < width; ++i) copy->append((*from)[i]);
+borrowedRow copyOf(const row& from) {
+  borrowedRow copy(new row);
+  copy->reserve(from.size());
+  for (field* value : from.values) copy->append(value);
+  return copy;
+}
+
+void table::showRowsOf(const table& source) { shown = &source.rows_; }
+
+void table::ownRows() {
+  if (shown == &rows_) return;
+  assert(rows_.empty());
+  // The copies go straight into rows_, where the destructor finds them if
+  // memory runs out halfway.
+  forEachRow(*shown, [&](const row* from) {
+    borrowedRow copy = copyOf(*from);
     // The source's rows come in ascending order, none equal to another.
     rows_.append(copy.get());
     static_cast<void>(copy.release());
   });
+  shown = &rows_;
+}
+
+view::view(const table& source) : view(source.name(), source.getSchema()) {
+  showRowsOf(source);
+  ownRows();
+}
+
+std::unique_ptr<view> view::over(const table& source) {
+  auto standing = std::make_unique<view>(source.name(), source.getSchema());
+  standing->showRowsOf(source);
+  return standing;
 }

@@ -42,7 +42,9 @@ class table {
   schema getSchema() const { return columns_; }
   const schema& columns() const { return columns_; }
   void setSchema(schema s);
-  const rowSet& rows() const { return rows_; }
+  // The rows: the table's own, or for a view that stands for a loaded
+  // table (view::over), that table's.
+  const rowSet& rows() const { return *shown; }
 
   // Takes `r` into the row set unless an equal row is already there. Returns
   // true when it did; the table then owns `r`. On false the table is
@@ -94,6 +96,15 @@ class table {
   // Releases `r` as this table's rows are released: with its values when
   // the table owns them, as a container only otherwise.
   void dispose(row* r) const;
+  // Makes the rows of `source` the rows this view shows, without taking
+  // their containers over. `source` must outlive the view or its next call
+  // to ownRows().
+  void showRowsOf(const table& source);
+  // Gives a view that shows another table's rows containers of its own:
+  // one new container per row, sharing the values. Every operation that
+  // changes the rows calls it first, so that a query never changes a
+  // loaded table.
+  void ownRows();
 
   rowSet rows_;
 
@@ -101,6 +112,8 @@ class table {
   std::string name_;
   schema columns_;
   valueOwner owner;
+  // The rows shown: rows_, or those of the table a view stands for.
+  const rowSet* shown = &rows_;
   // Where the rows a loaded table was filled with lie.
   storage memory;
   // Per column, the type word a value must report (the static word of its
@@ -111,21 +124,43 @@ class table {
 
 // What evaluation produces: a table that owns its row containers but never
 // their values, which stay with the loaded tables whose rows made them.
+//
+// A view made by over() stands for a loaded table: until its rows are
+// changed it shows that table's row containers themselves, owns none and
+// releases none, so that naming a table in a query costs nothing per row.
+// Whatever changes its rows first gives it containers of its own, copies
+// sharing the values, as a view copied from the table has.
 class view : public table {
  public:
   view(std::string viewName, schema viewColumns);
   // A copy sharing the values of `source`: one new container per row.
   explicit view(const table& source);
+  // A view that stands for `source`, which must outlive it: its name and
+  // schema copied, its rows those of `source` until they are changed.
+  static std::unique_ptr<view> over(const table& source);
 
   // Takes the whole row set out, leaving the view empty: the caller owns
   // the containers until it hands them back or releases them.
-  rowSet takeRows() { return std::move(rows_); }
+  rowSet takeRows() {
+    ownRows();
+    return std::move(rows_);
+  }
   // Makes `rows` the row set of this empty view, which then owns their
   // containers. The rows must be in order and fit the schema.
   void setRows(rowSet rows) {
-    assert(rows_.empty());
+    assert(rows().empty());
     rows_ = std::move(rows);
+    showRowsOf(*this);
   }
+
+  // Hands take(r) every row for which keep(*r) holds, smallest first, and
+  // leaves the view empty; the other rows are released. take() must take
+  // the container over or raise without taking it; when keep() or take()
+  // raises, the rows not yet handed over are released and the error
+  // passes. A view that stands for a table hands over copies of the kept
+  // rows, made as they are handed, and never copies the others.
+  template <class test, class taker>
+  void keepIf(test&& keep, taker&& take);
 
   // Hands every row to take(r), smallest first, and leaves the view empty:
   // what taking out the first row again and again does, without moving the
@@ -135,6 +170,10 @@ class view : public table {
   template <class taker>
   void drain(taker&& take);
 };
+
+// A new container holding the value pointers of `from`, which stay where
+// they are.
+borrowedRow copyOf(const row& from);
 
 // Calls visit(r) for every row of `rows` in order. The rows and values of a
 // large table lie all over memory; asking for the containers a few rows
@@ -174,8 +213,30 @@ void table::fillFrom(source&& next) {
   }
 }
 
+template <class test, class taker>
+void view::keepIf(test&& keep, taker&& take) {
+  if (&rows() != &rows_) {
+    const rowSet& standing = rows();
+    showRowsOf(*this);
+    forEachRow(standing, [&](const row* r) {
+      if (!keep(*r)) return;
+      borrowedRow copy(copyOf(*r));
+      take(copy.get());
+      static_cast<void>(copy.release());
+    });
+    return;
+  }
+  drain([&](row* r) {
+    if (keep(*r))
+      take(r);
+    else
+      releaseRow()(r);
+  });
+}
+
 template <class taker>
 void view::drain(taker&& take) {
+  ownRows();
   auto next = rows_.begin();
   try {
     for (; next != rows_.end(); ++next) take(*next);
@@ -247,7 +308,7 @@ void table::render(writer&& sink) const {
   gather("(");
   renderSchema(columns_, gather);
   gather(")\n");
-  forEachRow(rows_, [&](const row* r) {
+  forEachRow(rows(), [&](const row* r) {
     renderRow(*r, gather);
     gather("\n");
   });
