@@ -228,6 +228,7 @@ std::size_t rowLinesAhead(lineReader reader) {
 // all rows of a key that several have, sorted among themselves. `items` is
 // room for a line's items.
 void fillInOrder(table& t, std::vector<stagedRow>& staged, std::vector<item>& items) {
+  constexpr std::size_t linesAhead = 8;
   // Equal keys keep the order of their lines, which the stable sort of a
   // run of them then keeps among equal rows.
   std::sort(staged.begin(), staged.end(), [](const stagedRow& a, const stagedRow& b) {
@@ -244,6 +245,9 @@ void fillInOrder(table& t, std::vector<stagedRow>& staged, std::vector<item>& it
       if (next == staged.size()) return nullptr;
       const std::uint64_t key = staged[next].key;
       for (; next < staged.size() && staged[next].key == key; ++next) {
+        // The lines are met in row order, all over the input: asking for
+        // one a few rows ahead lets its load overlap with the work on this.
+        if (next + linesAhead < staged.size()) __builtin_prefetch(staged[next + linesAhead].line);
         topLevelItems(stagedLine(staged[next].line), items);
         run.push_back(parser::makeRow(columns, items));
       }
