@@ -5,40 +5,12 @@
 #include <new>
 
 #include "field/blocks.h"
-
-#ifdef RELALG_BLOCKS_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
-#ifdef RELALG_VALGRIND
-#include <valgrind/memcheck.h>
-#endif
+#include "field/checked_memory.h"
 
 namespace {
 
 constexpr std::size_t grain = alignof(void*);
 constexpr std::size_t rounded(std::size_t size) { return (size + grain - 1) / grain * grain; }
-
-#if defined(RELALG_BLOCKS_CHECKED) && !defined(RELALG_PLAIN_ALLOCATION)
-void hide([[maybe_unused]] void* space, [[maybe_unused]] std::size_t bytes) {
-#ifdef RELALG_BLOCKS_ASAN
-  ASAN_POISON_MEMORY_REGION(space, bytes);
-#endif
-#ifdef RELALG_VALGRIND
-  VALGRIND_MAKE_MEM_NOACCESS(space, bytes);
-#endif
-}
-void show([[maybe_unused]] void* space, [[maybe_unused]] std::size_t bytes) {
-#ifdef RELALG_BLOCKS_ASAN
-  ASAN_UNPOISON_MEMORY_REGION(space, bytes);
-#endif
-#ifdef RELALG_VALGRIND
-  VALGRIND_MAKE_MEM_UNDEFINED(space, bytes);
-#endif
-}
-#else
-void hide(void* /*space*/, std::size_t /*bytes*/) {}
-void show(void* /*space*/, std::size_t /*bytes*/) {}
-#endif
 
 }  // namespace
 
@@ -47,7 +19,7 @@ storage::~storage() {
     chunk* done = last;
     last = done->previous;
     // The checkers see the whole chunk freed, hidden parts included.
-    show(done, done->bytes);
+    checkedMemory::showUnset(done, done->bytes);
     ::operator delete(done);
   }
 }
@@ -62,17 +34,18 @@ char* storage::addChunk(std::size_t bytes, bool own) {
   if (!own) {
     cursor = start;
     limit = start + bytes;
-    hide(start, bytes);
+    checkedMemory::hide(start, bytes);
   }
   return start;
 }
 
 void* storage::take(std::size_t bytes) {
   assert(bytes > 0);
-  const std::size_t size = rounded(bytes);
 #ifdef RELALG_PLAIN_ALLOCATION
-  return addChunk(size, true);
+  // Exactly as many bytes as asked for, so that one more is out of bounds.
+  return addChunk(bytes, true);
 #else
+  const std::size_t size = rounded(bytes);
   if (static_cast<std::size_t>(limit - cursor) < size) {
     if (size > largestChunk / 4) return addChunk(size, true);
     // The chunk is used up as far as it goes; what is left is too short.
@@ -81,7 +54,7 @@ void* storage::take(std::size_t bytes) {
   }
   char* piece = cursor;
   cursor += size;
-  show(piece, bytes);
+  checkedMemory::showUnset(piece, bytes);
   return piece;
 #endif
 }

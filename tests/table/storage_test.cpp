@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "field/blocks.h"
 #include "table/copier.h"
 #include "table/table.h"
+
+#ifdef RELALG_VALGRIND
+#include <valgrind/memcheck.h>
+#endif
 
 namespace {
 
@@ -200,5 +205,47 @@ TEST(View, KeepIfOverATableCopiesOnlyTheKeptRows) {
   }
   EXPECT_EQ(std::vector<const row*>(t.rows().begin(), t.rows().end()), tableRows);
 }
+
+#ifdef RELALG_BLOCKS_ASAN
+
+// A piece is its bytes and no more, and goes with its storage: AddressSanitizer
+// reports a read past its end or after the storage went, whether the pieces
+// come from chunks or each from operator new.
+TEST(StorageDeathTest, AsanReportsMisusedPieces) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        storage s;
+        auto* piece = static_cast<volatile char*>(s.take(20));
+        static_cast<void>(piece[20]);
+      },
+      "AddressSanitizer: .*READ of size 1");
+  EXPECT_DEATH(
+      {
+        volatile char* piece = nullptr;
+        {
+          storage s;
+          piece = static_cast<volatile char*>(s.take(16));
+        }
+        static_cast<void>(piece[0]);
+      },
+      "AddressSanitizer: heap-use-after-free");
+}
+
+#endif
+
+#ifdef RELALG_VALGRIND
+
+// tests/field/memcheck_pools.sh runs this under valgrind.
+TEST(MemcheckSeesPools, ReadPastAStoragePiece) {
+  if (RUNNING_ON_VALGRIND == 0) GTEST_SKIP() << "needs valgrind";
+  storage s;
+  auto* piece = static_cast<volatile char*>(s.take(20));
+  const unsigned before = VALGRIND_COUNT_ERRORS;
+  static_cast<void>(piece[20]);
+  EXPECT_EQ(VALGRIND_COUNT_ERRORS, before + 1);
+}
+
+#endif
 
 }  // namespace
