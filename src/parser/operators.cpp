@@ -163,6 +163,8 @@ std::unique_ptr<view> parser::unite(const node& n, const scope& in, std::size_t 
   // Moving the right rows in one by one, the first would fail the check of
   // table::insert if any does: all have the right operand's schema.
   if (!left->fits(*right->rows().front())) throw mismatch(n, *left, *right);
+  left->ownRows();
+  right->ownRows();
   rowSet leftRows = left->takeRows();
   rowSet rightRows = right->takeRows();
   left->setRows(mergeRows(leftRows, rightRows, keep::both));
@@ -190,6 +192,8 @@ std::unique_ptr<view> parser::minus(const node& n, const scope& in, std::size_t 
     if (prefixesMeet(left->rows(), right->rows(), same)) throw mismatch(n, *left, *right);
     return left;
   }
+  left->ownRows();
+  right->ownRows();
   rowSet leftRows = left->takeRows();
   rowSet rightRows = right->takeRows();
   left->setRows(mergeRows(leftRows, rightRows, keep::leftOnly));

@@ -85,14 +85,19 @@ void table::showRowsOf(const table& source) { shown = &source.rows_; }
 void table::ownRows() {
   if (shown == &rows_) return;
   assert(rows_.empty());
-  // The copies go straight into rows_, where the destructor finds them if
-  // memory runs out halfway.
-  forEachRow(*shown, [&](const row* from) {
-    borrowedRow copy = copyOf(*from);
-    // The source's rows come in ascending order, none equal to another.
-    rows_.append(copy.get());
-    static_cast<void>(copy.release());
-  });
+  try {
+    forEachRow(*shown, [&](const row* from) {
+      borrowedRow copy = copyOf(*from);
+      // The source's rows come in ascending order, none equal to another.
+      rows_.append(copy.get());
+      static_cast<void>(copy.release());
+    });
+  } catch (...) {
+    // Memory ran out halfway: the view goes on standing for the table.
+    for (row* r : rows_) releaseRow()(r);
+    rows_.clear();
+    throw;
+  }
   shown = &rows_;
 }
 

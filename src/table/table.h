@@ -139,8 +139,14 @@ class view : public table {
   // schema copied, its rows those of `source` until they are changed.
   static std::unique_ptr<view> over(const table& source);
 
+  // Gives a view that stands for a table containers of its own, as the
+  // first change of its rows would; raises std::bad_alloc, the view then
+  // still standing for the table. Called on both operands before taking
+  // the rows of either, it leaves nothing that can fail in between.
+  using table::ownRows;
   // Takes the whole row set out, leaving the view empty: the caller owns
-  // the containers until it hands them back or releases them.
+  // the containers until it hands them back or releases them. Makes no
+  // allocation once ownRows() has been called.
   rowSet takeRows() {
     ownRows();
     return std::move(rows_);
