@@ -364,9 +364,8 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns) {
     scratchRow scratch(t.columns());
     for (current = reader.read(); current.complete && !current.text.empty();
          current = reader.read())
-      staged.push_back(
-          {loadRow(t, h, current.text, reader.lineNumber(), items, scratch, warns),
-           current.text.data()});
+      staged.push_back({loadRow(t, h, current.text, reader.lineNumber(), items, scratch, warns),
+                        current.text.data()});
     fillInOrder(t, staged, items, scratch);
     if (current.complete) current = skipBlankLines(reader);
   }

@@ -36,9 +36,9 @@ class scratchRow {
 
   // Room for one value of either class.
   struct slot {
-    alignas(char10) alignas(integer) unsigned char bytes[sizeof(char10) > sizeof(integer)
-                                                           ? sizeof(char10)
-                                                           : sizeof(integer)];
+    alignas(char10) alignas(
+        integer) unsigned char bytes[sizeof(char10) > sizeof(integer) ? sizeof(char10)
+                                                                      : sizeof(integer)];
   };
 
   // Per column, the static type word its values report, or nullptr.

@@ -1,6 +1,7 @@
 #include "field/field.h"
 
 #include <charconv>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -10,9 +11,9 @@ const std::string integer::typeWord = "int";
 char10::char10(std::string_view text) : length(0), bytes{} {
   if (text.size() > largestText) throw std::bad_alloc();
   if (text.size() > inPlaceBytes) {
-    char* copy = new char[text.size()];
-    std::memcpy(copy, text.data(), text.size());
-    std::memcpy(bytes + pointerOffset, &copy, sizeof copy);
+    std::unique_ptr<char[]> copy(new char[text.size()]);
+    std::memcpy(copy.get(), text.data(), text.size());
+    keepPointer(copy.release());
   } else if (!text.empty()) {
     std::memcpy(bytes, text.data(), text.size());
   }
@@ -23,13 +24,16 @@ char10::char10(borrowed text) : length(0), bytes{} {
   const std::string_view kept = text.kept;
   if (kept.size() > largestText) throw std::bad_alloc();
   if (kept.size() > inPlaceBytes) {
-    const char* start = kept.data();
-    std::memcpy(bytes + pointerOffset, &start, sizeof start);
+    keepPointer(kept.data());
     length = static_cast<std::uint32_t>(kept.size()) | notOwned;
   } else {
     if (!kept.empty()) std::memcpy(bytes, kept.data(), kept.size());
     length = static_cast<std::uint32_t>(kept.size());
   }
+}
+
+void char10::keepPointer(const char* text) {
+  std::memcpy(bytes + pointerOffset, &text, sizeof text);
 }
 
 char10::~char10() {
@@ -64,7 +68,8 @@ int compare(const field& left, const field& right) {
   }
   // std::string compares through char_traits<char>, which orders bytes as
   // unsigned values, and a prefix comes first.
-  return static_cast<const char10&>(left).value().compare(static_cast<const char10&>(right).value());
+  return static_cast<const char10&>(left).value().compare(
+      static_cast<const char10&>(right).value());
 }
 
 std::string_view textOf(const field& value, digitBuffer& digits) {

@@ -85,6 +85,9 @@ class char10 final : public field {
   // since `bytes` starts four bytes after one.
   static constexpr std::size_t pointerOffset = 4;
 
+  // Puts the pointer to a long text where value() reads it.
+  void keepPointer(const char* text);
+
   std::uint32_t length;
   char bytes[inPlaceBytes];
 };

@@ -16,8 +16,7 @@ std::size_t hashOf(const field& value) {
   } else {
     const std::string_view text = static_cast<const char10&>(value).value();
     h = text.size();
-    const std::size_t n = text.size() < 16 ? text.size() : 16;
-    for (std::size_t i = 0; i < n; ++i) h = h * 31 + static_cast<unsigned char>(text[i]);
+    for (const char c : text.substr(0, 16)) h = h * 31 + static_cast<unsigned char>(c);
   }
   return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 58);
 }
@@ -33,9 +32,9 @@ field* rowCopier::copyValue(const field& value, std::size_t position) {
   static_assert(slots == 64, "hashOf() picks one of 64 slots");
   field*& slot = recent[position * slots + hashOf(value)];
   if (slot != nullptr && compare(*slot, value) == 0) return slot;
-  field* copy = nullptr;
+  field* fresh = nullptr;
   if (&value.type() == &integer::typeWord) {
-    copy = new (memory.take(sizeof(integer))) integer(static_cast<const integer&>(value).value);
+    fresh = new (memory.take(sizeof(integer))) integer(static_cast<const integer&>(value).value);
   } else {
     std::string_view text = static_cast<const char10&>(value).value();
     // A text too long for the value itself lies in the storage beside it.
@@ -45,15 +44,15 @@ field* rowCopier::copyValue(const field& value, std::size_t position) {
       std::memcpy(kept, text.data(), text.size());
       text = {kept, text.size()};
     }
-    copy = new (space) char10(char10::borrowed{text});
+    fresh = new (space) char10(char10::borrowed{text});
   }
-  slot = copy;
-  return copy;
+  slot = fresh;
+  return fresh;
 }
 
 row* rowCopier::copy(const row& r) {
   assert(r.size() == width);
-  void* space = memory.take(sizeof(row) + width * sizeof(field*));
+  void* space = memory.take(sizeof(row) + width * valueList::pointerBytes);
   made.clear();
   for (std::size_t i = 0; i < width; ++i) made.push_back(copyValue(*r[i], i));
   return row::placeIn(space, made.data(), width);

@@ -9,16 +9,16 @@ valueList::valueList(field** values, std::size_t n)
 }
 
 valueList::~valueList() {
-  if (borrowed == 0) blocks::give(data, capacity * sizeof(field*));
+  if (borrowed == 0) blocks::give(data, capacity * pointerBytes);
 }
 
 void valueList::reserve(std::size_t n) {
   if (n <= capacity) return;
   assert(borrowed == 0 && "an array that lies elsewhere never grows");
   if (n > largest) throw std::bad_alloc();
-  auto* bigger = static_cast<field**>(blocks::take(n * sizeof(field*)));
+  auto* bigger = static_cast<field**>(blocks::take(n * pointerBytes));
   std::copy(data, data + count, bigger);
-  blocks::give(data, capacity * sizeof(field*));
+  blocks::give(data, capacity * pointerBytes);
   data = bigger;
   capacity = static_cast<std::uint32_t>(n);
   borrowed = 0;

@@ -41,6 +41,8 @@ class valueList {
   void reserve(std::size_t n);
 
   static constexpr std::size_t largest = (std::size_t{1} << 31) - 1;
+  // The bytes of one value pointer.
+  static constexpr std::size_t pointerBytes = sizeof(void*);
 
   // Whether the array lies elsewhere.
   bool elsewhere() const { return borrowed != 0; }

@@ -30,7 +30,10 @@ TEST(LoadOrder, BlocksLoadAsTheirOrderedSetOfRows) {
       const int b = static_cast<int>(random() % 7) - 3;
       const std::string c(1 + random() % 20, 'c');
       model.emplace(a, b, c);
-      input += a + "," + std::to_string(b) + "," + c + (random() % 4 == 0 ? "\r\n" : "\n");
+      input += a;
+      input += "," + std::to_string(b) + ",";
+      input += c;
+      input += random() % 4 == 0 ? "\r\n" : "\n";
     }
     catalog tables;
     std::ostringstream err;
@@ -38,7 +41,12 @@ TEST(LoadOrder, BlocksLoadAsTheirOrderedSetOfRows) {
     warnings warns(diagnosticStyle{err, name});
     EXPECT_EQ(loadInput(input, tables, warns), "t");
     std::string expected = "t(a char, b int, c char)\n";
-    for (const auto& [a, b, c] : model) expected += a + "," + std::to_string(b) + "," + c + "\n";
+    for (const auto& [a, b, c] : model) {
+      expected += a;
+      expected += "," + std::to_string(b) + ",";
+      expected += c;
+      expected += "\n";
+    }
     ASSERT_NE(tables.find("t"), nullptr);
     EXPECT_EQ(tables.find("t")->toString(), expected) << "seed " << seed;
   }

@@ -31,8 +31,8 @@ std::unique_ptr<row> modelRow(const schema& columns, const std::vector<item>& it
 // and as equal values.
 TEST(ScratchRow, ReadsWhatMakeRowMakesAndNothingElse) {
   const std::vector<std::string> types = {"int", "char", "integer", ""};
-  const std::vector<std::string> texts = {"0",  "-7", "2147483648", "abc", " 12x", "",
-                                          "'quoted, with a comma'", std::string(40, 'l')};
+  const std::vector<std::string> texts = {
+      "0", "-7", "2147483648", "abc", " 12x", "", "'quoted, with a comma'", std::string(40, 'l')};
   std::mt19937 random(17);
   for (int round = 0; round < 300; ++round) {
     schema columns;
@@ -43,8 +43,10 @@ TEST(ScratchRow, ReadsWhatMakeRowMakesAndNothingElse) {
     for (int line = 0; line < 20; ++line) {
       std::vector<std::string> held;
       const std::size_t count = random() % 5;
+      held.reserve(count);
       for (std::size_t i = 0; i < count; ++i) held.push_back(texts[random() % texts.size()]);
       std::vector<item> items;
+      items.reserve(held.size());
       for (const std::string& text : held) items.push_back({text, 1});
       const std::unique_ptr<row> expected = modelRow(columns, items);
       ASSERT_EQ(scratch.read(items), expected != nullptr) << "round " << round << " line " << line;

@@ -102,4 +102,5 @@ TEST(Field, BorrowedTextIsReadWhereItLies) {
   const char10 copied(char10::borrowed{shortText});
   shortText[0] = 'S';
   EXPECT_EQ(copied.value(), "short");
+  EXPECT_EQ(shortText, "Short");
 }

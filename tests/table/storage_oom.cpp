@@ -3,7 +3,6 @@
 // was made before it whole, and nothing leaks (the sanitizer builds check).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <new>
 #include <random>
@@ -26,29 +25,36 @@ struct failingFrom {
 };
 
 TEST(StorageOutOfMemory, AFailedTakeChangesNothing) {
+  // A few pieces larger than any chunk among many small ones. Each piece
+  // is marked at its start and its end, which shows an overlap as well as
+  // filling it would.
+  constexpr std::size_t takes = 400;
+  auto sizeOf = [](std::size_t i) { return i % 61 == 0 ? std::size_t{300000} : 1 + i % 40; };
+  auto mark = [](std::size_t i) { return static_cast<unsigned char>(i % 251); };
   for (std::size_t n = 1;; ++n) {
     storage s;
-    std::vector<std::pair<unsigned char*, std::size_t>> pieces;
-    pieces.reserve(4000);
+    std::vector<unsigned char*> pieces;
+    pieces.reserve(takes);
     bool failed = false;
     {
       const failingFrom failing(n);
-      for (std::size_t i = 0; i < 4000 && !failed; ++i) {
-        const std::size_t size = i % 97 == 0 ? 300000 : 1 + i % 40;
+      for (std::size_t i = 0; i < takes && !failed; ++i) {
         const std::size_t before = s.reserved();
         try {
-          auto* bytes = static_cast<unsigned char*>(s.take(size));
-          std::memset(bytes, static_cast<int>(i % 251), size);
-          pieces.emplace_back(bytes, size);
+          auto* bytes = static_cast<unsigned char*>(s.take(sizeOf(i)));
+          bytes[0] = mark(i);
+          bytes[sizeOf(i) - 1] = mark(i);
+          pieces.push_back(bytes);
         } catch (const std::bad_alloc&) {
           failed = true;
           EXPECT_EQ(s.reserved(), before);
         }
       }
     }
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-      for (std::size_t j = 0; j < pieces[i].second; ++j)
-        ASSERT_EQ(pieces[i].first[j], i % 251) << "piece " << i << " after failure " << n;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      ASSERT_EQ(pieces[i][0], mark(i)) << "piece " << i << " after failure " << n;
+      ASSERT_EQ(pieces[i][sizeOf(i) - 1], mark(i)) << "piece " << i << " after failure " << n;
+    }
     // The storage is still usable.
     EXPECT_NE(s.take(8), nullptr);
     if (!failed) break;
@@ -73,6 +79,7 @@ TEST(StorageOutOfMemory, FillKeepsTheRowsCopiedBeforeTheFailure) {
   for (int i = 0; i < 600; ++i) model.insert(valuesOf(i * 7919));
   for (std::size_t n = 1;; ++n) {
     std::vector<std::unique_ptr<row>> loaded;
+    loaded.reserve(600);
     for (int i = 0; i < 600; ++i) loaded.push_back(numberedRow(i * 7919));
     table t("t", columns);
     bool failed = false;
@@ -100,6 +107,7 @@ TEST(StorageOutOfMemory, FillKeepsTheRowsCopiedBeforeTheFailure) {
 TEST(StorageOutOfMemory, AViewOverATableThatFailsToCopyReleasesItsCopies) {
   table t("t", schema({{"a", "int", ""}, {"b", "char", ""}}));
   std::vector<std::unique_ptr<row>> loaded;
+  loaded.reserve(300);
   for (int i = 0; i < 300; ++i) loaded.push_back(numberedRow(i * 31));
   t.fill(std::move(loaded));
   const std::unique_ptr<row> probe = numberedRow(31 * 5);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -43,8 +42,7 @@ TEST(Storage, PiecesOfRandomSizesAreAlignedApartAndKept) {
   for (int i = 0; i < 20000; ++i) {
     // Mostly small pieces, as values and rows are, now and then one larger
     // than any chunk starts.
-    const std::size_t size =
-        random() % 200 == 0 ? 1 + random() % (1 << 19) : 1 + random() % 64;
+    const std::size_t size = random() % 200 == 0 ? 1 + random() % (1 << 19) : 1 + random() % 64;
     auto* bytes = static_cast<unsigned char*>(s.take(size));
     ASSERT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % alignof(void*), 0U);
     std::string written(size, '\0');
@@ -88,7 +86,6 @@ TEST(RowCopier, CopiesEqualTheirRowsAndLieInTheStorage) {
   storage s;
   rowCopier copier(s, 2);
   std::vector<std::pair<std::string, const row*>> copies;
-  std::map<std::string, const field*> lastText;
   for (int i = 0; i < 3000; ++i) {
     const std::unique_ptr<row> r = randomRow(random);
     const row* copy = copier.copy(*r);
@@ -136,8 +133,9 @@ TEST(Table, FilledAndChangedAgreesWithAPlainModel) {
     t.fill(std::move(loaded));
     for (int i = 0; i < 200; ++i) {
       std::unique_ptr<row> r = randomRow(random);
-      const std::pair<int, std::string> key(static_cast<const integer*>((*r)[0])->value,
-                                            std::string(static_cast<const char10*>((*r)[1])->value()));
+      const std::pair<int, std::string> key(
+          static_cast<const integer*>((*r)[0])->value,
+          std::string(static_cast<const char10*>((*r)[1])->value()));
       if (random() % 2 == 0) {
         const bool added = model.insert(key).second;
         ASSERT_EQ(t.insert(r.get()), added);
@@ -150,7 +148,9 @@ TEST(Table, FilledAndChangedAgreesWithAPlainModel) {
       }
     }
     std::vector<std::string> expected;
-    for (const auto& [number, text] : model) expected.push_back(std::to_string(number) + "," + text);
+    expected.reserve(model.size());
+    for (const auto& [number, text] : model)
+      expected.push_back(std::to_string(number) + "," + text);
     std::vector<std::string> held;
     for (const row* r : t.rows()) held.push_back(rowText(*r));
     ASSERT_EQ(held, expected) << "seed " << seed;
@@ -161,6 +161,7 @@ TEST(Table, FilledAndChangedAgreesWithAPlainModel) {
 void fillRandomly(table& t, int n, unsigned seed) {
   std::mt19937 random(seed);
   std::vector<std::unique_ptr<row>> loaded;
+  loaded.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) loaded.push_back(randomRow(random));
   t.fill(std::move(loaded));
 }

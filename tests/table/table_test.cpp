@@ -143,6 +143,7 @@ TEST(Table, FillSortsAndKeepsOneOfEqualRows) {
        std::vector<std::vector<value>>{{3, "c"}, {1, "a"}, {3, "c"}, {2, "b"}, {1, "a"}})
     loaded.emplace_back(makeRow(values));
   std::vector<const void*> given;
+  given.reserve(loaded.size());
   for (const auto& r : loaded) given.push_back(r.get());
   t.fill(std::move(loaded));
   EXPECT_EQ(rowTexts(t), (std::vector<std::string>{"1,a", "2,b", "3,c"}));
