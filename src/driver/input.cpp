@@ -1,7 +1,25 @@
 #include "driver/input.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+// Reserves room for the whole of `file`, of which a first block has been
+// read, when its size can be told: growing the string as it fills would
+// copy the input again at every step and leave up to twice its size
+// reserved while it is loaded. Only a file that gave a whole block is
+// asked, so a directory never is.
+void reserveWhole(std::FILE* file, std::string& contents) {
+  const long here = std::ftell(file);
+  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return;
+  const long size = std::ftell(file);
+  if (std::fseek(file, here, SEEK_SET) != 0) return;
+  if (size > here) contents.reserve(static_cast<std::size_t>(size) + 1);
+}
+
+}  // namespace
 
 bool readFile(const std::string& path, std::string& contents) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
@@ -12,10 +30,13 @@ bool readFile(const std::string& path, std::string& contents) {
   constexpr std::size_t block = 1 << 20;
   std::size_t used = 0;
   for (;;) {
-    contents.resize(used + block);
-    const std::size_t got = std::fread(contents.data() + used, 1, block, file.get());
+    // What is reserved is filled before the string grows.
+    const std::size_t want = std::max(block, contents.capacity() - used);
+    contents.resize(used + want);
+    const std::size_t got = std::fread(contents.data() + used, 1, want, file.get());
     used += got;
-    if (got < block) break;
+    if (got < want) break;
+    if (used == block) reserveWhole(file.get(), contents);
   }
   contents.resize(used);
   return std::ferror(file.get()) == 0;

@@ -1,6 +1,8 @@
 #include "driver/load.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <new>
@@ -10,10 +12,12 @@
 
 #include "driver/failure.h"
 #include "driver/input.h"
+#include "driver/scratch_row.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
 #include "parser/shown.h"
 #include "parser/suggest.h"
+#include "table/sort.h"
 #include "tree/items.h"
 #include "tree/tree.h"
 
@@ -142,18 +146,24 @@ void warnAboutRow(const table& t, std::string_view line, std::size_t number,
   }
 }
 
-// Builds the row of one row line for `t` and checks it against t's schema
-// as table::insert does. `items` is room for the line's items, kept from
-// one line to the next.
-std::unique_ptr<row> loadRow(const table& t, const header& h, std::string_view line,
-                             std::size_t number, std::vector<item>& items, warnings& warns) {
+// Checks the row of one row line for `t` against t's schema as
+// table::insert does and returns its sort key. `items` is room for the
+// line's items and `scratch` for its row, kept from one line to the next.
+std::uint64_t loadRow(const table& t, const header& h, std::string_view line, std::size_t number,
+                      std::vector<item>& items, scratchRow& scratch, warnings& warns) {
   const std::size_t separators = topLevelItems(line, items);
+  if (scratch.read(items)) {
+    warnAboutRow(t, line, number, items, separators, warns);
+    return sortKey(scratch.get());
+  }
+  // The row does not fit: making it as the specified conversion does
+  // raises what is wrong, in the order it would arise.
   const schema& columns = t.columns();
   try {
     std::unique_ptr<row> r = parser::makeRow(columns, items);
     if (!t.fits(*r)) throw table::EBadScheme();
     warnAboutRow(t, line, number, items, separators, warns);
-    return r;
+    return sortKey(*r);
   } catch (const table::EBadScheme&) {
     std::string message = "row does not fit table " + shown(t.name()) + " (" +
                           counted(items.size(), "value") + " for " +
@@ -194,6 +204,86 @@ std::unique_ptr<row> loadRow(const table& t, const header& h, std::string_view l
     addRowRemarks(f, line, number, separators, items.size());
     throw f;
   }
+}
+
+// A row line that passed its checks, waiting for its block to be sorted:
+// the key of its first value (sortKey) and where the line starts in the
+// input, which outlives loading. The line ends at the next line feed.
+struct stagedRow {
+  std::uint64_t key;
+  const char* line;
+};
+
+// The text of the staged line at `start`, without its line end, as
+// lineReader gives it.
+std::string_view stagedLine(const char* start) {
+  const char* end = start;
+  while (*end != '\n') ++end;
+  if (end != start && end[-1] == '\r') --end;
+  return {start, static_cast<std::size_t>(end - start)};
+}
+
+// How many row lines follow in the block `reader` is in: the room to
+// reserve for them, so that the staged rows are not moved as they grow.
+std::size_t rowLinesAhead(lineReader reader) {
+  std::size_t n = 0;
+  for (lineReader::line l = reader.read(); l.complete && !l.text.empty(); l = reader.read()) ++n;
+  return n;
+}
+
+// Fills `t` with the rows of its staged lines in row order. Rows are made
+// again from their lines: in `scratch` for a key no other row has, all rows
+// of a key that several have as new rows, sorted among themselves. `items`
+// is room for a line's items.
+void fillInOrder(table& t, std::vector<stagedRow>& staged, std::vector<item>& items,
+                 scratchRow& scratch) {
+  constexpr std::size_t batch = 64;
+  // Equal keys keep the order of their lines, which the stable sort of a
+  // run of them then keeps among equal rows.
+  std::sort(staged.begin(), staged.end(), [](const stagedRow& a, const stagedRow& b) {
+    return a.key != b.key ? a.key < b.key : a.line < b.line;
+  });
+  const schema& columns = t.columns();
+  std::vector<std::unique_ptr<row>> run;
+  std::size_t handed = 0;
+  std::size_t next = 0;
+  // The lines are met in row order, all over the input, so nearly every
+  // one misses the caches and the address translation buffer. Reading the
+  // first byte of each of the next `batch` lines in one go lets those
+  // misses overlap, where a prefetch would be dropped at the translation
+  // miss.
+  unsigned char touched = 0;
+  auto prefetchAhead = [&] {
+    if (next % batch != 0) return;
+    const std::size_t end = std::min(next + batch, staged.size());
+    for (std::size_t i = next; i < end; ++i) touched ^= static_cast<unsigned char>(*staged[i].line);
+  };
+  t.fillFrom([&]() -> const row* {
+    if (handed == run.size()) {
+      run.clear();
+      handed = 0;
+      if (next == staged.size()) return nullptr;
+      const std::uint64_t key = staged[next].key;
+      if (next + 1 == staged.size() || staged[next + 1].key != key) {
+        prefetchAhead();
+        topLevelItems(stagedLine(staged[next++].line), items);
+        const bool fits = scratch.read(items);
+        assert(fits && "the line was checked");
+        static_cast<void>(fits);
+        return &scratch.get();
+      }
+      for (; next < staged.size() && staged[next].key == key; ++next) {
+        prefetchAhead();
+        topLevelItems(stagedLine(staged[next].line), items);
+        run.push_back(parser::makeRow(columns, items));
+      }
+      if (run.size() > 1) sortRows(run);
+    }
+    return run[handed++].get();
+  });
+  // Kept, so that the reads are made.
+  volatile unsigned char sink = touched;
+  static_cast<void>(sink);
 }
 
 // Reads lines until one is not blank or the end of the file comes first.
@@ -265,14 +355,18 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns) {
     slot = std::make_unique<table>(tableNode->getText(), parser::makeSchema(*tableNode));
     table& t = *slot;
     // Each row passes the check of table::insert when its line is read, so
-    // errors arise at the same line as with insertion row by row; a row
-    // equal to an earlier one is then dropped with its values.
-    std::vector<std::unique_ptr<row>> rows;
+    // errors arise at the same line as with insertion row by row; only its
+    // sort key and its line are kept, and the rows are made again in order
+    // into the table's storage once the block has been read.
+    std::vector<stagedRow> staged;
+    staged.reserve(rowLinesAhead(reader));
     std::vector<item> items;
+    scratchRow scratch(t.columns());
     for (current = reader.read(); current.complete && !current.text.empty();
          current = reader.read())
-      rows.push_back(loadRow(t, h, current.text, reader.lineNumber(), items, warns));
-    t.fill(std::move(rows));
+      staged.push_back({loadRow(t, h, current.text, reader.lineNumber(), items, scratch, warns),
+                        current.text.data()});
+    fillInOrder(t, staged, items, scratch);
     if (current.complete) current = skipBlankLines(reader);
   }
   if (!current.text.empty()) {

@@ -13,12 +13,7 @@ void blocks::give(void* block, std::size_t /*size*/) noexcept { ::operator delet
 
 #else
 
-#ifdef RELALG_BLOCKS_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
-#ifdef RELALG_VALGRIND
-#include <valgrind/memcheck.h>
-#endif
+#include "field/checked_memory.h"
 
 namespace {
 
@@ -44,24 +39,10 @@ struct freeBlock {
 
 // Memory the program must not touch: chunk space no block has come from
 // yet, and the link a free block holds.
-void hide([[maybe_unused]] void* space, [[maybe_unused]] std::size_t bytes) {
-#ifdef RELALG_BLOCKS_ASAN
-  ASAN_POISON_MEMORY_REGION(space, bytes);
-#endif
-#ifdef RELALG_VALGRIND
-  VALGRIND_MAKE_MEM_NOACCESS(space, bytes);
-#endif
-}
+void hide(void* space, std::size_t bytes) { checkedMemory::hide(space, bytes); }
 
 // The link of a free block, while the pools read or write it.
-void showLink([[maybe_unused]] void* block) {
-#ifdef RELALG_BLOCKS_ASAN
-  ASAN_UNPOISON_MEMORY_REGION(block, sizeof(freeBlock));
-#endif
-#ifdef RELALG_VALGRIND
-  VALGRIND_MAKE_MEM_DEFINED(block, sizeof(freeBlock));
-#endif
-}
+void showLink(void* block) { checkedMemory::showSet(block, sizeof(freeBlock)); }
 
 void markTaken([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) {
 #ifdef RELALG_BLOCKS_ASAN

@@ -1,12 +1,47 @@
 #include "field/field.h"
 
 #include <charconv>
+#include <memory>
+#include <new>
 #include <utility>
 
 const std::string char10::typeWord = "char";
 const std::string integer::typeWord = "int";
 
-char10::char10(std::string text) : value(std::move(text)) {}
+char10::char10(std::string_view text) : length(0), bytes{} {
+  if (text.size() > largestText) throw std::bad_alloc();
+  if (text.size() > inPlaceBytes) {
+    std::unique_ptr<char[]> copy(new char[text.size()]);
+    std::memcpy(copy.get(), text.data(), text.size());
+    keepPointer(copy.release());
+  } else if (!text.empty()) {
+    std::memcpy(bytes, text.data(), text.size());
+  }
+  length = static_cast<std::uint32_t>(text.size());
+}
+
+char10::char10(borrowed text) : length(0), bytes{} {
+  const std::string_view kept = text.kept;
+  if (kept.size() > largestText) throw std::bad_alloc();
+  if (kept.size() > inPlaceBytes) {
+    keepPointer(kept.data());
+    length = static_cast<std::uint32_t>(kept.size()) | notOwned;
+  } else {
+    if (!kept.empty()) std::memcpy(bytes, kept.data(), kept.size());
+    length = static_cast<std::uint32_t>(kept.size());
+  }
+}
+
+void char10::keepPointer(const char* text) {
+  std::memcpy(bytes + pointerOffset, &text, sizeof text);
+}
+
+char10::~char10() {
+  if ((length & notOwned) != 0 || length <= inPlaceBytes) return;
+  char* text = nullptr;
+  std::memcpy(&text, bytes + pointerOffset, sizeof text);
+  delete[] text;
+}
 
 integer::integer(std::int32_t number) : value(number) {}
 
@@ -33,11 +68,12 @@ int compare(const field& left, const field& right) {
   }
   // std::string compares through char_traits<char>, which orders bytes as
   // unsigned values, and a prefix comes first.
-  return static_cast<const char10&>(left).value.compare(static_cast<const char10&>(right).value);
+  return static_cast<const char10&>(left).value().compare(
+      static_cast<const char10&>(right).value());
 }
 
 std::string_view textOf(const field& value, digitBuffer& digits) {
-  if (&value.type() == &char10::typeWord) return static_cast<const char10&>(value).value;
+  if (&value.type() == &char10::typeWord) return static_cast<const char10&>(value).value();
   char* const end =
       std::to_chars(digits, digits + sizeof digits, static_cast<const integer&>(value).value).ptr;
   return {digits, static_cast<std::size_t>(end - digits)};

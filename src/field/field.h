@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,20 +34,62 @@ class field {
   // Values come from the small-object blocks: a table holds millions.
   static void* operator new(std::size_t size) { return blocks::take(size); }
   static void operator delete(void* block, std::size_t size) noexcept { blocks::give(block, size); }
+  // Values a loaded table makes in its own memory, which it releases all at
+  // once: such a value is never deleted on its own.
+  static void* operator new(std::size_t /*size*/, void* place) noexcept { return place; }
+  static void operator delete(void* /*block*/, void* /*place*/) noexcept {}
 
  protected:
   field() = default;
 };
 
 // A text of any length and any bytes, quotes included when the input had them.
+// A text of up to `inPlaceBytes` bytes lies in the value itself; a longer one
+// lies in an array of its own, which the value owns and deletes, or, for a
+// value that a loaded table made in its own memory (storage.h), in that
+// table's memory, which the value never releases.
 class char10 final : public field {
  public:
   static const std::string typeWord;  // "char"
+  static constexpr std::size_t inPlaceBytes = 12;
+  // Texts of more bytes than this cannot be held; raises std::bad_alloc.
+  static constexpr std::size_t largestText = 0x7FFFFFFF;
 
-  explicit char10(std::string text);
+  // A value holding a copy of `text`. Raises std::bad_alloc when memory runs
+  // out or the text is longer than largestText.
+  explicit char10(std::string_view text);
+  // A value whose text is `kept` itself when it is longer than
+  // inPlaceBytes: `kept` must outlive the value, which never releases it.
+  // Shorter texts are copied into the value.
+  struct borrowed {
+    std::string_view kept;
+  };
+  explicit char10(borrowed text);
+  ~char10() override;
   const std::string& type() const override { return typeWord; }
 
-  const std::string value;
+  // The text, valid as long as the value.
+  std::string_view value() const {
+    const std::size_t n = length & lengthMask;
+    if (n <= inPlaceBytes) return {bytes, n};
+    const char* text = nullptr;
+    std::memcpy(&text, bytes + pointerOffset, sizeof text);
+    return {text, n};
+  }
+
+ private:
+  static constexpr std::uint32_t lengthMask = 0x7FFFFFFF;
+  // Set in `length` when a long text belongs to someone else.
+  static constexpr std::uint32_t notOwned = 0x80000000;
+  // Where a long text's pointer lies in `bytes`: aligned as a pointer is,
+  // since `bytes` starts four bytes after one.
+  static constexpr std::size_t pointerOffset = 4;
+
+  // Puts the pointer to a long text where value() reads it.
+  void keepPointer(const char* text);
+
+  std::uint32_t length;
+  char bytes[inPlaceBytes];
 };
 
 class integer final : public field {
@@ -85,5 +128,6 @@ bool operator<=(const field& left, const field& right);
 bool operator>(const field& left, const field& right);
 bool operator>=(const field& left, const field& right);
 
+static_assert(sizeof(char10) == 3 * sizeof(void*), "a text value is three words");
 static_assert(alignof(char10) <= alignof(void*) && alignof(integer) <= alignof(void*),
               "values come from blocks aligned as pointers are");

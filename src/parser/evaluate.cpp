@@ -46,7 +46,7 @@ std::unique_ptr<view> parser::evaluate(const node& n, const scope& in, std::size
     const table* found = in.tables.find(n.getText());
     if (found == nullptr) unknownTable(n, in.tables);
     if (in.watch != nullptr) in.watch->begin(n);
-    result = std::make_unique<view>(*found);
+    result = view::over(*found);
   } else {
     if (depth >= maxNesting) tooDeep(n);
     if (in.watch != nullptr) in.watch->begin(n);

@@ -46,14 +46,10 @@ std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t
   std::optional<compiledCondition> test;
   if (!source->rows().empty())
     test.emplace(*n.child(1), columns, depth, *source->rows().front(), in.watch);
-  source->drain([&](row* r) {
-    // The rows come in ascending order and fit the copied schema, so each
-    // kept one goes at the end of the result.
-    if (test->holds(*r, in.watch))
-      result->append(r);
-    else
-      releaseRow()(r);
-  });
+  // The rows come in ascending order and fit the copied schema, so each
+  // kept one goes at the end of the result.
+  source->keepIf([&](const row& r) { return test->holds(r, in.watch); },
+                 [&](row* r) { result->append(r); });
   return result;
 }
 
@@ -165,6 +161,8 @@ std::unique_ptr<view> parser::unite(const node& n, const scope& in, std::size_t 
   // Moving the right rows in one by one, the first would fail the check of
   // table::insert if any does: all have the right operand's schema.
   if (!left->fits(*right->rows().front())) throw mismatch(n, *left, *right);
+  left->ownRows();
+  right->ownRows();
   rowSet leftRows = left->takeRows();
   rowSet rightRows = right->takeRows();
   left->setRows(mergeRows(leftRows, rightRows, keep::both));
@@ -192,6 +190,8 @@ std::unique_ptr<view> parser::minus(const node& n, const scope& in, std::size_t 
     if (prefixesMeet(left->rows(), right->rows(), same)) throw mismatch(n, *left, *right);
     return left;
   }
+  left->ownRows();
+  right->ownRows();
   rowSet leftRows = left->takeRows();
   rowSet rightRows = right->takeRows();
   left->setRows(mergeRows(leftRows, rightRows, keep::leftOnly));

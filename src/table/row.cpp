@@ -1,22 +1,37 @@
 #include "table/row.h"
 
 #include <algorithm>
+#include <new>
+
+valueList::valueList(field** values, std::size_t n)
+    : data(values), count(static_cast<std::uint32_t>(n)), capacity(n), borrowed(1) {
+  assert(n <= largest);
+}
 
 valueList::~valueList() {
-  if (data != local) delete[] data;
+  if (borrowed == 0) blocks::give(data, capacity * pointerBytes);
 }
 
 void valueList::reserve(std::size_t n) {
   if (n <= capacity) return;
-  auto* bigger = new field*[n];
+  assert(borrowed == 0 && "an array that lies elsewhere never grows");
+  if (n > largest) throw std::bad_alloc();
+  auto* bigger = static_cast<field**>(blocks::take(n * pointerBytes));
   std::copy(data, data + count, bigger);
-  if (data != local) delete[] data;
+  blocks::give(data, capacity * pointerBytes);
   data = bigger;
   capacity = static_cast<std::uint32_t>(n);
+  borrowed = 0;
 }
 
 row::~row() {
   for (field* value : values) delete value;
+}
+
+row* row::placeIn(void* space, field* const* values, std::size_t n) {
+  auto* trailing = reinterpret_cast<field**>(static_cast<char*>(space) + sizeof(row));
+  std::copy(values, values + n, trailing);
+  return ::new (space) row(trailing, n);
 }
 
 int compareRows(const row& a, const row& b, std::size_t width) {

@@ -1,47 +1,65 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "field/blocks.h"
 #include "field/field.h"
 
-// The value pointers of a row, in order. Up to four are held in place, so
-// the rows of most tables need no second allocation and no second pointer
-// to follow; longer rows move them to an array of their own.
+// The value pointers of a row, in order: an array of the list's own, from
+// the small-object blocks, or one that lies elsewhere (right after a row
+// container in a table's storage), which the list never frees and which
+// never grows.
 class valueList {
  public:
   valueList() = default;
+  // A list of the `n` pointers at `values`, an array someone else keeps.
+  valueList(field** values, std::size_t n);
   ~valueList();
   valueList(const valueList&) = delete;
   valueList& operator=(const valueList&) = delete;
 
   std::size_t size() const { return count; }
-  field* operator[](std::size_t i) const { return data[i]; }
+  field* operator[](std::size_t i) const {
+    assert(i < count);
+    return data[i];
+  }
   field* const* begin() const { return data; }
   field* const* end() const { return data + count; }
 
   void push_back(field* value) {
-    if (count == capacity) reserve(2 * static_cast<std::size_t>(capacity));
+    if (count == capacity) reserve(count < 2 ? 4 : 2 * static_cast<std::size_t>(count));
     data[count++] = value;
   }
   void clear() { count = 0; }
+  // Room for `n` pointers; raises std::bad_alloc, leaving the list as it
+  // was, when no memory is left or `n` exceeds `largest`.
   void reserve(std::size_t n);
 
- private:
-  static constexpr std::uint32_t inPlace = 4;
+  static constexpr std::size_t largest = (std::size_t{1} << 31) - 1;
+  // The bytes of one value pointer.
+  static constexpr std::size_t pointerBytes = sizeof(void*);
 
-  field** data = local;
+  // Whether the array lies elsewhere.
+  bool elsewhere() const { return borrowed != 0; }
+
+ private:
+  field** data = nullptr;
   std::uint32_t count = 0;
-  std::uint32_t capacity = inPlace;
-  field* local[inPlace] = {};
+  std::uint32_t capacity : 31 = 0;
+  std::uint32_t borrowed : 1 = 0;
 };
 
 // A row container: pointers to a row's values, in column order. Deleting a
 // row deletes every value it still points to, so a row whose values belong
-// to a loaded table must be clear()ed before it is deleted.
+// to a loaded table must be clear()ed before it is deleted. The exception
+// is a container that a loaded table made in its own storage (inStorage()):
+// it and its values belong to that storage, deleting it does nothing at
+// all, and both go when the table does.
 class row {
  public:
   row() = default;
@@ -51,7 +69,20 @@ class row {
 
   // Row containers come from the small-object blocks: a table holds millions.
   static void* operator new(std::size_t size) { return blocks::take(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { blocks::give(block, size); }
+  // Runs the destructor and returns the block, or does nothing for a
+  // container in a table's storage.
+  static void operator delete(row* r, std::destroying_delete_t /*tag*/) noexcept {
+    if (r->inStorage()) return;
+    r->~row();
+    blocks::give(r, sizeof(row));
+  }
+  // Returns the block of a container whose construction raised.
+  static void operator delete(void* block) noexcept { blocks::give(block, sizeof(row)); }
+
+  // A container made in `space`, bytes of a table's storage that hold
+  // sizeof(row) bytes and then `n` value pointers, holding `values`.
+  static row* placeIn(void* space, field* const* values, std::size_t n);
+  bool inStorage() const { return values.elsewhere(); }
 
   std::size_t size() const { return values.size(); }
   field* operator[](std::size_t i) const { return values[i]; }
@@ -68,8 +99,12 @@ class row {
   void appendLiteral(const std::string& type, const std::string& text);
 
   valueList values;
+
+ private:
+  row(field** trailing, std::size_t n) : values(trailing, n) {}
 };
 
+static_assert(sizeof(row) == 2 * sizeof(void*), "a row container is two words");
 static_assert(alignof(row) <= alignof(void*), "rows come from blocks aligned as pointers are");
 
 // The order of every row set: value by value, the first difference deciding.

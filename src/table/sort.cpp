@@ -4,25 +4,23 @@
 #include <cstdint>
 #include <string>
 
-namespace {
-
-// A number that orders like the row's first value: keys that differ order
-// their rows, equal keys leave the order to rowLess. An integer maps to its
-// number shifted to unsigned; a text to its first eight bytes read as a
-// big-endian number, zeros filling a shorter text.
-std::uint64_t keyOf(const row& r) {
+// An integer maps to its number shifted to unsigned; a text to its first
+// eight bytes read as a big-endian number, zeros filling a shorter text.
+std::uint64_t sortKey(const row& r) {
   if (r.size() == 0) return 0;
   const field& first = *r[0];
   if (&first.type() == &integer::typeWord) {
     const auto number = static_cast<std::uint32_t>(static_cast<const integer&>(first).value);
     return number ^ 0x80000000U;
   }
-  const std::string& text = static_cast<const char10&>(first).value;
+  const std::string_view text = static_cast<const char10&>(first).value();
   std::uint64_t key = 0;
   for (std::size_t i = 0; i < 8; ++i)
     key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0U);
   return key;
 }
+
+namespace {
 
 struct keyed {
   std::uint64_t key;
@@ -33,7 +31,7 @@ struct keyed {
 
 void sortRows(std::vector<std::unique_ptr<row>>& rows) {
   std::vector<keyed> order(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) order[i] = {keyOf(*rows[i]), i};
+  for (std::size_t i = 0; i < rows.size(); ++i) order[i] = {sortKey(*rows[i]), i};
   std::stable_sort(order.begin(), order.end(), [&rows](const keyed& a, const keyed& b) {
     if (a.key != b.key) return a.key < b.key;
     return rowLess()(rows[a.index].get(), rows[b.index].get());

@@ -40,6 +40,7 @@ bool table::fits(const row& r) const {
 
 bool table::insert(row* r) {
   if (!fits(*r)) throw EBadScheme();
+  ownRows();
   return rows_.insert(r);
 }
 
@@ -49,6 +50,7 @@ void table::remove(const row* r) {
 }
 
 row* table::extract(const row* r) {
+  ownRows();
   const auto found = rows_.find(r);
   if (found == rows_.end()) return nullptr;
   row* stored = *found;
@@ -58,34 +60,54 @@ row* table::extract(const row* r) {
 
 void table::append(row* r) {
   assert(fits(*r));
+  ownRows();
   rows_.append(r);
 }
 
 void table::fill(std::vector<std::unique_ptr<row>> loaded) {
-  assert(rows_.empty() && owner == valueOwner::table);
   sortRows(loaded);
-  for (auto& r : loaded) {
-    assert(fits(*r));
-    // The stable sort put the first of equal rows first, so a row that is
-    // not greater than the last one taken is a later duplicate.
-    if (rows_.empty() || rowLess()(rows_.back(), r.get())) {
-      rows_.append(r.get());
-      static_cast<void>(r.release());  // the table owns it now
-    }
-  }
+  auto next = loaded.begin();
+  fillFrom([&]() -> const row* { return next == loaded.end() ? nullptr : (next++)->get(); });
 }
 
 view::view(std::string viewName, schema viewColumns)
     : table(std::move(viewName), std::move(viewColumns), valueOwner::elsewhere) {}
 
+borrowedRow copyOf(const row& from) {
+  borrowedRow copy(new row);
+  copy->reserve(from.size());
+  for (field* value : from.values) copy->append(value);
+  return copy;
+}
+
+void table::showRowsOf(const table& source) { shown = &source.rows_; }
+
+void table::ownRows() {
+  if (shown == &rows_) return;
+  assert(rows_.empty());
+  try {
+    forEachRow(*shown, [&](const row* from) {
+      borrowedRow copy = copyOf(*from);
+      // The source's rows come in ascending order, none equal to another.
+      rows_.append(copy.get());
+      static_cast<void>(copy.release());
+    });
+  } catch (...) {
+    // Memory ran out halfway: the view goes on standing for the table.
+    for (row* r : rows_) releaseRow()(r);
+    rows_.clear();
+    throw;
+  }
+  shown = &rows_;
+}
+
 view::view(const table& source) : view(source.name(), source.getSchema()) {
-  const std::size_t width = columns().size();
-  forEachRow(source.rows(), [&](const row* from) {
-    borrowedRow copy(new row);
-    copy->reserve(width);
-    for (std::size_t i = 0; i < width; ++i) copy->append((*from)[i]);
-    // The source's rows come in ascending order, none equal to another.
-    rows_.append(copy.get());
-    static_cast<void>(copy.release());
-  });
+  showRowsOf(source);
+  ownRows();
+}
+
+std::unique_ptr<view> view::over(const table& source) {
+  auto standing = std::make_unique<view>(source.name(), source.getSchema());
+  standing->showRowsOf(source);
+  return standing;
 }

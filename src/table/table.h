@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "table/copier.h"
 #include "table/row.h"
 #include "table/rowset.h"
 #include "table/schema.h"
+#include "table/storage.h"
 
 // A relation: a name, a schema and a sorted, duplicate-free set of rows that
 // all fit the schema. A table owns its row containers. Whether it also owns
@@ -17,6 +19,11 @@
 // deletes them with its rows; a `view` never does. Because the table itself
 // knows, deleting a view through a `table` pointer is as safe as deleting it
 // as a view.
+//
+// A loaded table holds two kinds of rows. Those it was filled with lie,
+// values and all, in its own storage, in row order, and go all at once with
+// the table; a row given to insert() is the caller's heap container, which
+// the table deletes with its values.
 class table {
  public:
   // Raised when a row does not fit a table's schema.
@@ -35,7 +42,9 @@ class table {
   schema getSchema() const { return columns_; }
   const schema& columns() const { return columns_; }
   void setSchema(schema s);
-  const rowSet& rows() const { return rows_; }
+  // The rows: the table's own, or for a view that stands for a loaded
+  // table (view::over), that table's.
+  const rowSet& rows() const { return *shown; }
 
   // Takes `r` into the row set unless an equal row is already there. Returns
   // true when it did; the table then owns `r`. On false the table is
@@ -52,11 +61,20 @@ class table {
   // Takes `r`, which fits the schema and is greater than every stored row,
   // at the end of the row set: one step, no comparison.
   void append(row* r);
-  // Fills an empty loaded table with `loaded`, rows that each fit the
-  // schema: sorts them, keeps the first of equal rows and deletes the
-  // others with their values. Sorting first turns each insertion into an
-  // append instead of a descent to a random place per row.
+  // Fills an empty loaded table with copies of `loaded`, rows that each fit
+  // the schema, made in the table's storage: sorts them, copies one of each
+  // run of equal rows, and deletes `loaded` with their values. Sorting first
+  // turns each insertion into an append instead of a descent to a random
+  // place per row.
   void fill(std::vector<std::unique_ptr<row>> loaded);
+  // Fills an empty loaded table from next(), called until it returns
+  // nullptr: each row it returns fits the schema and is not less than the
+  // one before, and stays the caller's. A row equal to the one before is
+  // skipped; every other row is copied, with its values, into the table's
+  // storage. Raises std::bad_alloc when memory runs out, keeping the rows
+  // copied by then.
+  template <class source>
+  void fillFrom(source&& next);
 
   // Whether `r` passes the check of insert() and remove(): as many values
   // as columns, each reporting its column's type word.
@@ -78,6 +96,15 @@ class table {
   // Releases `r` as this table's rows are released: with its values when
   // the table owns them, as a container only otherwise.
   void dispose(row* r) const;
+  // Makes the rows of `source` the rows this view shows, without taking
+  // their containers over. `source` must outlive the view or its next call
+  // to ownRows().
+  void showRowsOf(const table& source);
+  // Gives a view that shows another table's rows containers of its own:
+  // one new container per row, sharing the values. Every operation that
+  // changes the rows calls it first, so that a query never changes a
+  // loaded table.
+  void ownRows();
 
   rowSet rows_;
 
@@ -85,6 +112,10 @@ class table {
   std::string name_;
   schema columns_;
   valueOwner owner;
+  // The rows shown: rows_, or those of the table a view stands for.
+  const rowSet* shown = &rows_;
+  // Where the rows a loaded table was filled with lie.
+  storage memory;
   // Per column, the type word a value must report (the static word of its
   // class, compared by address), or nullptr for a word no value has; kept
   // in step with the schema by setSchema().
@@ -93,21 +124,49 @@ class table {
 
 // What evaluation produces: a table that owns its row containers but never
 // their values, which stay with the loaded tables whose rows made them.
+//
+// A view made by over() stands for a loaded table: until its rows are
+// changed it shows that table's row containers themselves, owns none and
+// releases none, so that naming a table in a query costs nothing per row.
+// Whatever changes its rows first gives it containers of its own, copies
+// sharing the values, as a view copied from the table has.
 class view : public table {
  public:
   view(std::string viewName, schema viewColumns);
   // A copy sharing the values of `source`: one new container per row.
   explicit view(const table& source);
+  // A view that stands for `source`, which must outlive it: its name and
+  // schema copied, its rows those of `source` until they are changed.
+  static std::unique_ptr<view> over(const table& source);
 
+  // Gives a view that stands for a table containers of its own, as the
+  // first change of its rows would; raises std::bad_alloc, the view then
+  // still standing for the table. Called on both operands before taking
+  // the rows of either, it leaves nothing that can fail in between.
+  using table::ownRows;
   // Takes the whole row set out, leaving the view empty: the caller owns
-  // the containers until it hands them back or releases them.
-  rowSet takeRows() { return std::move(rows_); }
+  // the containers until it hands them back or releases them. Makes no
+  // allocation once ownRows() has been called.
+  rowSet takeRows() {
+    ownRows();
+    return std::move(rows_);
+  }
   // Makes `rows` the row set of this empty view, which then owns their
   // containers. The rows must be in order and fit the schema.
   void setRows(rowSet rows) {
-    assert(rows_.empty());
+    assert(rows().empty());
     rows_ = std::move(rows);
+    showRowsOf(*this);
   }
+
+  // Hands take(r) every row for which keep(*r) holds, smallest first, and
+  // leaves the view empty; the other rows are released. take() must take
+  // the container over or raise without taking it; when keep() or take()
+  // raises, the rows not yet handed over are released and the error
+  // passes. A view that stands for a table hands over copies of the kept
+  // rows, made as they are handed, and never copies the others.
+  template <class test, class taker>
+  void keepIf(test&& keep, taker&& take);
 
   // Hands every row to take(r), smallest first, and leaves the view empty:
   // what taking out the first row again and again does, without moving the
@@ -117,6 +176,10 @@ class view : public table {
   template <class taker>
   void drain(taker&& take);
 };
+
+// A new container holding the value pointers of `from`, which stay where
+// they are.
+borrowedRow copyOf(const row& from);
 
 // Calls visit(r) for every row of `rows` in order. The rows and values of a
 // large table lie all over memory; asking for the containers a few rows
@@ -141,8 +204,45 @@ void forEachRow(const rowSet& rows, visitor&& visit) {
   }
 }
 
+template <class source>
+void table::fillFrom(source&& next) {
+  assert(rows_.empty() && owner == valueOwner::table);
+  rowCopier copier(memory, columns_.size());
+  for (const row* r = next(); r != nullptr; r = next()) {
+    assert(fits(*r));
+    if (!rows_.empty()) {
+      const int order = compareRows(*rows_.back(), *r);
+      assert(order <= 0 && "rows come in ascending order");
+      if (order == 0) continue;
+    }
+    rows_.append(copier.copy(*r));
+  }
+}
+
+template <class test, class taker>
+void view::keepIf(test&& keep, taker&& take) {
+  if (&rows() != &rows_) {
+    const rowSet& standing = rows();
+    showRowsOf(*this);
+    forEachRow(standing, [&](const row* r) {
+      if (!keep(*r)) return;
+      borrowedRow copy(copyOf(*r));
+      take(copy.get());
+      static_cast<void>(copy.release());
+    });
+    return;
+  }
+  drain([&](row* r) {
+    if (keep(*r))
+      take(r);
+    else
+      releaseRow()(r);
+  });
+}
+
 template <class taker>
 void view::drain(taker&& take) {
+  ownRows();
   auto next = rows_.begin();
   try {
     for (; next != rows_.end(); ++next) take(*next);
@@ -214,7 +314,7 @@ void table::render(writer&& sink) const {
   gather("(");
   renderSchema(columns_, gather);
   gather(")\n");
-  forEachRow(rows_, [&](const row* r) {
+  forEachRow(rows(), [&](const row* r) {
     renderRow(*r, gather);
     gather("\n");
   });

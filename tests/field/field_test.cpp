@@ -73,3 +73,34 @@ TEST(Field, TextFormsAndTypeWords) {
 }
 
 }  // namespace
+
+// Texts on either side of the length held in the value itself, and far
+// beyond it, come back whole and order as byte strings do.
+TEST(Field, TextsOfEveryLengthKeepTheirBytes) {
+  std::vector<std::string> texts;
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, char10::inPlaceBytes - 1,
+                              char10::inPlaceBytes, char10::inPlaceBytes + 1, std::size_t{100}})
+    for (const char c : {'a', '\0', '\xff'}) texts.emplace_back(n, c);
+  for (const std::string& a : texts) {
+    const char10 left(a);
+    EXPECT_EQ(left.value(), a);
+    EXPECT_EQ(left.toString(), a);
+    for (const std::string& b : texts) {
+      const char10 right(b);
+      EXPECT_EQ(left < right, a < b) << a.size() << ' ' << b.size();
+      EXPECT_EQ(left == right, a == b) << a.size() << ' ' << b.size();
+    }
+  }
+}
+
+TEST(Field, BorrowedTextIsReadWhereItLies) {
+  const std::string kept(char10::inPlaceBytes + 5, 'k');
+  const char10 longText(char10::borrowed{kept});
+  EXPECT_EQ(longText.value().data(), kept.data());
+  EXPECT_EQ(longText, char10(kept));
+  std::string shortText = "short";
+  const char10 copied(char10::borrowed{shortText});
+  shortText[0] = 'S';
+  EXPECT_EQ(copied.value(), "short");
+  EXPECT_EQ(shortText, "Short");
+}

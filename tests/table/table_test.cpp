@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <variant>
@@ -135,16 +136,23 @@ TEST(View, DeletedThroughATablePointerKeepsTheValues) {
   EXPECT_EQ(rowTexts(t), (std::vector<std::string>{"1,a"}));
 }
 
-TEST(Table, FillSortsAndKeepsTheFirstOfEqualRows) {
+TEST(Table, FillSortsAndKeepsOneOfEqualRows) {
   table t("t", intChar());
   std::vector<std::unique_ptr<row>> loaded;
   for (const auto& values :
        std::vector<std::vector<value>>{{3, "c"}, {1, "a"}, {3, "c"}, {2, "b"}, {1, "a"}})
     loaded.emplace_back(makeRow(values));
-  const row* first = loaded[1].get();
+  std::vector<const void*> given;
+  given.reserve(loaded.size());
+  for (const auto& r : loaded) given.push_back(r.get());
   t.fill(std::move(loaded));
   EXPECT_EQ(rowTexts(t), (std::vector<std::string>{"1,a", "2,b", "3,c"}));
-  EXPECT_EQ(*t.rows().begin(), first);  // the later equal rows went, with their values
+  // The table holds copies in its storage; the given rows went with their
+  // values, which ASan would report read afterwards.
+  for (const row* r : t.rows()) {
+    EXPECT_TRUE(r->inStorage());
+    EXPECT_EQ(std::find(given.begin(), given.end(), r), given.end());
+  }
 }
 
 TEST(Table, ExtractHandsOverTheStoredRow) {

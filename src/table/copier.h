@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "table/row.h"
+#include "table/storage.h"
+
+// Makes copies of rows, values and all, in a storage, in the order they are
+// asked for: each container is followed by its value pointers and then by
+// the values it does not share, so that walking the rows in that order
+// walks the storage forwards. A value equal to one copied lately at the
+// same position is shared instead of made again, which leaves a column of
+// few distinct values almost nothing to hold; the storage owns every value
+// however many rows point to it.
+class rowCopier {
+ public:
+  // For rows of `width` values of the same classes position by position
+  // (the rows of one table), copied into `into`, which must outlive every
+  // copy.
+  rowCopier(storage& into, std::size_t width);
+
+  // A container in the storage pointing to copies of r's values; deleting
+  // it does nothing (row::inStorage). Raises std::bad_alloc when memory runs
+  // out; what was made by then stays in the storage until it goes.
+  row* copy(const row& r);
+
+ private:
+  // How many values per position may be shared, picked by a hash.
+  static constexpr std::size_t slots = 64;
+
+  field* copyValue(const field& value, std::size_t position);
+
+  storage& memory;
+  std::size_t width;
+  // Per position, `slots` values lately made there, or nullptr.
+  std::vector<field*> recent;
+  // The values of the row being copied.
+  std::vector<field*> made;
+};
