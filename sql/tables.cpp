@@ -21,7 +21,7 @@ bool holdsNul(const table& t) {
   for (const row* r : t.rows())
     for (std::size_t i = 0; i < r->size(); ++i)
       if (!isIntegerType(t.columns()[i].type) &&
-          static_cast<const char10*>((*r)[i])->value.find('\0') != std::string::npos)
+          static_cast<const char10*>((*r)[i])->value().find('\0') != std::string::npos)
         return true;
   return false;
 }
