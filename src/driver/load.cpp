@@ -156,8 +156,8 @@ std::uint64_t loadRow(const table& t, const header& h, std::string_view line, st
     warnAboutRow(t, line, number, items, separators, warns);
     return sortKey(scratch.get());
   }
-  // The row does not fit: making it as the specified conversion does
-  // raises what is wrong, in the order it would arise.
+  // The row does not fit: making it with parser::makeRow raises what is
+  // wrong, in the order it would arise.
   const schema& columns = t.columns();
   try {
     std::unique_ptr<row> r = parser::makeRow(columns, items);

@@ -35,6 +35,18 @@ parser::EInput mismatch(const node& n, const table& left, const table& right) {
           n.column, n.text.size()};
 }
 
+// Makes the rows the walk of mergeRows() keeps the rows of `left`. An
+// operand that stands for a table lends its rows, of which only the kept
+// ones are copied; the others hand theirs over, which allocates nothing.
+void mergeInto(view& left, view& right, keep what) {
+  const bool leftOwn = !left.standsForTable();
+  const bool rightOwn = !right.standsForTable();
+  const rowSet leftTaken = leftOwn ? left.takeRows() : rowSet();
+  const rowSet rightTaken = rightOwn ? right.takeRows() : rowSet();
+  left.setRows(mergeRows({leftOwn ? leftTaken : left.rows(), leftOwn},
+                         {rightOwn ? rightTaken : right.rows(), rightOwn}, what));
+}
+
 }  // namespace
 
 std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t depth) {
@@ -161,11 +173,7 @@ std::unique_ptr<view> parser::unite(const node& n, const scope& in, std::size_t 
   // Moving the right rows in one by one, the first would fail the check of
   // table::insert if any does: all have the right operand's schema.
   if (!left->fits(*right->rows().front())) throw mismatch(n, *left, *right);
-  left->ownRows();
-  right->ownRows();
-  rowSet leftRows = left->takeRows();
-  rowSet rightRows = right->takeRows();
-  left->setRows(mergeRows(leftRows, rightRows, keep::both));
+  mergeInto(*left, *right, keep::both);
   return left;
 }
 
@@ -190,11 +198,7 @@ std::unique_ptr<view> parser::minus(const node& n, const scope& in, std::size_t 
     if (prefixesMeet(left->rows(), right->rows(), same)) throw mismatch(n, *left, *right);
     return left;
   }
-  left->ownRows();
-  right->ownRows();
-  rowSet leftRows = left->takeRows();
-  rowSet rightRows = right->takeRows();
-  left->setRows(mergeRows(leftRows, rightRows, keep::leftOnly));
+  mergeInto(*left, *right, keep::leftOnly);
   return left;
 }
 

@@ -1,43 +1,64 @@
 #include "table/merge.h"
 
-rowSet mergeRows(rowSet& left, rowSet& right, keep what) {
+#include "table/table.h"
+
+namespace {
+
+// Puts `r` of `side` into `out`: the container itself when the side is
+// own, a copy otherwise.
+void keepRow(rowSet& out, row* r, const mergeSide& side) {
+  if (side.own) {
+    out.append(r);
+    return;
+  }
+  borrowedRow copy = copyOf(*r);
+  out.append(copy.get());
+  static_cast<void>(copy.release());
+}
+
+// Lets go of `r` of `side`, which is not kept.
+void dropRow(row* r, const mergeSide& side) {
+  if (side.own) releaseRow()(r);
+}
+
+}  // namespace
+
+rowSet mergeRows(mergeSide left, mergeSide right, keep what) {
   rowSet out;
-  auto l = left.begin();
-  auto r = right.begin();
+  auto l = left.rows.begin();
+  auto r = right.rows.begin();
+  const auto leftEnd = left.rows.end();
+  const auto rightEnd = right.rows.end();
   try {
-    while (l != left.end() || r != right.end()) {
-      const int order = l == left.end() ? 1 : r == right.end() ? -1 : compareRows(**l, **r);
+    while (l != leftEnd || r != rightEnd) {
+      const int order = l == leftEnd ? 1 : r == rightEnd ? -1 : compareRows(**l, **r);
       if (order < 0) {
-        out.append(*l);
+        keepRow(out, *l, left);
         ++l;
       } else if (order > 0) {
         if (what == keep::both)
-          out.append(*r);
+          keepRow(out, *r, right);
         else
-          releaseRow()(*r);
+          dropRow(*r, right);
         ++r;
       } else {
         // Each container is let go only after the step that may fail.
         if (what == keep::both)
-          out.append(*l);
+          keepRow(out, *l, left);
         else
-          releaseRow()(*l);
-        releaseRow()(*r);
+          dropRow(*l, left);
+        dropRow(*r, right);
         ++l;
         ++r;
       }
     }
   } catch (...) {
     for (row* taken : out) releaseRow()(taken);
-    for (; l != left.end(); ++l) releaseRow()(*l);
-    for (; r != right.end(); ++r) releaseRow()(*r);
+    for (; l != leftEnd; ++l) dropRow(*l, left);
+    for (; r != rightEnd; ++r) dropRow(*r, right);
     out.clear();
-    left.clear();
-    right.clear();
     throw;
   }
-  left.clear();
-  right.clear();
   return out;
 }
 

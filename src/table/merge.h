@@ -18,12 +18,23 @@ enum class keep {
   leftOnly,
 };
 
-// The rows the walk keeps, as a new set. Takes over every container of
-// `left` and `right`, which are left empty: a container kept goes into the
-// result; one not kept is released (cleared and deleted, its values left
-// alone). When memory runs out, every container is released and the error
-// passes, so nothing leaks and nothing is released twice.
-rowSet mergeRows(rowSet& left, rowSet& right, keep what);
+// One operand of the walk: its rows, and whether their containers are the
+// caller's to hand over (a view's own) or belong to a loaded table that a
+// view stands for.
+struct mergeSide {
+  const rowSet& rows;
+  bool own;
+};
+
+// The rows the walk keeps, as a new set of containers. A kept row of an
+// own side goes into the result as it is and one not kept is released
+// (cleared and deleted, its values left alone), so every container of an
+// own side is taken over; a kept row of the other kind is copied, and its
+// container left alone. When memory runs out, every container taken over
+// or made is released and the error passes, so nothing leaks and nothing
+// is released twice. The caller forgets the own sides' sets afterwards
+// without releasing their containers again.
+rowSet mergeRows(mergeSide left, mergeSide right, keep what);
 
 // Whether some row of `left` and some row of `right` agree in their first
 // `width` values, which are of the same classes in both: where a lookup of

@@ -139,22 +139,21 @@ class view : public table {
   // schema copied, its rows those of `source` until they are changed.
   static std::unique_ptr<view> over(const table& source);
 
-  // Gives a view that stands for a table containers of its own, as the
-  // first change of its rows would; raises std::bad_alloc, the view then
-  // still standing for the table. Called on both operands before taking
-  // the rows of either, it leaves nothing that can fail in between.
-  using table::ownRows;
+  // Whether the view stands for a table and shows that table's rows.
+  bool standsForTable() const { return &rows() != &rows_; }
   // Takes the whole row set out, leaving the view empty: the caller owns
-  // the containers until it hands them back or releases them. Makes no
-  // allocation once ownRows() has been called.
+  // the containers until it hands them back or releases them. A view that
+  // stands for a table first makes copies, which can raise std::bad_alloc;
+  // otherwise nothing is allocated.
   rowSet takeRows() {
     ownRows();
     return std::move(rows_);
   }
-  // Makes `rows` the row set of this empty view, which then owns their
-  // containers. The rows must be in order and fit the schema.
+  // Makes `rows` the row set of this view, which then owns their
+  // containers and stops standing for a table. The view must hold no
+  // containers of its own; the rows must be in order and fit the schema.
   void setRows(rowSet rows) {
-    assert(rows().empty());
+    assert(rows_.empty());
     rows_ = std::move(rows);
     showRowsOf(*this);
   }
@@ -221,7 +220,7 @@ void table::fillFrom(source&& next) {
 
 template <class test, class taker>
 void view::keepIf(test&& keep, taker&& take) {
-  if (&rows() != &rows_) {
+  if (standsForTable()) {
     const rowSet& standing = rows();
     showRowsOf(*this);
     forEachRow(standing, [&](const row* r) {

@@ -98,11 +98,25 @@ TEST(Merge, UnionAndMinusAgreeWithTakingRowsOneAtATime) {
     tables.slot("b") = randomTable("b", rightShape, random() % 40, random);
     const table& a = *tables.find("a");
     const table& b = *tables.find("b");
+    // A bare name gives a view that lends the table's rows; a select that
+    // keeps every row gives one with rows of its own.
+    const std::vector<std::pair<std::string, std::string>> operands = {
+        {"a", "b"},
+        {"select(a,EQ(c0,c0))", "b"},
+        {"a", "select(b,EQ(c0,c0))"},
+        {"select(a,EQ(c0,c0))", "select(b,EQ(c0,c0))"}};
     for (const bool unite : {true, false}) {
       const auto expected = oneAtATime(unite, a, b);
       if (expected == std::vector<std::string>{"error"}) ++errors;
-      EXPECT_EQ(outcome(unite ? "union(a,b)" : "minus(a,b)", tables), expected)
-          << (unite ? "union" : "minus") << " of " << a.toString() << "and " << b.toString();
+      for (const auto& [left, right] : operands) {
+        std::string query = unite ? "union(" : "minus(";
+        query += left;
+        query += ",";
+        query += right;
+        query += ")";
+        EXPECT_EQ(outcome(query, tables), expected)
+            << query << " of " << a.toString() << "and " << b.toString();
+      }
     }
   }
   EXPECT_GT(errors, 20);  // the mixed shapes did meet
