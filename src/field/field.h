@@ -128,6 +128,7 @@ bool operator<=(const field& left, const field& right);
 bool operator>(const field& left, const field& right);
 bool operator>=(const field& left, const field& right);
 
-static_assert(sizeof(char10) == 3 * sizeof(void*), "a text value is three words");
+static_assert(sizeof(char10) == sizeof(void*) + sizeof(std::uint32_t) + char10::inPlaceBytes,
+              "a text value is its class pointer, its length and its bytes in place");
 static_assert(alignof(char10) <= alignof(void*) && alignof(integer) <= alignof(void*),
               "values come from blocks aligned as pointers are");

@@ -1,5 +1,3 @@
-#include <utility>
-
 #include "parser/hints.h"
 #include "parser/parser.h"
 #include "parser/shown.h"
@@ -27,9 +25,9 @@ std::optional<std::int32_t> parser::readInt(std::string_view text) {
   return static_cast<std::int32_t>(number);
 }
 
-std::unique_ptr<field> parser::makeField(const std::string& type, std::string text) {
+std::unique_ptr<field> parser::makeField(const std::string& type, const std::string& text) {
   const std::string* word = knownTypeWord(type);
-  if (word == &char10::typeWord) return std::make_unique<char10>(std::move(text));
+  if (word == &char10::typeWord) return std::make_unique<char10>(text);
   if (word != &integer::typeWord) throw new EUnknownType();
   const std::optional<std::int32_t> number = readInt(text);
   if (!number) {

@@ -50,7 +50,7 @@ class parser {
   // A new value of the class the type word names, made from `text`.
   // Raises EUnknownType for another type word, and EInput for an "int" text
   // that holds no number in the signed 32-bit range.
-  static std::unique_ptr<field> makeField(const std::string& type, std::string text);
+  static std::unique_ptr<field> makeField(const std::string& type, const std::string& text);
 
   // The number an "int" text holds, read as a text stream reads an int:
   // leading white space, one optional sign, decimal digits, the rest

@@ -104,7 +104,8 @@ class row {
   row(field** trailing, std::size_t n) : values(trailing, n) {}
 };
 
-static_assert(sizeof(row) == 2 * sizeof(void*), "a row container is two words");
+static_assert(sizeof(row) == sizeof(void*) + 2 * sizeof(std::uint32_t),
+              "a row container is its array pointer, its count and its capacity");
 static_assert(alignof(row) <= alignof(void*), "rows come from blocks aligned as pointers are");
 
 // The order of every row set: value by value, the first difference deciding.
