@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 
 #include "dialect.h"
 #include "driver/failure.h"
 #include "driver/load.h"
+#include "driver/warnings.h"
 #include "names.h"
 #include "parser/parser.h"
 #include "table/catalog.h"
@@ -134,16 +134,11 @@ int runSql(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (const int status = readInput(o.input, contents, err); status != 0) return status;
   const diagnosticStyle style{err, o.input};
   warnings warns(style);
-  try {
+  const int status = reportingFailures(style, warns, [&] {
     translateInput(std::move(contents), *o.chosen, out, warns);
-  } catch (const failure& f) {
-    warns.finish();
-    report(style, f);
-    return 2;
-  } catch (const std::bad_alloc&) {
-    reportOutOfMemory(err);
-    return 2;
-  }
+    return 0;
+  });
+  if (status != 0) return status;
   if (!out.flush()) {
     err << "relalg: standard output: " << (errno != 0 ? std::strerror(errno) : "write error")
         << std::endl;

@@ -449,16 +449,9 @@ int loadFile(const std::string& path, std::string& query, catalog& tables, std::
   if (const int status = readInput(path, contents, err); status != 0) return status;
   const diagnosticStyle style{err, path};
   warnings warns(style);
-  try {
+  return reportingFailures(style, warns, [&] {
     query = loadInput(contents, tables, warns);
     warns.finish();
-  } catch (const failure& f) {
-    warns.finish();
-    report(style, f);
-    return 2;
-  } catch (const std::bad_alloc&) {
-    reportOutOfMemory(err);
-    return 2;
-  }
-  return 0;
+    return 0;
+  });
 }

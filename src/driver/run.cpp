@@ -36,7 +36,7 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
   outputFile out;
   const diagnosticStyle style{err, inputName, colour};
   warnings warns(style);
-  try {
+  const int status = reportingFailures(style, warns, [&] {
     out.reserve();
     const std::string query = loadInput(contents, tables, warns);
     warns.finish();
@@ -78,14 +78,9 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
     // The result's rows point to values of the catalog's tables, so it goes
     // before them.
     result.reset();
-  } catch (const failure& f) {
-    warns.finish();
-    report(style, f);
-    return 2;
-  } catch (const std::bad_alloc&) {
-    reportOutOfMemory(err);
-    return 2;
-  }
+    return 0;
+  });
+  if (status != 0) return status;
   if (!out.close()) return outputProblem(err, outputPath, out);
   return 0;
 }

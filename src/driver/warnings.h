@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <new>
 #include <string>
 
 #include "driver/failure.h"
@@ -30,3 +31,20 @@ class warnings {
   diagnosticStyle style;
   std::map<std::string, tally> kinds;
 };
+
+// Runs `work`, which returns a run's status, and ends a run that an error in
+// the input or a lack of memory stops as every program of the suite ends
+// one: the warnings not yet told and the error's report, or
+// "relalg: out of memory" alone, then status 2.
+template <class job>
+int reportingFailures(const diagnosticStyle& style, warnings& warns, job&& work) {
+  try {
+    return work();
+  } catch (const failure& f) {
+    warns.finish();
+    report(style, f);
+  } catch (const std::bad_alloc&) {
+    reportOutOfMemory(style.err);
+  }
+  return 2;
+}
