@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../files.h"
 #include "driver/run.h"
 #include "stack.h"
 
@@ -23,20 +24,6 @@ const char* const untouched = "previous content of the output file\n";
 
 const fs::path sourceDir(RELALG_SOURCE_DIR);
 
-bool readText(const fs::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
-std::string readOr(const fs::path& path, const std::string& fallback) {
-  std::string text;
-  return readText(path, text) ? text : fallback;
-}
-
 // Case names are paths relative to the source directory.
 std::vector<std::string> caseNames() {
   std::vector<std::string> names;
@@ -45,12 +32,6 @@ std::vector<std::string> caseNames() {
       if (entry.is_directory()) names.push_back(fs::relative(entry.path(), sourceDir).string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string testName(std::string name) {
-  for (char& c : name)
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
-  return name;
 }
 
 class Cases : public testing::TestWithParam<std::string> {};
@@ -80,7 +61,7 @@ TEST_P(Cases, Run) {
   EXPECT_EQ(status, std::stoi(readOr(source / "status", "0")));
   EXPECT_EQ(err.str(), readOr(source / "stderr", ""));
   std::string expected;
-  if (!readText(source / "expected.txt", expected)) expected = before;
+  expected = readOr(source / "expected.txt", before);
   EXPECT_EQ(readOr(scratch / "output.txt", "(no output file)"), expected);
   fs::remove_all(scratch);
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "../files.h"
 #include "driver/run.h"
 #include "parser/parser.h"
 #include "stack.h"
@@ -19,13 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string repeat(const std::string& s, std::size_t n) {
-  std::string out;
-  out.reserve(s.size() * n);
-  for (std::size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 struct outcome {
   int status;

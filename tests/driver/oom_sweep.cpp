@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../files.h"
 #include "driver/run.h"
 #include "failing_allocator.h"
 #include "stack.h"
@@ -215,11 +216,7 @@ TEST_P(Sweep, EveryFailingAllocationEndsCleanly) {
   fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(OutOfMemory, Sweep, testing::ValuesIn(cases()), [](const auto& param) {
-  std::string name = param.param.name;
-  for (char& ch : name)
-    if (std::isalnum(static_cast<unsigned char>(ch)) == 0) ch = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(OutOfMemory, Sweep, testing::ValuesIn(cases()),
+                         [](const auto& param) { return testName(param.param.name); });
 
 }  // namespace

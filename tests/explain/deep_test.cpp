@@ -14,18 +14,11 @@
 #include "explain/levels.h"
 #include "parser/parser.h"
 #include "tests/driver/stack.h"
-#include "tests/explain/files.h"
+#include "tests/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string repeat(const std::string& s, std::size_t n) {
-  std::string out;
-  out.reserve(s.size() * n);
-  for (std::size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 struct outcome {
   int status;

@@ -11,7 +11,7 @@
 
 #include "explain/explain.h"
 #include "tests/driver/stack.h"
-#include "tests/explain/files.h"
+#include "tests/files.h"
 
 namespace fs = std::filesystem;
 

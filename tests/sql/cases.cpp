@@ -27,14 +27,6 @@ namespace {
 const fs::path sourceDir(RELALG_SOURCE_DIR);
 const char* const untouched = "previous content of the output file\n";
 
-std::optional<std::string> readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The input a case's run reads: the first of its arguments.
 std::optional<std::string> inputOf(const fs::path& folder) {
   std::istringstream args(readText(folder / "args").value_or("input.txt output.txt"));
@@ -80,12 +72,6 @@ std::optional<std::string> expectedRefusal(const std::string& name, const dialec
   const auto listed = table.find({name, d.option});
   if (listed != table.end()) return listed->second;
   return readText(sourceDir / name / (std::string(d.option) + ".stderr"));
-}
-
-std::string testName(std::string name) {
-  for (char& c : name)
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
-  return name;
 }
 
 void checkCase(const dialect& d, const std::string& name) {

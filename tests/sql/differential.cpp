@@ -46,7 +46,7 @@ struct expectation {
 std::map<int, std::string> printedByQuery(const std::string& out) {
   std::map<int, std::string> printed;
   int current = -1;
-  for (const std::string& line : lines(out)) {
+  for (const std::string& line : linesOf(out)) {
     if (line.starts_with(marker)) {
       current = std::stoi(line.substr(marker.size()));
       printed[current];

@@ -21,7 +21,7 @@ TEST(SqlDocs, ShownScriptsAreWhatTheProgramWrites) {
   std::ifstream in(sourceDir / "docs/sql.md");
   std::ostringstream text;
   text << in.rdbuf();
-  const std::vector<std::string> doc = lines(text.str());
+  const std::vector<std::string> doc = linesOf(text.str());
   const std::string command = "`relalg-sql ";
   const std::string tail = "` writes";
   int shown = 0;

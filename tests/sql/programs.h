@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "../files.h"
+
 // Running programs from the tests: the shell, relalg-sql and the engines'
-// shells, each with its standard streams in files of a scratch folder; and
-// the few text functions their inputs and outputs need.
+// shells, each with its standard streams in files of a scratch folder.
 
 struct programRun {
   int status = -1;
@@ -26,9 +27,3 @@ programRun runRelalgSql(const std::filesystem::path& dir, const std::vector<std:
 // A folder of this test program's own, made empty on first use and removed
 // when the program ends.
 const std::filesystem::path& scratch();
-
-// Splits `text` into lines, each without its line feed.
-std::vector<std::string> lines(const std::string& text);
-
-// `text` `n` times over, for the long and deep inputs of limits.
-std::string repeat(const std::string& text, std::size_t n);
