@@ -26,7 +26,8 @@ ROOT = Path(__file__).resolve().parent.parent
 MAIN = ["W1", "W2", "W3", "W4", "W5u", "W5m", "W6", "W7"]
 SCALING = ["W1-10000", "W1-100000", "W1", "W1-4000000"]
 EVERYTHING = MAIN + ["W1-10000", "W1-100000", "W1-4000000", "W3-base"]
-MEMORY_TARGET = ["W1", "W2", "W4", "W5u", "W5m"]
+# W1 has a tighter memory target of its own (below).
+MEMORY_TARGET = ["W2", "W4", "W5u", "W5m"]
 # The largest share of sqlite3's time each workload may take.
 TIME_TARGET = {"W1": 0.25, "W2": 0.25, "W4": 0.25, "W5u": 0.25, "W5m": 0.25, "W3": 0.3,
                "W7": 0.3, "W6": 0.5}
@@ -192,18 +193,13 @@ def report(results, failed):
         r, s = results[name]["relalg"], results[name]["sqlite3"]
         ratio, memory = r["seconds"] / s["seconds"], r["rss"] / s["rss"]
         floor = results[name].get("floor")
+        floor_cell = f"{floor['seconds']:.3f}" if floor else ""
         lines.append(f"| {name} | {results[name]['about']} | {r['seconds']:.3f} "
                      f"| {s['seconds']:.3f} | {ratio:.2f} | {mib(r['rss'])} | {mib(s['rss'])} "
-                     f"| {memory:.2f} | {floor['seconds']:.3f} |" if floor else
-                     f"| {name} | {results[name]['about']} | {r['seconds']:.3f} "
-                     f"| {s['seconds']:.3f} | {ratio:.2f} | {mib(r['rss'])} | {mib(s['rss'])} "
-                     f"| {memory:.2f} | |")
+                     f"| {memory:.2f} | {floor_cell} |")
         if floor:
             targets.append(("W1 within 2 times the floor", r["seconds"] <= 2 * floor["seconds"],
                             f"{r['seconds'] / floor['seconds']:.2f}x"))
-            per = r["rss"] / results[name]["rows_in"]
-            targets.append(("W1 peak memory at most 100 bytes per loaded row", per <= 100,
-                            f"{per:.0f}"))
         share = TIME_TARGET[name]
         targets.append((f"{name} time at most {share:g} of sqlite3's", ratio <= share,
                         f"{ratio:.2f}"))
@@ -211,6 +207,9 @@ def report(results, failed):
             targets.append((f"{name} peak memory at most 4x sqlite3's", memory <= 4,
                             f"{memory:.2f}x"))
         if name == "W1":
+            per = r["rss"] / results[name]["rows_in"]
+            targets.append(("W1 peak memory at most 100 bytes per loaded row", per <= 100,
+                            f"{per:.0f}"))
             targets.append(("W1 peak memory at most 1.6x sqlite3's", memory <= 1.6,
                             f"{memory:.2f}x"))
 

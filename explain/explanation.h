@@ -47,11 +47,9 @@ class explanation {
   // have held for rows before the error.
   bool aboveFailure(const drawnNode& d) const { return above.contains(d.at); }
 
-  const node& expression() const { return top; }
   const recorder& record() const { return steps; }
   const levels& shownLevels() const { return *depths; }
   const failure* error() const { return cause; }
-  const node* failedNode() const { return failing; }
 
  private:
   // Whether `d` is the node, or holds on its line the part, that starts at

@@ -30,12 +30,6 @@ std::string listed(const node* first, const char* separator) {
 
 }  // namespace
 
-bool outline::isOperator(const node& n) {
-  const std::string_view w = n.text;
-  return w == "select" || w == "project" || w == "product" || w == "union" || w == "minus" ||
-         w == "rename";
-}
-
 bool outline::isLogical(const node& n) {
   const std::string_view w = n.text;
   return w == "AND" || w == "OR" || w == "NOT";

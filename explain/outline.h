@@ -52,7 +52,6 @@ class outline {
   // with its operands; every piece of the input cut as messages cut it.
   static std::string label(const node& n, role kind);
 
-  static bool isOperator(const node& n);
   // A condition word with conditions below it.
   static bool isLogical(const node& n);
 };

@@ -61,7 +61,6 @@ class recorder : public observer {
   // an error, the innermost operator that was being evaluated.
   const node* innermostOpen() const { return open.empty() ? nullptr : open.back(); }
   const std::vector<heading>& headings() const { return headings_; }
-  std::size_t keptRows() const { return kept; }
 
  private:
   std::size_t indexOf(const node& n) const;

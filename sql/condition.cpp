@@ -4,7 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "driver/failure.h"
 #include "field/field.h"
 #include "parser/parser.h"
 #include "quote.h"

@@ -6,6 +6,7 @@
 
 #include "dialect.h"
 #include "driver/failure.h"
+#include "field/field.h"
 #include "names.h"
 #include "table/catalog.h"
 
@@ -25,4 +26,4 @@ void writeTables(std::ostream& out, const catalog& tables, const sqlNames& names
 
 // Whether a column of relalg's type word `type` is an INTEGER column in
 // SQL; every other column is TEXT.
-inline bool isIntegerType(std::string_view type) { return type == "int"; }
+inline bool isIntegerType(std::string_view type) { return type == integer::typeWord; }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "condition.h"
-#include "driver/failure.h"
 #include "parser/parser.h"
 #include "parser/shown.h"
 #include "quote.h"

@@ -160,10 +160,11 @@ std::uint64_t loadRow(const table& t, const header& h, std::string_view line, st
   // wrong, in the order it would arise.
   const schema& columns = t.columns();
   try {
-    std::unique_ptr<row> r = parser::makeRow(columns, items);
-    if (!t.fits(*r)) throw table::EBadScheme();
-    warnAboutRow(t, line, number, items, separators, warns);
-    return sortKey(*r);
+    const std::unique_ptr<row> r = parser::makeRow(columns, items);
+    // makeRow raises for every other reason read() refuses a line: what it
+    // made has another number of values than the table has columns.
+    assert(!t.fits(*r));
+    throw table::EBadScheme();
   } catch (const table::EBadScheme&) {
     std::string message = "row does not fit table " + shown(t.name()) + " (" +
                           counted(items.size(), "value") + " for " +
@@ -258,6 +259,10 @@ void fillInOrder(table& t, std::vector<stagedRow>& staged, std::vector<item>& it
     const std::size_t end = std::min(next + batch, staged.size());
     for (std::size_t i = next; i < end; ++i) touched ^= static_cast<unsigned char>(*staged[i].line);
   };
+  auto readNext = [&] {
+    prefetchAhead();
+    topLevelItems(stagedLine(staged[next++].line), items);
+  };
   t.fillFrom([&]() -> const row* {
     if (handed == run.size()) {
       run.clear();
@@ -265,19 +270,17 @@ void fillInOrder(table& t, std::vector<stagedRow>& staged, std::vector<item>& it
       if (next == staged.size()) return nullptr;
       const std::uint64_t key = staged[next].key;
       if (next + 1 == staged.size() || staged[next + 1].key != key) {
-        prefetchAhead();
-        topLevelItems(stagedLine(staged[next++].line), items);
+        readNext();
         const bool fits = scratch.read(items);
         assert(fits && "the line was checked");
         static_cast<void>(fits);
         return &scratch.get();
       }
-      for (; next < staged.size() && staged[next].key == key; ++next) {
-        prefetchAhead();
-        topLevelItems(stagedLine(staged[next].line), items);
+      while (next < staged.size() && staged[next].key == key) {
+        readNext();
         run.push_back(parser::makeRow(columns, items));
       }
-      if (run.size() > 1) sortRows(run);
+      sortRows(run);
     }
     return run[handed++].get();
   });

@@ -25,7 +25,9 @@ class runWatch {
   // evaluated() returns. Returns who watches the evaluation, if anyone.
   virtual observer* evaluating(const tree& query, const catalog& tables) = 0;
   // The evaluation has ended: `failed` is the error in the query that
-  // ended it, nullptr when it completed.
+  // ended it, nullptr when it completed. Not called when memory runs out
+  // during the evaluation: the run then ends with "relalg: out of memory",
+  // and what evaluating() was given must not be used once runOn returns.
   virtual void evaluated(const failure* failed) = 0;
 };
 

@@ -17,11 +17,10 @@ void blocks::give(void* block, std::size_t /*size*/) noexcept { ::operator delet
 
 namespace {
 
-// The objects held here need no more than pointer alignment.
-constexpr std::size_t grain = alignof(void*);
-constexpr std::size_t chunkBytes = std::size_t{1} << 18;
+using blocks::grain;
+using blocks::rounded;
 
-constexpr std::size_t rounded(std::size_t size) { return (size + grain - 1) / grain * grain; }
+constexpr std::size_t chunkBytes = std::size_t{1} << 18;
 
 // The start of every chunk, linking it to the chunk made before it: adding a
 // chunk needs no memory beyond the chunk itself, so it cannot fail halfway.

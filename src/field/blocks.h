@@ -37,6 +37,12 @@ inline constexpr std::size_t heldBack = std::size_t{1} << 16;
 inline constexpr std::size_t heldBack = 0;
 #endif
 
+// The objects held in blocks, and in a table's storage, need no more than
+// pointer alignment; `rounded(size)` is what an object of `size` bytes
+// takes there.
+inline constexpr std::size_t grain = alignof(void*);
+constexpr std::size_t rounded(std::size_t size) { return (size + grain - 1) / grain * grain; }
+
 // Sizes up to this come from the pools; larger ones go to operator new.
 inline constexpr std::size_t largest = 64;
 

@@ -66,8 +66,8 @@ int compare(const field& left, const field& right) {
     const std::int32_t b = static_cast<const integer&>(right).value;
     return a < b ? -1 : (b < a ? 1 : 0);
   }
-  // std::string compares through char_traits<char>, which orders bytes as
-  // unsigned values, and a prefix comes first.
+  // std::string_view compares through char_traits<char>, which orders bytes
+  // as unsigned values, and a prefix comes first.
   return static_cast<const char10&>(left).value().compare(
       static_cast<const char10&>(right).value());
 }

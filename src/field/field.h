@@ -34,8 +34,9 @@ class field {
   // Values come from the small-object blocks: a table holds millions.
   static void* operator new(std::size_t size) { return blocks::take(size); }
   static void operator delete(void* block, std::size_t size) noexcept { blocks::give(block, size); }
-  // Values a loaded table makes in its own memory, which it releases all at
-  // once: such a value is never deleted on its own.
+  // Values made in memory that someone else holds and frees (a loaded
+  // table's storage, a row being checked): such a value is never deleted;
+  // its maker ends it, if at all, without freeing its memory.
   static void* operator new(std::size_t /*size*/, void* place) noexcept { return place; }
   static void operator delete(void* /*block*/, void* /*place*/) noexcept {}
 

@@ -7,12 +7,7 @@
 #include "field/blocks.h"
 #include "field/checked_memory.h"
 
-namespace {
-
-constexpr std::size_t grain = alignof(void*);
-constexpr std::size_t rounded(std::size_t size) { return (size + grain - 1) / grain * grain; }
-
-}  // namespace
+using blocks::rounded;
 
 storage::~storage() {
   while (last != nullptr) {
