@@ -20,12 +20,6 @@ struct step {
   bool materialized = false;
 };
 
-// "emp (int, char)", as relalg's messages about mismatched operands show a
-// table.
-std::string described(const relation& r) {
-  return shown(r.name) + " (" + shownTypes(r.columns) + ")";
-}
-
 // Builds the statement of one query: walks the query as relalg evaluates
 // it, making the same checks in the same order, and adds a step for each
 // operator that reads rows; a loaded table or a rename needs none.
@@ -186,10 +180,9 @@ relation translator::combine(const node& n, std::size_t depth, const char* keywo
   const relation left = of(*n.child(0), depth);
   const relation right = of(*n.child(1), depth);
   if (left.columns != right.columns) {
-    throw parser::EInput{n.getText() + " needs operands with the same column types, but " +
-                             described(left) + " and " + described(right) + " differ" +
-                             forEveryQuery,
-                         n.column, n.text.size()};
+    throw parser::EInput{
+        mismatchMessage(n.text, left.name, left.columns, right.name, right.columns) + forEveryQuery,
+        n.column, n.text.size()};
   }
   std::string body = "SELECT " + outputColumns(left, "l") + " FROM " + left.from + " AS l " +
                      keyword + " SELECT " + outputColumns(right, "r") + " FROM " + right.from +

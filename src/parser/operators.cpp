@@ -24,14 +24,8 @@ void need(const node& n, std::size_t count, const char* what, const catalog& tab
   throw e;
 }
 
-// "emp (int, char)", as the messages about mismatched operands show a view.
-std::string described(const table& t) {
-  return shown(t.name()) + " (" + shownTypes(t.columns()) + ")";
-}
-
 parser::EInput mismatch(const node& n, const table& left, const table& right) {
-  return {n.getText() + " needs operands with the same column types, but " + described(left) +
-              " and " + described(right) + " differ",
+  return {mismatchMessage(n.text, left.name(), left.columns(), right.name(), right.columns()),
           n.column, n.text.size()};
 }
 

@@ -37,6 +37,15 @@ std::string joined(const schema& s, std::string column::*member) {
 std::string shownNames(const schema& s) { return joined(s, &column::name); }
 std::string shownTypes(const schema& s) { return joined(s, &column::type); }
 
+std::string mismatchMessage(std::string_view word, std::string_view leftName, const schema& left,
+                            std::string_view rightName, const schema& right) {
+  std::string message(word);
+  message += " needs operands with the same column types, but ";
+  message += shown(leftName) + " (" + shownTypes(left) + ") and ";
+  message += shown(rightName) + " (" + shownTypes(right) + ") differ";
+  return message;
+}
+
 namespace {
 
 std::string hexByte(unsigned char c) {

@@ -24,6 +24,11 @@ std::string shown(std::string_view item, std::size_t longest = longestShown);
 std::string shownNames(const schema& s);
 std::string shownTypes(const schema& s);
 
+// What union or minus (`word`) says of operands whose column types differ:
+// each shown as its name and its types, as in "emp (int, char)".
+std::string mismatchMessage(std::string_view word, std::string_view leftName, const schema& left,
+                            std::string_view rightName, const schema& right);
+
 // One byte or character of input text as diagnostics draw it: the bytes it
 // stands for, how it is drawn, and how many columns that takes. A printable
 // ASCII byte is itself; a tab or carriage return is \t or \r; a
