@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "driver/input.h"
-#include "tables.h"
 #include "table/schema.h"
+#include "tables.h"
 #include "tree/items.h"
 #include "tree/node.h"
 #include "tree/tree.h"
@@ -73,7 +73,8 @@ failure atNulValue(std::string_view contents, const table& t, std::string messag
        current = reader.read()) {
     topLevelItems(current.text, items);
     for (std::size_t i = 0; i < items.size() && i < t.columns().size(); ++i) {
-      if (!isIntegerType(t.columns()[i].type) && items[i].text.find('\0') != std::string_view::npos) {
+      if (!isIntegerType(t.columns()[i].type) &&
+          items[i].text.find('\0') != std::string_view::npos) {
         const std::size_t lineNumber = b.headerLine + reader.lineNumber() - 1;
         return {lineNumber, items[i].column, std::move(message),
                 excerpt::of(current.text, lineNumber, items[i].column, items[i].text.size())};

@@ -276,10 +276,10 @@ void fillInOrder(table& t, std::vector<stagedRow>& staged, std::vector<item>& it
         static_cast<void>(fits);
         return &scratch.get();
       }
-      while (next < staged.size() && staged[next].key == key) {
+      do {
         readNext();
         run.push_back(parser::makeRow(columns, items));
-      }
+      } while (next < staged.size() && staged[next].key == key);
       sortRows(run);
     }
     return run[handed++].get();
