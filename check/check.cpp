@@ -1,0 +1,193 @@
+#include "check/check.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <optional>
+
+#include "check/engine.h"
+#include "check/generate.h"
+#include "check/options.h"
+#include "check/report.h"
+#include "check/search.h"
+
+namespace {
+
+// How many rows of each result's difference the report shows.
+constexpr std::size_t shownRows = 5;
+
+// The first line of the file at `path`, without its line end; nothing when
+// the file cannot be read. The rest of the file is not read.
+std::optional<std::string> firstLine(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line)) {
+    if (!in.eof() || in.bad()) return std::nullopt;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+int fileProblem(std::ostream& err, const std::string& path, int error) {
+  err << "relalg: " << path << ": " << std::strerror(error) << std::endl;
+  return 1;
+}
+
+// What one check compares and how.
+struct job {
+  const options& o;
+  const database& given;
+  const query& yours;
+  const query& reference;
+  std::ostream& out;
+  std::ostream& err;
+  deadline until;
+
+  differs testOn(const database& db) const {
+    return [this, &db](const choice& rows) { return differOn(yours, reference, db, rows); };
+  }
+
+  // Shows the counterexample `rows` of `db`, writes it where --write says
+  // and draws both queries on it for --explain. Returns the status: 3, or
+  // 1 when the file cannot be written.
+  int showCounterexample(const database& db, const choice& rows) const {
+    const std::string input = db.inputText(yours.line(), rows);
+    out << '\n' << input << '\n';
+    const contrast on = compareOn(yours, reference, db, rows, o.names, 0);
+    writeOutcome(out, "yours", on.yours);
+    out << '\n';
+    writeOutcome(out, "the reference", on.reference);
+    if (o.explain) {
+      out << "\nyours on it:\n" << explainOn(yours, db, rows);
+      out << "\nthe reference on it:\n" << explainOn(reference, db, rows);
+    }
+    out.flush();
+    if (o.write.empty()) return 3;
+    std::ofstream file(o.write, std::ios::binary | std::ios::trunc);
+    if (!file) return fileProblem(err, o.write, errno);
+    file << input;
+    file.close();
+    if (!file) return fileProblem(err, o.write, errno);
+    out << "\nwritten to " << o.write << '\n';
+    return 3;
+  }
+
+  int onGivenTables(const contrast& whole) const {
+    writeDifference(out, whole);
+    const choice pool = rowsOf(given, namedTables(given, yours, reference));
+    const differs test = testOn(given);
+    std::size_t tried = 0;
+    const choice start = seedFor(given, pool, whole.witness, test, tried);
+    const reduced found = reduce(start, pool, test, until);
+    const std::size_t size = sizeOf(found.rows);
+    out << '\n';
+    if (found.smallest)
+      out << "Smallest counterexample: " << rowCount(size)
+          << " of the given tables; no set of fewer rows differs.\n";
+    else
+      out << "Counterexample: " << rowCount(size)
+          << " of the given tables, from which no single row can be taken out; a smaller one "
+             "was not ruled out.\n";
+    return showCounterexample(given, found.rows);
+  }
+
+  int onGeneratedTables(const contrast& whole) const {
+    out << "The two queries agree on the given tables: both give "
+        << rowCount(whole.yours.rows.size()) << ".\n";
+    const std::vector<bool> named = namedTables(given, yours, reference);
+    const valueSet values = valuesFor(given, rowsOf(given, named), yours, reference);
+    const std::unique_ptr<database> pool =
+        database::generated(given, candidateRows(given, named, values));
+    const generatedSearch s = searchGenerated(*pool, o.rows, testOn(*pool), until);
+    if (s.found) {
+      out << "They differ on a generated database, not made of the given rows, after " << s.tried
+          << (s.tried == 1 ? " database" : " databases") << " tried.\n\n"
+          << "Smallest generated counterexample: " << rowCount(sizeOf(*s.found))
+          << "; no generated database of fewer rows differs.\n";
+      return showCounterexample(*pool, *s.found);
+    }
+    out << "no difference on " << s.tried << (s.tried == 1 ? " database" : " databases")
+        << " of up to " << o.rows << (o.rows == 1 ? " row" : " rows") << " per table"
+        << (s.complete ? ", every one there is with the values tried"
+                       : ", when the time budget ended the search")
+        << '\n';
+    out << "values tried: int";
+    for (const std::string& v : values.ints) out << ' ' << v;
+    out << "; char";
+    for (const std::string& v : values.texts) out << ' ' << v;
+    out << '\n'
+        << "This does not prove the queries equivalent: other tables may still tell them "
+           "apart.\n";
+    return 0;
+  }
+
+  int run() const {
+    for (const query* q : {&yours, &reference}) {
+      if (const std::string message = q->emptyMessage(); !message.empty()) {
+        err << message << std::flush;
+        return 2;
+      }
+    }
+    const contrast whole =
+        compareOn(yours, reference, given, given.everything(), o.names, shownRows);
+    if (whole.yours.failed || whole.reference.failed) {
+      err << whole.yours.message << whole.reference.message << std::flush;
+      return 2;
+    }
+    int status = 0;
+    if (!whole.sameColumns) {
+      writeColumns(out, whole, o.names);
+      status = 3;
+    } else if (whole.differ) {
+      status = onGivenTables(whole);
+    } else {
+      status = onGeneratedTables(whole);
+    }
+    out.flush();
+    if (!out) {
+      err << "relalg: standard output: cannot be written" << std::endl;
+      return 1;
+    }
+    return status;
+  }
+};
+
+}  // namespace
+
+int checkRun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const auto started = std::chrono::steady_clock::now();
+  const std::optional<options> o = readOptions(args);
+  if (!o) {
+    err << checkUsage << std::endl;
+    return 1;
+  }
+  if (o->help) {
+    out << checkHelp << std::flush;
+    return out ? 0 : 1;
+  }
+  try {
+    database given;
+    std::string line;
+    if (const int status = given.load(o->input, line, err); status != 0) return status;
+    std::string referenceLine = o->reference;
+    if (!o->expect) {
+      const std::optional<std::string> read = firstLine(o->reference);
+      if (!read) {
+        err << "relalg: " << o->reference << ": cannot open this file" << std::endl;
+        return 1;
+      }
+      referenceLine = *read;
+    }
+    const query yours(line, o->input);
+    const query reference(referenceLine, o->expect ? "--expect" : o->reference);
+    const auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(o->budget));
+    return job{*o, given, yours, reference, out, err, started + budget}.run();
+  } catch (const std::bad_alloc&) {
+    err << "relalg: out of memory" << std::endl;
+    return 2;
+  }
+}
