@@ -38,7 +38,7 @@ int fileProblem(std::ostream& err, const std::string& path, int error) {
 
 // What one check compares and how.
 struct job {
-  const options& o;
+  const checkOptions& o;
   const database& given;
   const query& yours;
   const query& reference;
@@ -159,7 +159,7 @@ struct job {
 
 int checkRun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto started = std::chrono::steady_clock::now();
-  const std::optional<options> o = readOptions(args);
+  const std::optional<checkOptions> o = readCheckOptions(args);
   if (!o) {
     err << checkUsage << std::endl;
     return 1;

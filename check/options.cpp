@@ -45,8 +45,8 @@ std::optional<double> readSeconds(const std::string& text) {
 
 }  // namespace
 
-std::optional<options> readOptions(const std::vector<std::string>& args) {
-  options o;
+std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& args) {
+  checkOptions o;
   std::vector<std::string> files;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {

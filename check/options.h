@@ -6,7 +6,7 @@
 #include <vector>
 
 // What the command line of relalg-check asks for.
-struct options {
+struct checkOptions {
   std::string input;
   // The file whose first line is the reference query, or, when `expect`
   // is set, the reference query itself.
@@ -34,4 +34,4 @@ extern const char* const checkHelp;
 // its value, a count or a number of seconds that does not read as one, or
 // other than INPUT and REFERENCE, or INPUT alone with --expect (unless
 // --help is given). "--" ends the options.
-std::optional<options> readOptions(const std::vector<std::string>& args);
+std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& args);
