@@ -1,5 +1,6 @@
 #include "check/engine.h"
 
+#include <cassert>
 #include <sstream>
 #include <utility>
 
@@ -64,6 +65,7 @@ void cutInto(catalog& sub, const database::loaded& in, const choice& rows) {
     slot = std::make_unique<table>(whole.name(), whole.getSchema());
     const std::vector<const row*>& numbered = in.rows[t];
     const std::vector<std::size_t>& picked = rows[t];
+    assert(picked.empty() || picked.back() < numbered.size());
     std::size_t next = 0;
     slot->fillFrom(
         [&]() -> const row* { return next < picked.size() ? numbered[picked[next++]] : nullptr; });

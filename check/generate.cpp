@@ -90,6 +90,9 @@ valueSet valuesFor(const database& given, const choice& read, const query& yours
       }
     }
   }
+  std::sort(values.ints.begin(), values.ints.end(),
+            [](const std::string& a, const std::string& b) { return *intOf(a) < *intOf(b); });
+  std::sort(values.texts.begin(), values.texts.end());
   values.ints.push_back(freshInt(values.ints));
   values.texts.push_back(freshText(values.texts));
   return values;

@@ -44,7 +44,8 @@ struct loadedInput {
   explicit loadedInput(const std::string& contents) {
     const scratchFile file("input.txt", contents);
     std::ostringstream err;
-    if (db.load(file.path.string(), line, err) == 0) yours = std::make_unique<query>(line, "input.txt");
+    if (db.load(file.path.string(), line, err) == 0)
+      yours = std::make_unique<query>(line, "input.txt");
     loadError = err.str();
   }
 

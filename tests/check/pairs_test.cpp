@@ -124,8 +124,8 @@ const std::vector<hidden> hiddenFaults = {
      company, 1},
     {"TextBelowInsteadOfUpTo", "select(dept,LT(title,'sales'))", "select(dept,LTE(title,'sales'))",
      "dept(no int, title char)\n10,'it'\n", 1},
-    {"MinusOperandsSwappedOnEqualTables", "minus(b,a)", "minus(a,b)", "a(x int)\n1\n\nb(x int)\n1\n",
-     1},
+    {"MinusOperandsSwappedOnEqualTables", "minus(b,a)", "minus(a,b)",
+     "a(x int)\n1\n\nb(x int)\n1\n", 1},
     {"MissingJoinConditionWhereEveryPairMatches", "project(product(emp,dept),name,title)",
      "project(select(product(emp,dept),EQ(dept,no)),name,title)",
      "emp(id int, name char, dept int)\n1,'ann',10\n\ndept(no int, title char)\n10,'sales'\n", 2},
@@ -141,10 +141,9 @@ TEST_P(HiddenFaults, AreShownByTheSmallestGeneratedDatabase) {
   const scratchFile written(std::string(h.name) + "-written.txt", "");
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(
-      checkRun({"--expect", h.right, "--write", written.path.string(), input.path.string()}, out,
-               err),
-      3);
+  EXPECT_EQ(checkRun({"--expect", h.right, "--write", written.path.string(), input.path.string()},
+                     out, err),
+            3);
   EXPECT_EQ(err.str(), "");
   EXPECT_NE(out.str().find("agree on the given tables"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("Smallest generated counterexample: " + std::to_string(h.smallest) +

@@ -19,14 +19,6 @@ namespace {
 
 const fs::path casesDir = fs::path(RELALG_SOURCE_DIR) / "tests/explain/cases";
 
-std::vector<std::string> caseNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(casesDir))
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class ExplainCases : public testing::TestWithParam<std::string> {};
 
 TEST_P(ExplainCases, Run) {
@@ -56,7 +48,7 @@ TEST_P(ExplainCases, Run) {
   EXPECT_EQ(out.str(), readOr(source / "expected-stdout", ""));
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, ExplainCases, testing::ValuesIn(caseNames()),
+INSTANTIATE_TEST_SUITE_P(EndToEnd, ExplainCases, testing::ValuesIn(folderNames(casesDir)),
                          [](const auto& param) { return testName(param.param); });
 
 }  // namespace
