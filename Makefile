@@ -69,13 +69,13 @@ fuzz-smoke:
 # machine it runs on, which says nothing about relalg's page.
 lint: all
 	clang-format --dry-run -Werror src/*/*.cpp src/*/*.h tests/*/*.cpp tests/*/*.h fuzz/*.cpp \
-	  explain/*.cpp explain/*.h sql/*.cpp sql/*.h
+	  explain/*.cpp explain/*.h sql/*.cpp sql/*.h check/*.cpp check/*.h
 	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
-	  'src/|tests/|explain/|sql/' >$(BUILD)/clang-tidy.log 2>&1 || \
+	  'src/|tests/|explain/|sql/|check/' >$(BUILD)/clang-tidy.log 2>&1 || \
 	  { grep -E 'warning:|error:' $(BUILD)/clang-tidy.log; exit 1; }
 	cppcheck --library=googletest --enable=warning,performance,portability,style --std=c++20 \
 	  --error-exitcode=1 --quiet --suppressions-list=.cppcheck-suppressions -I src -I . src tests fuzz \
-	  explain sql
+	  explain sql check
 	mandoc -Tlint -W warning $(wildcard *.1)
 
 check-tools:
@@ -98,9 +98,14 @@ clean:
 # BENCH_ARGS="--only W1,W3 --repeat 5" picks workloads and runs.
 BENCH_ARGS ?=
 
-.PHONY: bench
+.PHONY: bench bench-check
 bench: all
 	python3 bench/run.py --relalg $(BUILD)/relalg --data $(BUILD)/bench $(BENCH_ARGS)
+
+# `make bench-check` times relalg-check on four wrong queries over large
+# tables beside relalg's own run on each input (see bench/README.md).
+bench-check: all
+	python3 bench/check.py --build $(BUILD)
 
 # `make web` builds the playground page into $(WEB_BUILD)/dist, a folder of
 # static files: relalg's core compiled to WebAssembly by emscripten, bundled

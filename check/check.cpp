@@ -44,7 +44,10 @@ struct job {
   const query& reference;
   std::ostream& out;
   std::ostream& err;
-  deadline until;
+  std::chrono::steady_clock::duration budget;
+
+  // When a search that starts now must end.
+  deadline until() const { return std::chrono::steady_clock::now() + budget; }
 
   differs testOn(const database& db) const {
     return [this, &db](const choice& rows) { return differOn(yours, reference, db, rows); };
@@ -81,7 +84,7 @@ struct job {
     const differs test = testOn(given);
     std::size_t tried = 0;
     const choice start = seedFor(given, pool, whole.witness, test, tried);
-    const reduced found = reduce(start, pool, test, until);
+    const reduced found = reduce(start, pool, test, until());
     const std::size_t size = sizeOf(found.rows);
     out << '\n';
     if (found.smallest)
@@ -101,7 +104,7 @@ struct job {
     const valueSet values = valuesFor(given, rowsOf(given, named), yours, reference);
     const std::unique_ptr<database> pool =
         database::generated(given, candidateRows(given, named, values));
-    const generatedSearch s = searchGenerated(*pool, o.rows, testOn(*pool), until);
+    const generatedSearch s = searchGenerated(*pool, o.rows, testOn(*pool), until());
     if (s.found) {
       out << "They differ on a generated database, not made of the given rows, after " << s.tried
           << (s.tried == 1 ? " database" : " databases") << " tried.\n\n"
@@ -158,7 +161,6 @@ struct job {
 }  // namespace
 
 int checkRun(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const auto started = std::chrono::steady_clock::now();
   const std::optional<checkOptions> o = readCheckOptions(args);
   if (!o) {
     err << checkUsage << std::endl;
@@ -185,7 +187,7 @@ int checkRun(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const query reference(referenceLine, o->expect ? "--expect" : o->reference);
     const auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(o->budget));
-    return job{*o, given, yours, reference, out, err, started + budget}.run();
+    return job{*o, given, yours, reference, out, err, budget}.run();
   } catch (const std::bad_alloc&) {
     err << "relalg: out of memory" << std::endl;
     return 2;
