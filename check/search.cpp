@@ -119,13 +119,14 @@ std::vector<place> narrow(std::vector<place> c, std::size_t tables, const differ
 // when there are more than that.
 std::size_t smallerSets(std::size_t n, std::size_t k, std::size_t most) {
   std::size_t total = 0;
-  std::size_t sets = 1;  // n choose j, for j from 0
+  std::size_t sets = 1;  // n choose j, for j from 0; at most `most`, so no
+                         // product below overflows for any row count
   for (std::size_t j = 0; j < k; ++j) {
     total += sets;
     if (total > most) return most + 1;
-    // sets * (n - j) / (j + 1), stopping before it overflows.
-    if (n - j != 0 && sets > most * (j + 1) / (n - j) + 1) return most + 1;
+    if (j + 1 == k) break;
     sets = sets * (n - j) / (j + 1);
+    if (sets > most) return most + 1;
   }
   return total;
 }

@@ -166,3 +166,27 @@ INSTANTIATE_TEST_SUITE_P(Check, HiddenFaults, testing::ValuesIn(hiddenFaults),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Proving a counterexample of two rows smallest means trying every single
+// row; with a thousand rows and more, that is still done.
+TEST(CheckLargerTables, ProveATwoRowCounterexampleSmallest) {
+  std::string tables = "emp(id int, name char, dept int)\n";
+  for (int i = 0; i < 1500; ++i)
+    tables += std::to_string(i) + ",'e" + std::to_string(i) + "'," + std::to_string(i % 100) + "\n";
+  tables += "\ndept(no int, title char)\n";
+  for (int i = 0; i < 100; ++i) tables += std::to_string(i) + ",'d" + std::to_string(i) + "'\n";
+  const scratchFile input("larger.txt", "project(product(emp,dept),name,title)\n\n" + tables);
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(checkRun({"--expect", "project(select(product(emp,dept),EQ(dept,no)),name,title)",
+                      input.path.string()},
+                     out, err),
+            3);
+  EXPECT_NE(out.str().find("Smallest counterexample: 2 rows of the given tables"),
+            std::string::npos)
+      << out.str();
+}
+
+}  // namespace
