@@ -101,7 +101,7 @@ struct job {
     out << "The two queries agree on the given tables: both give "
         << rowCount(whole.yours.rows.size()) << ".\n";
     const std::vector<bool> named = namedTables(given, yours, reference);
-    const valueSet values = valuesFor(given, rowsOf(given, named), yours, reference);
+    const valueSet values = valuesFor(given, named, yours, reference);
     const std::unique_ptr<database> pool =
         database::generated(given, candidateRows(given, named, values));
     const generatedSearch s = searchGenerated(*pool, o.rows, testOn(*pool), until());
@@ -117,11 +117,7 @@ struct job {
         << (s.complete ? ", every one there is with the values tried"
                        : ", when the time budget ended the search")
         << '\n';
-    out << "values tried: int";
-    for (const std::string& v : values.ints) out << ' ' << v;
-    out << "; char";
-    for (const std::string& v : values.texts) out << ' ' << v;
-    out << '\n'
+    out << "values tried: " << valuesText(given, named, values) << '\n'
         << "This does not prove the queries equivalent: other tables may still tell them "
            "apart.\n";
     return 0;

@@ -24,9 +24,10 @@ struct database::loaded {
   void number() {
     for (const auto& entry : tables) {
       order.push_back(entry.second.get());
-      std::vector<const row*>& numbered = rows.emplace_back();
+      std::vector<const row*> numbered;
       numbered.reserve(entry.second->rows().size());
       for (const row* r : entry.second->rows()) numbered.push_back(r);
+      rows.push_back(std::move(numbered));
     }
   }
 };
@@ -182,6 +183,8 @@ std::unique_ptr<database> database::generated(
     for (const std::vector<std::string>& texts : rows[t]) {
       assert(texts.size() == model.columns().size());
       auto r = std::make_unique<row>();
+      // With room for every value, no append can fail and lose its value.
+      r->reserve(texts.size());
       for (std::size_t c = 0; c < texts.size(); ++c)
         r->append(parser::makeField(model.columns()[c].type, texts[c]).release());
       filled.push_back(std::move(r));
@@ -200,6 +203,12 @@ const std::string& database::name(std::size_t t) const { return in->order[t]->na
 std::vector<std::string> database::types(std::size_t t) const {
   std::vector<std::string> words;
   for (const column& c : in->order[t]->columns()) words.push_back(c.type);
+  return words;
+}
+
+std::vector<std::string> database::names(std::size_t t) const {
+  std::vector<std::string> words;
+  for (const column& c : in->order[t]->columns()) words.push_back(c.name);
   return words;
 }
 
@@ -246,15 +255,12 @@ std::vector<std::string> query::words() const {
   return found;
 }
 
-std::vector<std::string> query::comparedTexts() const {
-  std::vector<std::string> found;
+std::vector<std::pair<std::string, std::string>> query::comparisons() const {
+  std::vector<std::pair<std::string, std::string>> found;
   forEachNode(read->read.root(), [&](const node& n) {
-    for (const char* word : comparisonWords) {
-      if (n.text != word) continue;
-      for (std::size_t i = 0; i < 2; ++i)
-        if (const node* operand = n.child(i); operand != nullptr)
-          found.push_back(operand->getText());
-    }
+    for (const char* word : comparisonWords)
+      if (n.text == word && n.hasChildren(2))
+        found.emplace_back(n.child(0)->getText(), n.child(1)->getText());
   });
   return found;
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Everything relalg-check asks of relalg's core lies behind this header:
@@ -39,8 +40,9 @@ class database {
 
   std::size_t tableCount() const;
   const std::string& name(std::size_t t) const;
-  // The type words of table t's columns, in order.
+  // The type words and the names of table t's columns, in order.
   std::vector<std::string> types(std::size_t t) const;
+  std::vector<std::string> names(std::size_t t) const;
   std::size_t rowCount(std::size_t t) const;
   // The text forms of row r of table t, one per column.
   std::vector<std::string> values(std::size_t t, std::size_t r) const;
@@ -74,8 +76,9 @@ class query {
   std::string emptyMessage() const;
   // The text of every node of the query, operands of comparisons included.
   std::vector<std::string> words() const;
-  // The two operand texts of every comparison (EQ, NEQ, LT, LTE, GT, GTE).
-  std::vector<std::string> comparedTexts() const;
+  // The two operand texts of every comparison (EQ, NEQ, LT, LTE, GT, GTE)
+  // that has two operands.
+  std::vector<std::pair<std::string, std::string>> comparisons() const;
 
   struct parsed;
   const parsed& tree() const { return *read; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 
 namespace {
@@ -53,49 +54,120 @@ std::string freshText(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-const std::vector<std::string>* valueSet::of(const std::string& type) const {
-  if (type == "int") return &ints;
-  if (type == "char") return &texts;
-  return nullptr;
-}
-
-valueSet valuesFor(const database& given, const choice& read, const query& yours,
+valueSet valuesFor(const database& given, const std::vector<bool>& named, const query& yours,
                    const query& reference) {
-  valueSet values;
-  for (const query* q : {&yours, &reference})
-    for (const std::string& operand : q->comparedTexts()) {
-      if (operand.starts_with('\'')) {
-        if (const auto before = besideText(operand, -1)) addOnce(values.texts, *before);
-        addOnce(values.texts, operand);
-        if (const auto after = besideText(operand, 1)) addOnce(values.texts, *after);
-      } else if (const std::optional<std::int32_t> c = intOf(operand)) {
+  // Column names, each with the type words of the columns that bear it.
+  std::map<std::string, std::set<std::string>> typesOf;
+  for (std::size_t t = 0; t < given.tableCount(); ++t) {
+    const std::vector<std::string> names = given.names(t);
+    const std::vector<std::string> types = given.types(t);
+    for (std::size_t c = 0; c < names.size(); ++c) typesOf[names[c]].insert(types[c]);
+  }
+  // Names that comparisons hold against each other share one group.
+  std::map<std::string, std::string> group;
+  for (const auto& entry : typesOf) group[entry.first] = entry.first;
+  const std::function<std::string(const std::string&)> find = [&](const std::string& name) {
+    std::string& parent = group[name];
+    if (parent != name) parent = find(parent);
+    return parent;
+  };
+  // Per group and type word, and for constants held against no given
+  // column per type word, the values to try.
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> byGroup;
+  std::map<std::string, std::vector<std::string>> everywhere;
+  auto constant = [&](const std::string& text, std::vector<std::string>& into,
+                      const std::string& type) {
+    if (type == "char" && text.starts_with('\'')) {
+      if (const auto before = besideText(text, -1)) addOnce(into, *before);
+      addOnce(into, text);
+      if (const auto after = besideText(text, 1)) addOnce(into, *after);
+    } else if (type == "int" && !text.starts_with('\'')) {
+      if (const std::optional<std::int32_t> c = intOf(text))
         for (const std::int64_t v : {std::int64_t{*c} - 1, std::int64_t{*c}, std::int64_t{*c} + 1})
           if (v >= std::numeric_limits<std::int32_t>::min() &&
               v <= std::numeric_limits<std::int32_t>::max())
-            addOnce(values.ints, std::to_string(v));
+            addOnce(into, std::to_string(v));
+    }
+  };
+  std::vector<std::pair<std::string, std::string>> held;
+  for (const query* q : {&yours, &reference})
+    for (const auto& comparison : q->comparisons()) {
+      const auto& [left, right] = comparison;
+      const bool leftColumn = typesOf.contains(left);
+      const bool rightColumn = typesOf.contains(right);
+      if (leftColumn && rightColumn) {
+        group[find(left)] = find(right);
+      } else if (leftColumn || rightColumn) {
+        held.emplace_back(leftColumn ? left : right, leftColumn ? right : left);
+      } else {
+        for (const char* type : {"int", "char"})
+          for (const std::string& text : {left, right}) constant(text, everywhere[type], type);
       }
     }
+  for (const auto& [name, text] : held)
+    for (const std::string& type : typesOf[name]) constant(text, byGroup[{find(name), type}], type);
+
+  valueSet values;
+  values.columns.resize(given.tableCount());
+  for (std::size_t t = 0; t < given.tableCount(); ++t) {
+    if (!named[t]) continue;
+    const std::vector<std::string> names = given.names(t);
+    const std::vector<std::string> types = given.types(t);
+    for (std::size_t c = 0; c < names.size(); ++c) {
+      std::set<std::string> taken;
+      for (std::size_t r = 0; r < given.rowCount(t) && taken.size() < givenPerColumn; ++r)
+        if (std::string v = given.values(t, r)[c]; taken.insert(v).second)
+          addOnce(byGroup[{find(names[c]), types[c]}], v);
+    }
+  }
+  std::map<std::string, std::vector<std::string>> allOfType;
+  for (std::size_t t = 0; t < given.tableCount(); ++t) {
+    if (!named[t]) continue;
+    const std::vector<std::string> names = given.names(t);
+    const std::vector<std::string> types = given.types(t);
+    values.columns[t].resize(names.size());
+    for (std::size_t c = 0; c < names.size(); ++c) {
+      std::vector<std::string>& column = values.columns[t][c];
+      if (types[c] != "int" && types[c] != "char") continue;
+      for (const std::string& v : byGroup[{find(names[c]), types[c]}]) addOnce(column, v);
+      for (const std::string& v : everywhere[types[c]]) addOnce(column, v);
+      for (const std::string& v : column) addOnce(allOfType[types[c]], v);
+    }
+  }
+  // The fresh values, once every other value is known.
+  const std::string freshNumber = freshInt(allOfType["int"]);
+  const std::string freshWords = freshText(allOfType["char"]);
   for (std::size_t t = 0; t < given.tableCount(); ++t) {
     const std::vector<std::string> types = given.types(t);
-    for (std::size_t c = 0; c < types.size(); ++c) {
-      std::vector<std::string>* into = types[c] == "int"    ? &values.ints
-                                       : types[c] == "char" ? &values.texts
-                                                            : nullptr;
-      if (into == nullptr) continue;
-      std::set<std::string> taken;
-      for (const std::size_t r : read[t]) {
-        if (taken.size() == givenPerColumn) break;
-        std::string v = given.values(t, r)[c];
-        if (taken.insert(v).second) addOnce(*into, v);
+    for (std::size_t c = 0; c < values.columns[t].size(); ++c) {
+      std::vector<std::string>& column = values.columns[t][c];
+      if (types[c] == "int") {
+        std::sort(column.begin(), column.end(),
+                  [](const std::string& a, const std::string& b) { return *intOf(a) < *intOf(b); });
+        column.push_back(freshNumber);
+      } else if (types[c] == "char") {
+        std::sort(column.begin(), column.end());
+        column.push_back(freshWords);
       }
     }
   }
-  std::sort(values.ints.begin(), values.ints.end(),
-            [](const std::string& a, const std::string& b) { return *intOf(a) < *intOf(b); });
-  std::sort(values.texts.begin(), values.texts.end());
-  values.ints.push_back(freshInt(values.ints));
-  values.texts.push_back(freshText(values.texts));
   return values;
+}
+
+std::string valuesText(const database& given, const std::vector<bool>& named,
+                       const valueSet& values) {
+  std::string text;
+  for (std::size_t t = 0; t < given.tableCount(); ++t) {
+    if (!named[t]) continue;
+    const std::vector<std::string> names = given.names(t);
+    text += (text.empty() ? "" : ", ") + given.name(t) + "(";
+    for (std::size_t c = 0; c < names.size(); ++c) {
+      text += (c == 0 ? "" : "; ") + names[c] + ":";
+      for (const std::string& v : values.columns[t][c]) text += " " + v;
+    }
+    text += ")";
+  }
+  return text;
 }
 
 std::vector<std::vector<std::vector<std::string>>> candidateRows(const database& given,
@@ -104,66 +176,85 @@ std::vector<std::vector<std::vector<std::string>>> candidateRows(const database&
   std::vector<std::vector<std::vector<std::string>>> rows(given.tableCount());
   for (std::size_t t = 0; t < given.tableCount(); ++t) {
     if (!named[t]) continue;
-    std::vector<const std::vector<std::string>*> columns;
-    bool typed = true;
-    for (const std::string& type : given.types(t)) {
-      const std::vector<std::string>* choices = values.of(type);
-      typed = typed && choices != nullptr;
-      columns.push_back(choices);
-    }
-    if (!typed) continue;
+    const std::vector<std::vector<std::string>>& columns = values.columns[t];
+    if (std::any_of(columns.begin(), columns.end(),
+                    [](const std::vector<std::string>& c) { return c.empty(); }))
+      continue;
     // Every combination of values, the last column changing fastest.
     std::vector<std::size_t> at(columns.size(), 0);
     while (rows[t].size() < mostCandidates) {
       std::vector<std::string>& r = rows[t].emplace_back();
-      for (std::size_t c = 0; c < columns.size(); ++c) r.push_back((*columns[c])[at[c]]);
+      for (std::size_t c = 0; c < columns.size(); ++c) r.push_back(columns[c][at[c]]);
       std::size_t c = columns.size();
-      while (c > 0 && ++at[c - 1] == columns[c - 1]->size()) at[--c] = 0;
+      while (c > 0 && ++at[c - 1] == columns[c - 1].size()) at[--c] = 0;
       if (c == 0) break;
     }
   }
   return rows;
 }
 
+namespace {
+
+// Every way to share `total` rows among tables that hold at most most[t]
+// each, those that spread the rows most evenly first: a difference usually
+// needs rows in more than one table.
+std::vector<std::vector<std::size_t>> shares(const std::vector<std::size_t>& most,
+                                             std::size_t total) {
+  std::vector<std::vector<std::size_t>> found;
+  std::vector<std::size_t> sizes(most.size());
+  const std::function<void(std::size_t, std::size_t)> share = [&](std::size_t t, std::size_t left) {
+    if (t == most.size()) {
+      if (left == 0) found.push_back(sizes);
+      return;
+    }
+    for (std::size_t k = 0; k <= std::min(most[t], left); ++k) {
+      sizes[t] = k;
+      share(t + 1, left - k);
+    }
+  };
+  share(0, total);
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return *std::max_element(a.begin(), a.end()) < *std::max_element(b.begin(), b.end());
+  });
+  return found;
+}
+
+}  // namespace
+
 generatedSearch searchGenerated(const database& pool, std::size_t perTable, const differs& test,
                                 deadline until) {
   generatedSearch s;
   const std::size_t tables = pool.tableCount();
-  // most[t]: the most rows table t may hold; after[t]: the most that the
-  // tables from t on may hold together.
   std::vector<std::size_t> most(tables);
-  std::vector<std::size_t> after(tables + 1, 0);
-  for (std::size_t t = tables; t-- > 0;) {
+  std::size_t largest = 0;
+  for (std::size_t t = 0; t < tables; ++t) {
     most[t] = std::min(perTable, pool.rowCount(t));
-    after[t] = after[t + 1] + most[t];
+    largest += most[t];
   }
-  const std::size_t largest = after[0];
   choice rows(tables);
-  // Fills the tables from `t` on with `left` rows in all, each table with
-  // every set of its size in turn; false once the search must stop.
-  std::function<bool(std::size_t, std::size_t)> fill = [&](std::size_t t,
-                                                           std::size_t left) -> bool {
+  // Fills the tables from `t` on with sizes[t] rows each, every set of
+  // that size in turn; false once the search must stop.
+  std::vector<std::size_t> sizes;
+  const std::function<bool(std::size_t)> fill = [&](std::size_t t) -> bool {
     if (t == tables) {
-      if (left != 0) return true;
       if (std::chrono::steady_clock::now() > until) return false;
       ++s.tried;
       if (!test(rows)) return true;
       s.found = rows;
       return false;
     }
-    for (std::size_t k = 0; k <= std::min(most[t], left); ++k) {
-      if (left - k > after[t + 1]) continue;
-      const bool going = forEachCombination(pool.rowCount(t), k, [&](const auto& picked) {
-        rows[t] = picked;
-        return fill(t + 1, left - k);
-      });
-      rows[t].clear();
-      if (!going) return false;
-    }
-    return true;
+    const bool going = forEachCombination(pool.rowCount(t), sizes[t], [&](const auto& picked) {
+      rows[t] = picked;
+      return fill(t + 1);
+    });
+    rows[t].clear();
+    return going;
   };
   for (std::size_t total = 0; total <= largest; ++total)
-    if (!fill(0, total)) return s;
+    for (std::vector<std::size_t>& share : shares(most, total)) {
+      sizes = std::move(share);
+      if (!fill(0)) return s;
+    }
   s.complete = true;
   return s;
 }

@@ -12,24 +12,32 @@
 // Databases made up for a check: the given tables' headers with rows built
 // from a few values that matter to the queries.
 
-// The values a generated row may hold, per type word.
+// The values a generated row may hold: per table, per column, in order.
 struct valueSet {
-  std::vector<std::string> ints;
-  std::vector<std::string> texts;
-  const std::vector<std::string>* of(const std::string& type) const;
+  std::vector<std::vector<std::vector<std::string>>> columns;
 };
 
-// The values to try: each int constant c that a comparison of either query
-// names, with c-1 and c+1; each text constant with a text just before and
-// one just after it (its last byte one lower, and one higher); a few values
-// of the given tables; and one fresh value per type, unlike all the others.
-valueSet valuesFor(const database& given, const choice& read, const query& yours,
+// The values to try in each column of the tables in `named`. A column
+// gets each int constant c that a comparison of either query holds against
+// its name, with c-1 and c+1, and each text constant with a text just
+// before and one just after it (its last byte one lower and one higher);
+// the first two of its values in the given tables; the same of every
+// column that a comparison holds against it, so that the two can be equal;
+// and the one fresh value of its type, unlike all the others, which every
+// column of that type shares. A constant held against a name that no given
+// column bears (one that a rename made) goes to every column of its type.
+valueSet valuesFor(const database& given, const std::vector<bool>& named, const query& yours,
                    const query& reference);
 
+// The values of `values` as the report lists them: per named table, each
+// column's name and values.
+std::string valuesText(const database& given, const std::vector<bool>& named,
+                       const valueSet& values);
+
 // Every row a generated table may hold, per table of `given`: the rows of
-// `values` of each column's type, for the tables in `named`, as many as
-// mostCandidates allows; none for the other tables, which no query reads,
-// and none for a table with a column of an unknown type.
+// `values`, every combination, as many as mostCandidates allows; none for
+// a table outside `named`, which no query reads, or one with a column of
+// an unknown type.
 std::vector<std::vector<std::vector<std::string>>> candidateRows(const database& given,
                                                                  const std::vector<bool>& named,
                                                                  const valueSet& values);

@@ -129,6 +129,11 @@ const std::vector<hidden> hiddenFaults = {
     {"MissingJoinConditionWhereEveryPairMatches", "project(product(emp,dept),name,title)",
      "project(select(product(emp,dept),EQ(dept,no)),name,title)",
      "emp(id int, name char, dept int)\n1,'ann',10\n\ndept(no int, title char)\n10,'sales'\n", 2},
+    {"MissingJoinConditionOnValuesNoTableHolds",
+     "project(product(select(emp,EQ(dept,30)),select(dept,EQ(title,'hr'))),name)",
+     "project(select(product(select(emp,EQ(dept,30)),select(dept,EQ(title,'hr'))),EQ(dept,no)),"
+     "name)",
+     company, 2},
 };
 
 void PrintTo(const hidden& h, std::ostream* os) { *os << h.name; }
