@@ -5,7 +5,6 @@
 #include "check/check.h"
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return checkRun(args, std::cout, std::cerr);
 }
