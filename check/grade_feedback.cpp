@@ -1,0 +1,73 @@
+#include "check/grade_feedback.h"
+
+#include "check/report.h"
+
+namespace {
+
+std::string counterexampleText(const counterexample& c, bool hidden) {
+  std::string text =
+      c.generated ? "They differ on a generated database of " + rowCount(c.rows)
+                  : std::string(c.smallest ? "Smallest counterexample: " : "Counterexample: ") +
+                        rowCount(c.rows);
+  if (c.generated)
+    text += ", and on none of fewer rows";
+  else if (c.smallest)
+    text += "; no set of fewer rows differs";
+  else
+    text += ", from which no single row can be taken out";
+  if (hidden) return text + ". Its rows are hidden.\n";
+  return text + ":\n\n" + c.input + "\n" + c.yours + "\n" + c.reference;
+}
+
+}  // namespace
+
+std::string tableFeedback(const tableGrade& t) {
+  const std::string on = t.label + ": ";
+  switch (t.what) {
+    case tableGrade::kind::passed:
+      return on + "gives the accepted rows" + (t.detail.empty() ? "" : "; " + t.detail) + ".\n";
+    case tableGrade::kind::otherColumns:
+      return on + "other columns than the reference: " + t.detail + ".\n";
+    case tableGrade::kind::failed:
+      return on + "fails:\n" + t.detail;
+    case tableGrade::kind::stopped:
+      return on + "stopped at " + t.detail + ".\n";
+    case tableGrade::kind::untried:
+      return on + "not tried.\n";
+    case tableGrade::kind::differs:
+      break;
+  }
+  std::string text = on + "differs from the reference";
+  if (t.hidden)
+    text += " on these hidden tables.\n";
+  else if (t.example && t.example->generated)
+    text += " on tables not among the given ones.\n";
+  else
+    text += ": only yours has " + rowCount(t.onlyYours) + ", only the reference " +
+            rowCount(t.onlyReference) + ".\n";
+  if (t.example) text += counterexampleText(*t.example, t.hidden);
+  return text;
+}
+
+std::string submissionFeedback(const submissionGrade& s) {
+  std::string text = std::string(verdictName(s.what)) + ", " + scoreText(s.score) + " of " +
+                     scoreText(s.maxScore) + ": " + s.reason + "\n";
+  for (const tableGrade& t : s.tables) text += "\n" + tableFeedback(t);
+  return text;
+}
+
+std::string printable(std::string_view bytes) {
+  static const char hex[] = "0123456789abcdef";
+  std::string text;
+  for (const char b : bytes) {
+    const auto c = static_cast<unsigned char>(b);
+    if (c < 0x20 || c == 0x7F) {
+      text += "\\x";
+      text += hex[c >> 4U];
+      text += hex[c & 0xFU];
+    } else {
+      text += b;
+    }
+  }
+  return text;
+}

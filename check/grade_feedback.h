@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "check/grades.h"
+
+// The texts that tell a student how a submission did, shared by the
+// formats. A hidden table file's feedback says that the query differs and
+// how many rows the counterexample has; it has nothing else to say.
+
+// What one table file, or the search, says of the submission, in lines.
+std::string tableFeedback(const tableGrade& t);
+
+// Everything said of the submission: its verdict line, then each table
+// file's feedback.
+std::string submissionFeedback(const submissionGrade& s);
+
+// `bytes` with control bytes shown as \xNN, for a terminal or a CSV cell:
+// a submission's text must not move a cursor or end a line.
+std::string printable(std::string_view bytes);

@@ -1,0 +1,133 @@
+#include "check/grade_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+const char* const gradeUsage =
+    "usage: relalg-check --grade [--tables FILE] [--hidden FILE] [--also REFERENCE] "
+    "[--forbid WORD] [--require WORD] [--search] [--format FORMAT] [--results FILE] "
+    "[--points P] [--limit SECONDS] [--memory MIB] [--budget SECONDS] [--rows K] "
+    "REFERENCE SUBMISSION...";
+
+const char* const gradeHelp =
+    "usage: relalg-check --grade [options] REFERENCE SUBMISSION...\n"
+    "Grades each SUBMISSION, a file whose first line is a query, against the\n"
+    "reference query on the first line of REFERENCE, on every table file given.\n"
+    "Exits 0 when every submission was graded, 1 and 2 as relalg does for the\n"
+    "table files and the reference queries.\n"
+    "\n"
+    "  --tables FILE     a relalg input whose tables feedback may show\n"
+    "  --hidden FILE     a relalg input whose rows feedback never shows\n"
+    "  --also REFERENCE  another query that is accepted as correct\n"
+    "  --forbid WORD     the operator or condition word must not be used\n"
+    "  --require WORD    the operator or condition word must be used\n"
+    "  --search          also search generated tables for submissions that pass\n"
+    "  --format FORMAT   text (default), csv, json, gradescope, prairielearn, report\n"
+    "  --results FILE    write the grades to FILE instead of standard output\n"
+    "  --points P        points per table file, and for the search (default 1)\n"
+    "  --limit SECONDS   time one submission may take (default 5)\n"
+    "  --memory MIB      memory the rows of one evaluation may take (default 512)\n"
+    "  --budget SECONDS  time one counterexample search may take (default 0.5)\n"
+    "  --rows K          generated tables hold up to K rows each (default 3)\n"
+    "  --help            print this help\n";
+
+namespace {
+
+// A whole text that reads as a number of type T, finite and not negative.
+template <class T>
+std::optional<T> readNumber(const std::string& text) {
+  T n{};
+  const char* end = text.data() + text.size();
+  const auto [at, problem] = std::from_chars(text.data(), end, n);
+  if (text.empty() || problem != std::errc() || at != end) return std::nullopt;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(n) || n < 0) return std::nullopt;
+  }
+  return n;
+}
+
+bool isQueryWord(const std::string& word) {
+  static const char* const words[] = {"select", "project", "product", "union", "minus",
+                                      "rename", "AND",     "OR",      "NOT",   "EQ",
+                                      "NEQ",    "LT",      "LTE",     "GT",    "GTE"};
+  return std::find(std::begin(words), std::end(words), word) != std::end(words);
+}
+
+const std::map<std::string, gradeFormat> formats = {{"text", gradeFormat::text},
+                                                    {"csv", gradeFormat::csv},
+                                                    {"json", gradeFormat::json},
+                                                    {"gradescope", gradeFormat::gradescope},
+                                                    {"prairielearn", gradeFormat::prairielearn},
+                                                    {"report", gradeFormat::report}};
+
+}  // namespace
+
+bool asksForGrading(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--") return false;
+    if (a == "--grade") return true;
+  }
+  return false;
+}
+
+std::optional<gradeOptions> readGradeOptions(const std::vector<std::string>& args) {
+  gradeOptions o;
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  bool fine = true;
+  for (std::size_t i = 0; i < args.size() && fine; ++i) {
+    const std::string& a = args[i];
+    const bool valueFollows = i + 1 < args.size();
+    auto number = [&]<class T>(T& into) {
+      const std::optional<T> n = readNumber<T>(args[++i]);
+      if (n) into = *n;
+      fine = n.has_value();
+    };
+    if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
+      files.push_back(a);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--grade") {
+      continue;
+    } else if (a == "--search") {
+      o.search = true;
+    } else if (a == "--help") {
+      o.help = true;
+    } else if (!valueFollows) {
+      fine = false;
+    } else if (a == "--tables" || a == "--hidden") {
+      o.tables.push_back({args[++i], a == "--hidden"});
+    } else if (a == "--also") {
+      o.references.push_back(args[++i]);
+    } else if ((a == "--forbid" || a == "--require") && isQueryWord(args[i + 1])) {
+      (a == "--forbid" ? o.forbid : o.require).push_back(args[++i]);
+    } else if (a == "--format" && formats.contains(args[i + 1])) {
+      o.format = formats.at(args[++i]);
+    } else if (a == "--results" && !args[i + 1].empty()) {
+      o.results = args[++i];
+    } else if (a == "--points") {
+      number(o.points);
+    } else if (a == "--limit") {
+      number(o.limit);
+    } else if (a == "--budget") {
+      number(o.budget);
+    } else if (a == "--memory") {
+      number(o.memory);
+    } else if (a == "--rows") {
+      number(o.rows);
+    } else {
+      fine = false;
+    }
+  }
+  if (!fine) return std::nullopt;
+  if (o.help) return o;
+  if (files.size() < 2 || o.tables.empty()) return std::nullopt;
+  const bool platform =
+      o.format == gradeFormat::gradescope || o.format == gradeFormat::prairielearn;
+  if (platform && files.size() != 2) return std::nullopt;
+  o.references.insert(o.references.begin(), files[0]);
+  o.submissions.assign(files.begin() + 1, files.end());
+  return o;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "check/engine.h"
+#include "check/grade_options.h"
+#include "table/catalog.h"
+#include "table/table.h"
+#include "tree/tree.h"
+
+// The table files a class is graded on, and what a query gives on one.
+
+// One table file, loaded once for the whole grading: in a catalog of its
+// own, which every submission is evaluated on directly, and as
+// relalg-check's database, which the counterexample search cuts.
+struct tableFile {
+  std::string path;
+  bool hidden = false;
+  // What feedback calls it: the path, or "hidden tables N" for a hidden
+  // file, whose path may tell too much.
+  std::string label;
+  catalog tables;
+  database db;
+
+  // Loads `path`, its warnings and messages going to `err`. Returns 0, or
+  // relalg's status for the failure.
+  int load(std::ostream& err);
+};
+
+// A query line parsed once and evaluated on every table file.
+struct gradedQuery {
+  gradedQuery(std::string queryLine, std::string queryFile);
+  std::string line;
+  std::string file;
+  ::tree parsed;
+  // The query's expression, nullptr when the line holds none.
+  const node* expression() const { return parsed.root().child(0); }
+};
+
+// What a query gives on one table file.
+struct result {
+  enum class kind { rows, failed, stopped };
+  kind what = kind::rows;
+  std::unique_ptr<view> rows;
+  // relalg's message against the query's file, with its excerpt, for a
+  // failure; the limit reached for a stop.
+  std::string message;
+};
+
+// Evaluates `q` on `on`, within `until` and `memoryBytes` (limitWatch).
+// `q` must hold an expression.
+result evaluateOn(const gradedQuery& q, const tableFile& on,
+                  std::chrono::steady_clock::time_point until, std::size_t memoryBytes);
+
+// Whether two results hold the same column types and the same rows.
+bool sameResult(const view& a, const view& b);
+
+// The header line of a result, as the output file writes it.
+std::string headerOf(const view& v);
+
+// The first line of a message, without relalg's "relalg: FILE:LINE:COLUMN: "
+// prefix: what a one-line reason shows.
+std::string firstLineOf(const std::string& message);

@@ -1,0 +1,326 @@
+#include "check/grader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "check/generate.h"
+#include "check/report.h"
+
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+clock::time_point after(double seconds) {
+  return clock::now() +
+         std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool isOperator(std::string_view word) {
+  for (const char* op : {"select", "project", "product", "union", "minus", "rename"})
+    if (word == op) return true;
+  return false;
+}
+
+// Whether two results are the same for grouping: rows alike, or failures
+// alike in what they say.
+bool alike(const result& a, const result& b) {
+  if (a.what != b.what) return false;
+  if (a.what == result::kind::rows) return sameResult(*a.rows, *b.rows);
+  return firstLineOf(a.message) == firstLineOf(b.message);
+}
+
+std::string outcomeText(const std::string& who, const outcome& o) {
+  std::ostringstream text;
+  writeOutcome(text, who, o);
+  return text.str();
+}
+
+}  // namespace
+
+firstLine readFirstLine(const std::string& path) {
+  firstLine read;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return read;
+  char c = 0;
+  while (in.get(c) && c != '\n') {
+    if (read.text.size() == longestQuery) {
+      read.tooLong = true;
+      break;
+    }
+    read.text += c;
+  }
+  if (in.bad()) return read;
+  read.opened = true;
+  read.empty = read.text.empty() && !read.tooLong && c != '\n';
+  if (!read.text.empty() && read.text.back() == '\r') read.text.pop_back();
+  return read;
+}
+
+grader::grader(const gradeOptions& options,
+               const std::vector<std::unique_ptr<tableFile>>& tableFiles,
+               const std::vector<acceptedQuery>& acceptedQueries)
+    : o(options), files(tableFiles), accepted(acceptedQueries) {}
+
+double grader::maxScore() const {
+  return o.points * static_cast<double>(files.size() + (o.search ? 1 : 0));
+}
+
+std::optional<std::string> grader::notGradable(const firstLine& read, const gradedQuery& q) const {
+  if (!read.opened) return "cannot open this file";
+  if (read.empty) return "the file is empty";
+  const node* e = q.expression();
+  if (e == nullptr || read.text.find_first_not_of(" \t") == std::string::npos)
+    return "the first line holds no query";
+  // A word without operands that is neither an operator nor a table is
+  // prose, not an attempt at a query.
+  if (e->hasChildren(1) || isOperator(e->text)) return std::nullopt;
+  for (const auto& f : files)
+    if (f->tables.find(e->getText()) != nullptr) return std::nullopt;
+  return "the first line is not a query";
+}
+
+std::optional<std::string> grader::brokenRule(const query& q) const {
+  const std::vector<std::string> words = q.words();
+  auto uses = [&](const std::string& w) {
+    return std::find(words.begin(), words.end(), w) != words.end();
+  };
+  for (const std::string& w : o.forbid)
+    if (uses(w)) return "uses " + w + ", which is not allowed";
+  for (const std::string& w : o.require)
+    if (!uses(w)) return "does not use " + w + ", which is required";
+  return std::nullopt;
+}
+
+std::size_t grader::groupOf(std::vector<result>& results, verdict what, std::size_t reference) {
+  for (std::size_t g = 0; g < states.size(); ++g) {
+    const std::vector<result>& kept = states[g].results;
+    bool same = true;
+    for (std::size_t f = 0; f < kept.size() && same; ++f) same = alike(kept[f], results[f]);
+    if (same) return g;
+  }
+  groupState s;
+  s.results = std::move(results);
+  s.reference = reference;
+  s.contrasts.resize(files.size());
+  s.examples.resize(files.size());
+  states.push_back(std::move(s));
+  found.push_back(resultGroup{{}, what});
+  return states.size() - 1;
+}
+
+submissionGrade grader::grade(const std::string& path, std::size_t index) {
+  submissionGrade g;
+  g.file = path;
+  g.maxScore = maxScore();
+  const firstLine read = readFirstLine(path);
+  g.query = read.text;
+  if (read.tooLong) {
+    g.what = verdict::failed;
+    g.reason = "the query line is longer than " + std::to_string(longestQuery) + " bytes";
+    return g;
+  }
+  const gradedQuery parsed(read.text, path);
+  if (const std::optional<std::string> why = notGradable(read, parsed)) {
+    g.what = verdict::notGradable;
+    g.reason = *why;
+    return g;
+  }
+  const query yours(read.text, path);
+  if (const std::optional<std::string> why = brokenRule(yours)) {
+    g.what = verdict::ruleBroken;
+    g.reason = *why;
+    return g;
+  }
+
+  const clock::time_point until = after(o.limit);
+  const std::size_t memory = o.memory * std::size_t{1024} * 1024;
+  std::vector<result> results;
+  bool stopped = false;
+  for (const auto& f : files) {
+    results.push_back(stopped ? result{result::kind::stopped, nullptr, "the time limit"}
+                              : evaluateOn(parsed, *f, until, memory));
+    stopped = stopped || results.back().what == result::kind::stopped;
+  }
+
+  // The accepted query it comes closest to: the one it agrees with on the
+  // most table files, the first of those.
+  std::size_t reference = 0;
+  std::size_t bestAgreed = 0;
+  for (std::size_t a = 0; a < accepted.size(); ++a) {
+    std::size_t agreed = 0;
+    for (std::size_t f = 0; f < files.size(); ++f)
+      if (results[f].what == result::kind::rows &&
+          sameResult(*results[f].rows, *accepted[a].results[f].rows))
+        ++agreed;
+    if (agreed > bestAgreed) {
+      bestAgreed = agreed;
+      reference = a;
+    }
+  }
+  bool failed = false;
+  for (const result& r : results) failed = failed || r.what != result::kind::rows;
+  const verdict what = failed                       ? verdict::failed
+                       : bestAgreed == files.size() ? verdict::correct
+                                                    : verdict::wrong;
+  std::vector<std::string> messages;
+  for (const result& r : results) messages.push_back(r.message);
+  const std::size_t group = groupOf(results, what, reference);
+  found[group].members.push_back(index);
+  g.group = group;
+  g.what = what;
+  compare(g, yours, group, messages);
+  return g;
+}
+
+void grader::compare(submissionGrade& g, const query& yours, std::size_t group,
+                     const std::vector<std::string>& messages) {
+  const groupState& s = states[group];
+  const acceptedQuery& ref = accepted[s.reference];
+  std::vector<std::string> wrongOn;
+  std::vector<std::string> failedOn;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const tableFile& file = *files[f];
+    const result& mine = s.results[f];
+    tableGrade t;
+    t.label = file.label;
+    t.hidden = file.hidden;
+    if (mine.what == result::kind::failed) {
+      t.what = tableGrade::kind::failed;
+      t.detail = messages[f];
+      failedOn.push_back(file.label + ": " + firstLineOf(t.detail));
+    } else if (mine.what == result::kind::stopped) {
+      t.what = tableGrade::kind::stopped;
+      t.detail = mine.message;
+      failedOn.push_back("stopped at " + mine.message + " on " + file.label);
+    } else if (sameResult(*mine.rows, *ref.results[f].rows)) {
+      t.what = tableGrade::kind::passed;
+      t.score = o.points;
+    } else if (mine.rows->columns() != ref.results[f].rows->columns()) {
+      t.what = tableGrade::kind::otherColumns;
+      t.detail = "yours gives " + headerOf(*mine.rows) + ", the reference " +
+                 headerOf(*ref.results[f].rows);
+      wrongOn.push_back(file.label + " (other columns)");
+    } else {
+      t = differenceOn(yours, group, f);
+      wrongOn.push_back(
+          file.label +
+          (t.example->smallest ? " (smallest counterexample: " : " (counterexample: ") +
+          rowCount(t.example->rows) + ")");
+    }
+    g.score += t.score;
+    g.tables.push_back(std::move(t));
+  }
+  if (g.what == verdict::correct && o.search) {
+    tableGrade t = searched(yours, s.reference);
+    if (t.what == tableGrade::kind::differs) {
+      g.what = verdict::wrong;
+      wrongOn.push_back("a generated database (" + rowCount(t.example->rows) + ")");
+    }
+    g.score += t.score;
+    g.tables.push_back(std::move(t));
+  } else if (o.search) {
+    tableGrade t;
+    t.label = "generated tables";
+    g.tables.push_back(std::move(t));
+  }
+  auto joined = [](const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& p : parts) text += (text.empty() ? "" : "; ") + p;
+    return text;
+  };
+  if (g.what == verdict::failed)
+    g.reason = joined(failedOn);
+  else if (g.what == verdict::wrong)
+    g.reason = "differs on " + joined(wrongOn);
+  else
+    g.reason = "gives the accepted rows on every table file";
+}
+
+tableGrade grader::differenceOn(const query& yours, std::size_t group, std::size_t file) {
+  groupState& s = states[group];
+  const tableFile& f = *files[file];
+  const query& reference = *accepted[s.reference].checked;
+  const database& db = f.db;
+  if (!s.contrasts[file])
+    s.contrasts[file] = compareOn(yours, reference, db, db.everything(), false, 0);
+  const contrast& whole = *s.contrasts[file];
+  const differs test = [&](const choice& rows) { return differOn(yours, reference, db, rows); };
+  const choice pool = rowsOf(db, namedTables(db, yours, reference));
+  choice start;
+  if (s.examples[file] && test(*s.examples[file])) {
+    start = *s.examples[file];
+  } else {
+    std::size_t tried = 0;
+    start = seedFor(db, pool, whole.witness, test, tried);
+  }
+  const reduced cut = reduce(start, pool, test, after(o.budget));
+  if (!s.examples[file]) s.examples[file] = cut.rows;
+
+  tableGrade t;
+  t.label = f.label;
+  t.hidden = f.hidden;
+  t.what = tableGrade::kind::differs;
+  t.onlyYours = whole.onlyYoursCount;
+  t.onlyReference = whole.onlyReferenceCount;
+  counterexample c;
+  c.rows = sizeOf(cut.rows);
+  c.smallest = cut.smallest;
+  if (!f.hidden) {
+    c.input = db.inputText(yours.line(), cut.rows);
+    const contrast on = compareOn(yours, reference, db, cut.rows, false, 0);
+    c.yours = outcomeText("yours", on.yours);
+    c.reference = outcomeText("the reference", on.reference);
+  }
+  t.example = std::move(c);
+  return t;
+}
+
+tableGrade grader::searched(const query& yours, std::size_t reference) {
+  const auto key = std::make_pair(yours.line(), reference);
+  if (const auto known = searches.find(key); known != searches.end()) return known->second;
+  // The search draws values from a table file's rows: a visible one's,
+  // unless every file is hidden, when what it finds is not shown.
+  const tableFile* model = files.front().get();
+  for (const auto& f : files)
+    if (!f->hidden) {
+      model = f.get();
+      break;
+    }
+  const database& given = model->db;
+  const query& ref = *accepted[reference].checked;
+  const std::vector<bool> named = namedTables(given, yours, ref);
+  const valueSet values = valuesFor(given, named, yours, ref);
+  const std::unique_ptr<database> pool =
+      database::generated(given, candidateRows(given, named, values));
+  const database& made = *pool;
+  const generatedSearch s = searchGenerated(
+      made, o.rows, [&](const choice& rows) { return differOn(yours, ref, made, rows); },
+      after(o.budget));
+  tableGrade t;
+  t.label = "generated tables";
+  t.hidden = model->hidden;
+  if (s.found) {
+    t.what = tableGrade::kind::differs;
+    counterexample c;
+    c.rows = sizeOf(*s.found);
+    c.smallest = true;
+    c.generated = true;
+    if (!model->hidden) {
+      c.input = made.inputText(yours.line(), *s.found);
+      const contrast on = compareOn(yours, ref, made, *s.found, false, 0);
+      c.yours = outcomeText("yours", on.yours);
+      c.reference = outcomeText("the reference", on.reference);
+    }
+    t.example = std::move(c);
+  } else {
+    t.what = tableGrade::kind::passed;
+    t.score = o.points;
+    t.detail = "no difference on " + std::to_string(s.tried) +
+               (s.tried == 1 ? " database" : " databases") + " of up to " + rowCount(o.rows) +
+               " per table";
+  }
+  searches.emplace(key, t);
+  return t;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/engine.h"
+#include "check/grade_options.h"
+#include "check/grade_tables.h"
+#include "check/grades.h"
+#include "check/search.h"
+
+// The longest query line a submission may hold; a longer one is marked
+// failed without being read further.
+constexpr std::size_t longestQuery = 100000;
+
+// The first line of a file, as grading reads a submission or a reference.
+struct firstLine {
+  bool opened = false;
+  // Whether the file holds no byte at all.
+  bool empty = false;
+  // Whether the line goes on past longestQuery bytes.
+  bool tooLong = false;
+  std::string text;
+};
+
+// Reads at most longestQuery + 1 bytes of the first line of `path`; the
+// rest of the file is never read.
+firstLine readFirstLine(const std::string& path);
+
+// An accepted query and what it gives on every table file.
+struct acceptedQuery {
+  std::unique_ptr<gradedQuery> parsed;
+  std::unique_ptr<query> checked;
+  std::vector<result> results;
+};
+
+// Grades submissions one after the other against the accepted queries, on
+// table files loaded once. Keeps one member's results of every group, and
+// the counterexample found for it, so that the members after it are
+// grouped by comparing results and mostly reuse that counterexample.
+class grader {
+ public:
+  // `files` and `accepted` must outlive the grader; every accepted query
+  // must give rows on every file.
+  grader(const gradeOptions& options, const std::vector<std::unique_ptr<tableFile>>& files,
+         const std::vector<acceptedQuery>& accepted);
+
+  // Grades the submission at `path`, the class's `index`th.
+  submissionGrade grade(const std::string& path, std::size_t index);
+  const std::vector<resultGroup>& groups() const { return found; }
+  double maxScore() const;
+
+ private:
+  // One group's results and what was found of its difference from the
+  // reference, per table file.
+  struct groupState {
+    std::vector<result> results;
+    std::size_t reference = 0;
+    std::vector<std::optional<contrast>> contrasts;
+    std::vector<std::optional<choice>> examples;
+  };
+
+  std::optional<std::string> notGradable(const firstLine& read, const gradedQuery& q) const;
+  std::optional<std::string> brokenRule(const query& q) const;
+  std::size_t groupOf(std::vector<result>& results, verdict what, std::size_t reference);
+  void compare(submissionGrade& g, const query& yours, std::size_t group,
+               const std::vector<std::string>& messages);
+  tableGrade differenceOn(const query& yours, std::size_t group, std::size_t file);
+  tableGrade searched(const query& yours, std::size_t reference);
+
+  const gradeOptions& o;
+  const std::vector<std::unique_ptr<tableFile>>& files;
+  const std::vector<acceptedQuery>& accepted;
+  std::vector<resultGroup> found;
+  std::vector<groupState> states;
+  // The search's finding per query line and accepted query.
+  std::map<std::pair<std::string, std::size_t>, tableGrade> searches;
+};
