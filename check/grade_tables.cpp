@@ -31,9 +31,8 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
     r.rows = parser::evaluate(*q.expression(), scope{on.tables, &watch});
   } catch (const parser::EInput& e) {
     r.what = result::kind::failed;
-    std::ostringstream text;
-    report(text, q.file, queryFailure(q.line, e));
-    r.message = text.str();
+    r.message = messageOf(q, e);
+    r.error = e;
   } catch (const limitReached& stop) {
     r.what = result::kind::stopped;
     r.message = stop.what;
@@ -42,6 +41,70 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
     r.message = "the memory there is";
   }
   return r;
+}
+
+std::string messageOf(const gradedQuery& q, const parser::EInput& e) {
+  std::ostringstream text;
+  report(text, q.file, queryFailure(q.line, e));
+  return text.str();
+}
+
+namespace {
+
+// Every node under the root, the root first, in the order of the line.
+std::vector<const node*> inLineOrder(const gradedQuery& q) {
+  std::vector<const node*> order;
+  std::vector<const node*> pending{&q.parsed.root()};
+  while (!pending.empty()) {
+    const node* n = pending.back();
+    pending.pop_back();
+    order.push_back(n);
+    std::vector<const node*> children;
+    for (const node& child : n->children()) children.push_back(&child);
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  return order;
+}
+
+}  // namespace
+
+parser::EInput movedTo(const parser::EInput& e, const gradedQuery& from, const gradedQuery& to) {
+  parser::EInput moved = e;
+  if (e.column == 0) return moved;
+  const std::vector<const node*> a = inLineOrder(from);
+  const std::vector<const node*> b = inLineOrder(to);
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (a[i]->column == e.column) {
+      moved.column = b[i]->column;
+      return moved;
+    }
+  return moved;
+}
+
+rowDifference differenceOf(const view& yours, const view& reference) {
+  rowDifference d;
+  auto note = [&](const row& r) {
+    if (!d.witness.empty()) return;
+    for (const field* value : r.values) d.witness.push_back(value->toString());
+  };
+  auto x = yours.rows().begin();
+  auto y = reference.rows().begin();
+  while (x != yours.rows().end() || y != reference.rows().end()) {
+    const int order = x == yours.rows().end()       ? 1
+                      : y == reference.rows().end() ? -1
+                                                    : compareRows(**x, **y);
+    if (order < 0) {
+      ++d.onlyYours;
+      note(**x++);
+    } else if (order > 0) {
+      ++d.onlyReference;
+      note(**y++);
+    } else {
+      ++x;
+      ++y;
+    }
+  }
+  return d;
 }
 
 bool sameResult(const view& a, const view& b) {

@@ -9,6 +9,7 @@
 
 #include "check/engine.h"
 #include "check/grade_options.h"
+#include "parser/parser.h"
 #include "table/catalog.h"
 #include "table/table.h"
 #include "tree/tree.h"
@@ -50,12 +51,29 @@ struct result {
   // relalg's message against the query's file, with its excerpt, for a
   // failure; the limit reached for a stop.
   std::string message;
+  std::optional<parser::EInput> error;
 };
 
 // Evaluates `q` on `on`, within `until` and `memoryBytes` (limitWatch).
 // `q` must hold an expression.
 result evaluateOn(const gradedQuery& q, const tableFile& on,
                   std::chrono::steady_clock::time_point until, std::size_t memoryBytes);
+
+// relalg's message for the error `e` of `q`, against q's file.
+std::string messageOf(const gradedQuery& q, const parser::EInput& e);
+
+// The error `e` of `from` moved to the same item of `to`, a query of the
+// same tree written with other blanks: the item's column in `to`'s line.
+parser::EInput movedTo(const parser::EInput& e, const gradedQuery& from, const gradedQuery& to);
+
+// Counts of the rows that one of two results of the same columns lacks,
+// and the value texts of the first such row.
+struct rowDifference {
+  std::size_t onlyYours = 0;
+  std::size_t onlyReference = 0;
+  std::vector<std::string> witness;
+};
+rowDifference differenceOf(const view& yours, const view& reference);
 
 // Whether two results hold the same column types and the same rows.
 bool sameResult(const view& a, const view& b);

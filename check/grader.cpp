@@ -93,7 +93,24 @@ std::optional<std::string> grader::brokenRule(const query& q) const {
   return std::nullopt;
 }
 
-std::size_t grader::groupOf(std::vector<result>& results, verdict what, std::size_t reference) {
+std::size_t grader::groupOf(std::vector<result>& results) {
+  // The accepted query it comes closest to: the one it agrees with on the
+  // most table files, the first of those.
+  std::size_t reference = 0;
+  std::size_t bestAgreed = 0;
+  bool failed = false;
+  for (std::size_t a = 0; a < accepted.size(); ++a) {
+    std::size_t agreed = 0;
+    for (std::size_t f = 0; f < files.size(); ++f)
+      if (results[f].what == result::kind::rows &&
+          sameResult(*results[f].rows, *accepted[a].results[f].rows))
+        ++agreed;
+    if (agreed > bestAgreed) {
+      bestAgreed = agreed;
+      reference = a;
+    }
+  }
+  for (const result& r : results) failed = failed || r.what != result::kind::rows;
   for (std::size_t g = 0; g < states.size(); ++g) {
     const std::vector<result>& kept = states[g].results;
     bool same = true;
@@ -102,12 +119,41 @@ std::size_t grader::groupOf(std::vector<result>& results, verdict what, std::siz
   }
   groupState s;
   s.results = std::move(results);
+  s.what = failed                       ? verdict::failed
+           : bestAgreed == files.size() ? verdict::correct
+                                        : verdict::wrong;
   s.reference = reference;
-  s.contrasts.resize(files.size());
   s.examples.resize(files.size());
+  s.differences.resize(files.size());
+  found.push_back(resultGroup{{}, s.what});
   states.push_back(std::move(s));
-  found.push_back(resultGroup{{}, what});
   return states.size() - 1;
+}
+
+grader::knownTree& grader::evaluated(const gradedQuery& parsed) {
+  const std::string form = parsed.parsed.toString();
+  if (const auto known = trees.find(form); known != trees.end()) return known->second;
+  const clock::time_point until = after(o.limit);
+  const std::size_t memory = o.memory * std::size_t{1024} * 1024;
+  std::vector<result> results;
+  bool stopped = false;
+  for (const auto& f : files) {
+    results.push_back(stopped ? result{result::kind::stopped, nullptr, "the time limit", {}}
+                              : evaluateOn(parsed, *f, until, memory));
+    stopped = stopped || results.back().what == result::kind::stopped;
+  }
+  knownTree k;
+  k.first = std::make_unique<gradedQuery>(parsed.line, parsed.file);
+  for (const result& r : results) k.errors.push_back(r.error);
+  k.examples.resize(files.size());
+  k.group = groupOf(results);
+  // A stop depends on the machine's speed at the time: the next
+  // submission of the same tree gets its own try.
+  if (stopped) {
+    scratch = std::move(k);
+    return scratch;
+  }
+  return trees.emplace(form, std::move(k)).first->second;
 }
 
 submissionGrade grader::grade(const std::string& path, std::size_t index) {
@@ -133,50 +179,23 @@ submissionGrade grader::grade(const std::string& path, std::size_t index) {
     g.reason = *why;
     return g;
   }
-
-  const clock::time_point until = after(o.limit);
-  const std::size_t memory = o.memory * std::size_t{1024} * 1024;
-  std::vector<result> results;
-  bool stopped = false;
-  for (const auto& f : files) {
-    results.push_back(stopped ? result{result::kind::stopped, nullptr, "the time limit"}
-                              : evaluateOn(parsed, *f, until, memory));
-    stopped = stopped || results.back().what == result::kind::stopped;
-  }
-
-  // The accepted query it comes closest to: the one it agrees with on the
-  // most table files, the first of those.
-  std::size_t reference = 0;
-  std::size_t bestAgreed = 0;
-  for (std::size_t a = 0; a < accepted.size(); ++a) {
-    std::size_t agreed = 0;
-    for (std::size_t f = 0; f < files.size(); ++f)
-      if (results[f].what == result::kind::rows &&
-          sameResult(*results[f].rows, *accepted[a].results[f].rows))
-        ++agreed;
-    if (agreed > bestAgreed) {
-      bestAgreed = agreed;
-      reference = a;
-    }
-  }
-  bool failed = false;
-  for (const result& r : results) failed = failed || r.what != result::kind::rows;
-  const verdict what = failed                       ? verdict::failed
-                       : bestAgreed == files.size() ? verdict::correct
-                                                    : verdict::wrong;
+  knownTree& known = evaluated(parsed);
+  const groupState& s = states[known.group];
   std::vector<std::string> messages;
-  for (const result& r : results) messages.push_back(r.message);
-  const std::size_t group = groupOf(results, what, reference);
-  found[group].members.push_back(index);
-  g.group = group;
-  g.what = what;
-  compare(g, yours, group, messages);
+  for (std::size_t f = 0; f < files.size(); ++f)
+    messages.push_back(known.errors[f]
+                           ? messageOf(parsed, movedTo(*known.errors[f], *known.first, parsed))
+                           : s.results[f].message);
+  found[known.group].members.push_back(index);
+  g.group = known.group;
+  g.what = s.what;
+  compare(g, yours, known, messages);
   return g;
 }
 
-void grader::compare(submissionGrade& g, const query& yours, std::size_t group,
+void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
                      const std::vector<std::string>& messages) {
-  const groupState& s = states[group];
+  const groupState& s = states[known.group];
   const acceptedQuery& ref = accepted[s.reference];
   std::vector<std::string> wrongOn;
   std::vector<std::string> failedOn;
@@ -203,7 +222,7 @@ void grader::compare(submissionGrade& g, const query& yours, std::size_t group,
                  headerOf(*ref.results[f].rows);
       wrongOn.push_back(file.label + " (other columns)");
     } else {
-      t = differenceOn(yours, group, f);
+      t = differenceOn(yours, known, f);
       wrongOn.push_back(
           file.label +
           (t.example->smallest ? " (smallest counterexample: " : " (counterexample: ") +
@@ -213,7 +232,7 @@ void grader::compare(submissionGrade& g, const query& yours, std::size_t group,
     g.tables.push_back(std::move(t));
   }
   if (g.what == verdict::correct && o.search) {
-    tableGrade t = searched(yours, s.reference);
+    tableGrade t = searched(yours, known.first->parsed.toString(), s.reference);
     if (t.what == tableGrade::kind::differs) {
       g.what = verdict::wrong;
       wrongOn.push_back("a generated database (" + rowCount(t.example->rows) + ")");
@@ -238,32 +257,38 @@ void grader::compare(submissionGrade& g, const query& yours, std::size_t group,
     g.reason = "gives the accepted rows on every table file";
 }
 
-tableGrade grader::differenceOn(const query& yours, std::size_t group, std::size_t file) {
-  groupState& s = states[group];
+tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_t file) {
+  groupState& s = states[known.group];
   const tableFile& f = *files[file];
   const query& reference = *accepted[s.reference].checked;
   const database& db = f.db;
-  if (!s.contrasts[file])
-    s.contrasts[file] = compareOn(yours, reference, db, db.everything(), false, 0);
-  const contrast& whole = *s.contrasts[file];
   const differs test = [&](const choice& rows) { return differOn(yours, reference, db, rows); };
   const choice pool = rowsOf(db, namedTables(db, yours, reference));
-  choice start;
-  if (s.examples[file] && test(*s.examples[file])) {
-    start = *s.examples[file];
-  } else {
-    std::size_t tried = 0;
-    start = seedFor(db, pool, whole.witness, test, tried);
+  if (!s.differences[file])
+    s.differences[file] =
+        differenceOf(*s.results[file].rows, *accepted[s.reference].results[file].rows);
+  const rowDifference& whole = *s.differences[file];
+  // The same tree has the same counterexample. Another tree of the group
+  // most often differs on the group's one too, which then needs only
+  // narrowing, not a search; it is proved smallest only when one row.
+  if (!known.examples[file]) {
+    if (s.examples[file] && test(*s.examples[file])) {
+      known.examples[file] = reduce(*s.examples[file], pool, test, clock::now());
+    } else {
+      std::size_t tried = 0;
+      const choice start = seedFor(db, pool, whole.witness, test, tried);
+      known.examples[file] = reduce(start, pool, test, after(o.budget));
+    }
+    if (!s.examples[file]) s.examples[file] = known.examples[file]->rows;
   }
-  const reduced cut = reduce(start, pool, test, after(o.budget));
-  if (!s.examples[file]) s.examples[file] = cut.rows;
+  const reduced& cut = *known.examples[file];
 
   tableGrade t;
   t.label = f.label;
   t.hidden = f.hidden;
   t.what = tableGrade::kind::differs;
-  t.onlyYours = whole.onlyYoursCount;
-  t.onlyReference = whole.onlyReferenceCount;
+  t.onlyYours = whole.onlyYours;
+  t.onlyReference = whole.onlyReference;
   counterexample c;
   c.rows = sizeOf(cut.rows);
   c.smallest = cut.smallest;
@@ -277,8 +302,8 @@ tableGrade grader::differenceOn(const query& yours, std::size_t group, std::size
   return t;
 }
 
-tableGrade grader::searched(const query& yours, std::size_t reference) {
-  const auto key = std::make_pair(yours.line(), reference);
+tableGrade grader::searched(const query& yours, const std::string& tree, std::size_t reference) {
+  const auto key = std::make_pair(tree, reference);
   if (const auto known = searches.find(key); known != searches.end()) return known->second;
   // The search draws values from a table file's rows: a visible one's,
   // unless every file is hidden, when what it finds is not shown.

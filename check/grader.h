@@ -55,28 +55,40 @@ class grader {
   double maxScore() const;
 
  private:
-  // One group's results and what was found of its difference from the
-  // reference, per table file.
+  // One group's results and its first counterexample per table file.
   struct groupState {
     std::vector<result> results;
+    verdict what = verdict::correct;
     std::size_t reference = 0;
-    std::vector<std::optional<contrast>> contrasts;
     std::vector<std::optional<choice>> examples;
+    std::vector<std::optional<rowDifference>> differences;
+  };
+  // A query tree met before (the same bracket form, whatever its blanks):
+  // its group, its errors, its first query and its counterexamples.
+  struct knownTree {
+    std::size_t group = 0;
+    std::unique_ptr<gradedQuery> first;
+    std::vector<std::optional<parser::EInput>> errors;
+    std::vector<std::optional<reduced>> examples;
   };
 
   std::optional<std::string> notGradable(const firstLine& read, const gradedQuery& q) const;
   std::optional<std::string> brokenRule(const query& q) const;
-  std::size_t groupOf(std::vector<result>& results, verdict what, std::size_t reference);
-  void compare(submissionGrade& g, const query& yours, std::size_t group,
+  knownTree& evaluated(const gradedQuery& parsed);
+  std::size_t groupOf(std::vector<result>& results);
+  void compare(submissionGrade& g, const query& yours, knownTree& known,
                const std::vector<std::string>& messages);
-  tableGrade differenceOn(const query& yours, std::size_t group, std::size_t file);
-  tableGrade searched(const query& yours, std::size_t reference);
+  tableGrade differenceOn(const query& yours, knownTree& known, std::size_t file);
+  tableGrade searched(const query& yours, const std::string& tree, std::size_t reference);
 
   const gradeOptions& o;
   const std::vector<std::unique_ptr<tableFile>>& files;
   const std::vector<acceptedQuery>& accepted;
   std::vector<resultGroup> found;
   std::vector<groupState> states;
-  // The search's finding per query line and accepted query.
+  std::map<std::string, knownTree> trees;
+  // The last tree that reached a limit, kept apart from `trees`.
+  knownTree scratch;
+  // The search's finding per query tree and accepted query.
   std::map<std::pair<std::string, std::size_t>, tableGrade> searches;
 };
