@@ -108,7 +108,7 @@ rowDifference differenceOf(const view& yours, const view& reference) {
 }
 
 bool sameResult(const view& a, const view& b) {
-  if (a.columns() != b.columns() || a.rows().size() != b.rows().size()) return false;
+  if (a.rows().size() != b.rows().size() || a.columns() != b.columns()) return false;
   auto y = b.rows().begin();
   for (const row* r : a.rows()) {
     if (compareRows(*r, **y) != 0) return false;

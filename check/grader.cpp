@@ -269,11 +269,11 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
         differenceOf(*s.results[file].rows, *accepted[s.reference].results[file].rows);
   const rowDifference& whole = *s.differences[file];
   // The same tree has the same counterexample. Another tree of the group
-  // most often differs on the group's one too, which then needs only
-  // narrowing, not a search; it is proved smallest only when one row.
+  // most often differs on the group's one too, which then needs no search
+  // from the whole table file.
   if (!known.examples[file]) {
     if (s.examples[file] && test(*s.examples[file])) {
-      known.examples[file] = reduce(*s.examples[file], pool, test, clock::now());
+      known.examples[file] = reduce(*s.examples[file], pool, test, after(o.budget));
     } else {
       std::size_t tried = 0;
       const choice start = seedFor(db, pool, whole.witness, test, tried);

@@ -1,0 +1,460 @@
+// relalg-check --grade over the class in tests/check/grade: a folder of
+// submissions that covers every verdict, graded on a visible and a hidden
+// table file, in every format.
+#include "check/grade.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/check/json_reader.h"
+#include "tests/driver/stack.h"
+#include "tests/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path classDir = fs::path(RELALG_SOURCE_DIR) / "tests/check/grade";
+
+struct run {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// relalg-check with `args` after the program name, run in `dir`.
+run grading(const std::vector<std::string>& args, const fs::path& dir = classDir) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  std::ostringstream out;
+  std::ostringstream err;
+  run r;
+  onProgramStack([&] { r.status = gradeRun(args, out, err); });
+  fs::current_path(previous);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+std::vector<std::string> submissions() {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(classDir / "subs"))
+    files.push_back("subs/" + entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The class's own command line: the visible and the hidden tables, two
+// accepted queries and minus forbidden, then `more` and the submissions.
+std::vector<std::string> classArgs(const std::vector<std::string>& more,
+                                   const std::vector<std::string>& files = submissions()) {
+  std::vector<std::string> args = {"--grade", "--tables", "tables.txt", "--hidden", "hidden.txt",
+                                   "--also",  "also.txt", "--forbid",   "minus"};
+  args.insert(args.end(), more.begin(), more.end());
+  args.push_back("reference.txt");
+  args.insert(args.end(), files.begin(), files.end());
+  return args;
+}
+
+// A folder of its own under the temporary directory, removed with the
+// object.
+struct scratchDir {
+  explicit scratchDir(const std::string& name)
+      : path(fs::temp_directory_path() /
+             ("relalg-grade-" + std::to_string(getpid()) + "-" + name)) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~scratchDir() { fs::remove_all(path); }
+  scratchDir(const scratchDir&) = delete;
+  scratchDir& operator=(const scratchDir&) = delete;
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(path / name, std::ios::binary) << text;
+  }
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+  const fs::path path;
+};
+
+jsonValue parsed(const std::string& text) {
+  const std::optional<jsonValue> v = jsonReader::read(text);
+  EXPECT_TRUE(v.has_value()) << text;
+  return v.value_or(jsonValue{});
+}
+
+bool isA(const jsonValue& v, const std::string& name, jsonValue::kind k) {
+  return v.what == jsonValue::kind::object && v.has(name) && v[name].what == k;
+}
+
+// Every submission's verdict and score of 2 (one point per table file), and
+// a word its reason must hold.
+struct expectedGrade {
+  const char* file;
+  const char* verdict;
+  const char* score;
+  const char* reason;
+};
+
+const expectedGrade expectedGrades[] = {
+    {"subs/correct-as-the-other-accepted.txt", "correct", "2", "accepted rows"},
+    {"subs/correct-as-the-reference.txt", "correct", "2", "accepted rows"},
+    {"subs/correct-conditions-swapped.txt", "correct", "2", "accepted rows"},
+    {"subs/failed-char-against-int.txt", "failed", "0",
+     "an int value was compared with a char value"},
+    {"subs/failed-unknown-table.txt", "failed", "0", "unknown table: emps"},
+    {"subs/not-gradable-blank-first-line.txt", "not gradable", "0", "holds no query"},
+    {"subs/not-gradable-empty.txt", "not gradable", "0", "the file is empty"},
+    {"subs/not-gradable-prose.txt", "not gradable", "0", "is not a query"},
+    {"subs/rule-broken-uses-minus.txt", "rule broken", "0", "uses minus"},
+    {"subs/wrong-columns.txt", "wrong", "0", "other columns"},
+    {"subs/wrong-gte-nested-selects.txt", "wrong", "1", "hidden tables 1 (smallest"},
+    {"subs/wrong-gte-only-hidden-shows.txt", "wrong", "1", "hidden tables 1 (smallest"},
+    {"subs/wrong-no-join-condition-spaced.txt", "wrong", "0", "tables.txt (smallest"},
+    {"subs/wrong-no-join-condition-turned.txt", "wrong", "0", "tables.txt"},
+    {"subs/wrong-no-join-condition.txt", "wrong", "0", "tables.txt"},
+    // Only generated tables tell it apart, which this run does not search.
+    {"subs/wrong-only-generated-tables-show.txt", "correct", "2", "accepted rows"},
+};
+
+TEST(GradeClass, EverySubmissionGetsItsVerdictScoreAndReason) {
+  const run r = grading(classArgs({"--format", "csv"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> lines = linesOf(r.out);
+  ASSERT_EQ(lines.size(), std::size(expectedGrades) + 1) << r.out;
+  EXPECT_EQ(lines[0], "file,verdict,score,reason\r");
+  for (std::size_t i = 0; i < std::size(expectedGrades); ++i) {
+    const expectedGrade& e = expectedGrades[i];
+    const std::string& line = lines[i + 1];
+    EXPECT_TRUE(line.starts_with(std::string(e.file) + "," + e.verdict + "," + e.score + ","))
+        << line;
+    EXPECT_NE(line.find(e.reason), std::string::npos) << line;
+  }
+}
+
+TEST(GradeClass, TextHasALinePerSubmissionAndASummary) {
+  const run r = grading(classArgs({}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = linesOf(r.out);
+  ASSERT_EQ(lines.size(), std::size(expectedGrades) + 1) << r.out;
+  EXPECT_EQ(lines[12],
+            "subs/wrong-no-join-condition-spaced.txt: wrong 0/2: differs on tables.txt (smallest "
+            "counterexample: 2 rows); hidden tables 1 (smallest counterexample: 2 rows)");
+  EXPECT_EQ(lines.back(),
+            "16 submissions: 4 correct, 6 wrong, 2 failed, 3 not gradable, 1 rule broken; mean "
+            "score 0.625 of 2");
+}
+
+TEST(GradeClass, JsonHoldsEverythingInItsVersionedShape) {
+  const run r = grading(classArgs({"--format", "json"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const jsonValue v = parsed(r.out);
+  EXPECT_EQ(v["format"].text, "relalg-check grades");
+  EXPECT_EQ(v["version"].number, 1);
+  EXPECT_EQ(v["max_score"].number, 2);
+  EXPECT_EQ(v["summary"]["not gradable"].number, 3);
+  ASSERT_EQ(v["submissions"].items.size(), std::size(expectedGrades));
+  for (std::size_t i = 0; i < std::size(expectedGrades); ++i) {
+    const jsonValue& s = v["submissions"].items[i];
+    EXPECT_EQ(s["file"].text, expectedGrades[i].file);
+    EXPECT_EQ(s["verdict"].text, expectedGrades[i].verdict);
+    EXPECT_EQ(s["score"].number, std::stod(expectedGrades[i].score));
+    EXPECT_TRUE(isA(s, "query", jsonValue::kind::string));
+    const bool evaluated =
+        s["verdict"].text != "not gradable" && s["verdict"].text != "rule broken";
+    EXPECT_EQ(s["group"].what, evaluated ? jsonValue::kind::number : jsonValue::kind::null);
+    EXPECT_EQ(s["tables"].items.size(), evaluated ? 2U : 0U) << s["file"].text;
+  }
+  // The visible counterexample of a query without its join condition:
+  // its rows as a relalg input, the query on line 1.
+  const jsonValue& noJoin = v["submissions"].items[14]["tables"].items[0];
+  EXPECT_EQ(noJoin["result"].text, "differs");
+  EXPECT_EQ(noJoin["only_yours"].number, 8);
+  EXPECT_EQ(noJoin["only_reference"].number, 0);
+  EXPECT_EQ(noJoin["counterexample"]["rows"].number, 2);
+  EXPECT_TRUE(noJoin["counterexample"]["smallest"].truth);
+  EXPECT_TRUE(noJoin["counterexample"]["input"].text.starts_with(
+      "project(select(product(emp,dept),GT(salary,3000)),name,title)\n\n"));
+}
+
+// A group in the json: its verdict and its files.
+std::vector<std::pair<std::string, std::vector<std::string>>> groupsOf(const jsonValue& v) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+  for (const jsonValue& g : v["groups"].items) {
+    std::vector<std::string> files;
+    for (const jsonValue& f : g["files"].items) files.push_back(f.text);
+    EXPECT_EQ(g["count"].number, static_cast<double>(files.size()));
+    groups.emplace_back(g["verdict"].text, files);
+  }
+  return groups;
+}
+
+TEST(GradeClass, GroupsAreTheSubmissionsThatComputeTheSame) {
+  const jsonValue v = parsed(grading(classArgs({"--format", "json"})).out);
+  using group = std::pair<std::string, std::vector<std::string>>;
+  const std::vector<group> expected = {
+      {"correct", {"subs/correct-as-the-other-accepted.txt"}},
+      {"correct",
+       {"subs/correct-as-the-reference.txt", "subs/correct-conditions-swapped.txt",
+        "subs/wrong-only-generated-tables-show.txt"}},
+      {"failed", {"subs/failed-char-against-int.txt"}},
+      {"failed", {"subs/failed-unknown-table.txt"}},
+      {"wrong", {"subs/wrong-columns.txt"}},
+      {"wrong", {"subs/wrong-gte-nested-selects.txt", "subs/wrong-gte-only-hidden-shows.txt"}},
+      {"wrong",
+       {"subs/wrong-no-join-condition-spaced.txt", "subs/wrong-no-join-condition-turned.txt",
+        "subs/wrong-no-join-condition.txt"}},
+  };
+  EXPECT_EQ(groupsOf(v), expected);
+}
+
+TEST(GradeClass, ReportShowsTheLargestWrongGroupFirstWithItsCounterexample) {
+  const run r = grading(classArgs({"--format", "report"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = linesOf(r.out);
+  ASSERT_GT(lines.size(), 5U);
+  EXPECT_EQ(lines[0],
+            "Class report: 16 submissions in 7 groups by what they compute on every "
+            "table file.");
+  EXPECT_EQ(lines[2], "Group 1: 3 submissions compute a wrong result");
+  EXPECT_EQ(lines[4], "    project(select(product(emp,dept),GT(salary, 3000)),name,title)");
+  EXPECT_NE(r.out.find("    emp(id int, name char(20), dept int, salary int)\n"
+                       "    1,'Ann Smith',10,4200\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("Group 2: 2 submissions compute a wrong result"), std::string::npos);
+  EXPECT_NE(r.out.find("Group 4: 3 submissions give the accepted rows"), std::string::npos);
+  EXPECT_NE(r.out.find("Not evaluated:\n  subs/not-gradable-blank-first-line.txt"),
+            std::string::npos);
+}
+
+// What a Gradescope results.json must hold: a numeric score, an output
+// text, and tests each with a name, a score, a maximum, an output and a
+// visibility among Gradescope's four.
+void expectGradescopeShape(const jsonValue& v, const std::string& file) {
+  SCOPED_TRACE(file);
+  ASSERT_TRUE(isA(v, "score", jsonValue::kind::number));
+  EXPECT_TRUE(isA(v, "output", jsonValue::kind::string));
+  ASSERT_TRUE(isA(v, "tests", jsonValue::kind::array));
+  double sum = 0;
+  const std::set<std::string> visibilities = {"visible", "hidden", "after_due_date",
+                                              "after_published"};
+  for (const jsonValue& t : v["tests"].items) {
+    EXPECT_TRUE(isA(t, "name", jsonValue::kind::string));
+    ASSERT_TRUE(isA(t, "score", jsonValue::kind::number));
+    ASSERT_TRUE(isA(t, "max_score", jsonValue::kind::number));
+    EXPECT_TRUE(isA(t, "output", jsonValue::kind::string));
+    ASSERT_TRUE(isA(t, "visibility", jsonValue::kind::string));
+    EXPECT_TRUE(visibilities.contains(t["visibility"].text));
+    EXPECT_LE(t["score"].number, t["max_score"].number);
+    sum += t["score"].number;
+  }
+  EXPECT_EQ(sum, v["score"].number);
+}
+
+// What a PrairieLearn results.json must hold: gradable, a score from 0 to
+// 1, a message, and tests each with a name, points, max_points and a
+// message.
+void expectPrairieLearnShape(const jsonValue& v, const std::string& file) {
+  SCOPED_TRACE(file);
+  ASSERT_TRUE(isA(v, "gradable", jsonValue::kind::boolean));
+  ASSERT_TRUE(isA(v, "score", jsonValue::kind::number));
+  EXPECT_GE(v["score"].number, 0);
+  EXPECT_LE(v["score"].number, 1);
+  EXPECT_TRUE(isA(v, "message", jsonValue::kind::string));
+  ASSERT_TRUE(isA(v, "tests", jsonValue::kind::array));
+  for (const jsonValue& t : v["tests"].items) {
+    EXPECT_TRUE(isA(t, "name", jsonValue::kind::string));
+    ASSERT_TRUE(isA(t, "points", jsonValue::kind::number));
+    ASSERT_TRUE(isA(t, "max_points", jsonValue::kind::number));
+    EXPECT_TRUE(isA(t, "message", jsonValue::kind::string));
+    EXPECT_LE(t["points"].number, t["max_points"].number);
+  }
+}
+
+TEST(GradePlatforms, EverySubmissionGivesBothPlatformsResultsOfTheirShape) {
+  for (const expectedGrade& e : expectedGrades) {
+    const run gs = grading(classArgs({"--format", "gradescope"}, {e.file}));
+    ASSERT_EQ(gs.status, 0) << gs.err;
+    const jsonValue g = parsed(gs.out);
+    expectGradescopeShape(g, e.file);
+    EXPECT_EQ(g["score"].number, std::stod(e.score)) << e.file;
+
+    const run pl = grading(classArgs({"--format", "prairielearn"}, {e.file}));
+    ASSERT_EQ(pl.status, 0) << pl.err;
+    const jsonValue p = parsed(pl.out);
+    expectPrairieLearnShape(p, e.file);
+    // Only what could not be graded costs the student no attempt.
+    EXPECT_EQ(p["gradable"].truth, std::string(e.verdict) != "not gradable") << e.file;
+    EXPECT_EQ(p["score"].number, std::stod(e.score) / 2) << e.file;
+  }
+}
+
+TEST(GradePlatforms, ResultsGoToTheNamedFileAndNowhereElse) {
+  const scratchDir dir("results");
+  for (const char* name : {"tables.txt", "hidden.txt", "reference.txt", "also.txt"})
+    fs::copy_file(classDir / name, dir.path / name);
+  fs::copy(classDir / "subs", dir.path / "subs");
+  const std::set<std::string> before = dir.files();
+  const run r =
+      grading(classArgs({"--format", "gradescope", "--results", "results.json", "--search"},
+                        {"subs/wrong-no-join-condition.txt"}),
+              dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  std::set<std::string> after = before;
+  after.insert("results.json");
+  EXPECT_EQ(dir.files(), after);
+  expectGradescopeShape(parsed(readOr(dir.path / "results.json", "")), "results.json");
+}
+
+TEST(GradeHidden, NoFormatEverShowsAHiddenRow) {
+  // Words that only the hidden tables hold.
+  const std::vector<std::string> hiddenWords = {"Secret", "Legal", "Empty", "3200", "2999"};
+  std::vector<std::string> outputs;
+  for (const char* format : {"text", "csv", "json", "report"}) {
+    outputs.push_back(grading(classArgs({"--format", format, "--search", "--budget", "0.05"})).out);
+    // With no visible file the search draws its values from hidden rows.
+    outputs.push_back(
+        grading({"--grade", "--hidden", "hidden.txt", "--search", "--budget", "0.05", "--format",
+                 format, "reference.txt", "subs/wrong-only-generated-tables-show.txt",
+                 "subs/wrong-gte-only-hidden-shows.txt"})
+            .out);
+  }
+  for (const expectedGrade& e : expectedGrades)
+    for (const char* format : {"gradescope", "prairielearn"})
+      outputs.push_back(
+          grading(classArgs({"--format", format, "--search", "--budget", "0.05"}, {e.file})).out);
+  for (const std::string& out : outputs)
+    for (const std::string& word : hiddenWords)
+      EXPECT_EQ(out.find(word), std::string::npos) << word << " in:\n" << out;
+  // The hidden difference is still told, with its size.
+  EXPECT_NE(outputs[0].find("hidden tables 1 (smallest counterexample: 2 rows)"),
+            std::string::npos);
+}
+
+TEST(GradeSearch, FindsWhatOnlyGeneratedTablesShowAndCountsItAsATest) {
+  const run r = grading(classArgs(
+      {"--format", "json", "--search"},
+      {"subs/wrong-only-generated-tables-show.txt", "subs/correct-conditions-swapped.txt"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const jsonValue v = parsed(r.out);
+  EXPECT_EQ(v["max_score"].number, 3);
+  const jsonValue& wrong = v["submissions"].items[0];
+  EXPECT_EQ(wrong["verdict"].text, "wrong");
+  EXPECT_EQ(wrong["score"].number, 2);
+  const jsonValue& generated = wrong["tables"].items[2];
+  EXPECT_EQ(generated["name"].text, "generated tables");
+  EXPECT_TRUE(generated["counterexample"]["generated"].truth);
+  EXPECT_NE(generated["counterexample"]["input"].text.find("emp(id int"), std::string::npos);
+  const jsonValue& right = v["submissions"].items[1];
+  EXPECT_EQ(right["verdict"].text, "correct");
+  EXPECT_EQ(right["score"].number, 3);
+  EXPECT_EQ(right["tables"].items[2]["detail"].text.find("no difference on "), 0U);
+}
+
+// One table t of `rows` rows of two int columns.
+std::string bigTables(std::size_t rows) {
+  std::string text = "tables\n\nt(a int, b int)\n";
+  for (std::size_t i = 0; i < rows; ++i)
+    text += std::to_string(i) + "," + std::to_string(i * 7 % rows) + "\n";
+  return text + "\n";
+}
+
+TEST(GradeLimits, ASubmissionPastALimitIsMarkedAndTheRestAreGraded) {
+  const scratchDir dir("limits");
+  dir.write("tables.txt", bigTables(1000));
+  dir.write("reference.txt", "select(t,GT(a,10))\n");
+  // A million rows to test, then a billion to build, then too long a line
+  // and too deep a nesting, each before a submission that is fine.
+  dir.write("slow.txt", "select(product(t,t),EQ(a,a))\n");
+  dir.write("huge.txt", "product(t,product(t,t))\n");
+  dir.write("long.txt", "select(t,EQ(a," + std::string(200000, '1') + "))\n");
+  dir.write("deep.txt",
+            "select(t," + repeat("NOT(", 15000) + "EQ(a,a)" + std::string(15000, ')') + ")\n");
+  dir.write("fine.txt", "select(t, GT(a,10))\n");
+  const auto start = std::chrono::steady_clock::now();
+  const run r = grading({"--grade", "--tables", "tables.txt", "--limit", "0.05", "reference.txt",
+                         "slow.txt", "fine.txt", "huge.txt", "long.txt", "deep.txt", "fine.txt"},
+                        dir.path);
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = linesOf(r.out);
+  ASSERT_EQ(lines.size(), 7U) << r.out;
+  EXPECT_EQ(lines[0], "slow.txt: failed 0/1: stopped at the time limit on tables.txt");
+  EXPECT_EQ(lines[1], "fine.txt: correct 1/1: gives the accepted rows on every table file");
+  EXPECT_EQ(lines[2], "huge.txt: failed 0/1: stopped at the memory limit on tables.txt");
+  EXPECT_EQ(lines[3], "long.txt: failed 0/1: the query line is longer than 100000 bytes");
+  EXPECT_EQ(lines[4], "deep.txt: failed 0/1: tables.txt: the query is nested too deeply");
+  EXPECT_EQ(lines[5], lines[1]);
+  // The product of a million rows that the time limit cannot cut short is
+  // the longest step; no step of a billion is begun.
+  EXPECT_LT(took, 5.0);
+}
+
+TEST(GradeMessages, TheSameTreeWithOtherBlanksIsToldAtItsOwnColumn) {
+  const scratchDir dir("columns");
+  dir.write("tables.txt", bigTables(3));
+  dir.write("reference.txt", "t\n");
+  dir.write("a.txt", "project(t,c)\n");
+  dir.write("b.txt", "project(t,   c)\n");
+  const run r = grading(
+      {"--grade", "--tables", "tables.txt", "--format", "json", "reference.txt", "a.txt", "b.txt"},
+      dir.path);
+  const jsonValue v = parsed(r.out);
+  EXPECT_EQ(v["submissions"].items[0]["tables"].items[0]["detail"].text.find(
+                "relalg: a.txt:1:11: project found no column c"),
+            0U);
+  EXPECT_EQ(v["submissions"].items[1]["tables"].items[0]["detail"].text.find(
+                "relalg: b.txt:1:14: project found no column c"),
+            0U);
+}
+
+TEST(GradeCommandLine, WhatCannotBeReadIsAUsageErrorOrAFileProblem) {
+  struct bad {
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  };
+  const std::string usage = "usage: relalg-check --grade";
+  const bad cases[] = {
+      {{"--grade", "reference.txt", "subs/wrong-columns.txt"}, 1, "usage"},
+      {{"--grade", "--tables", "tables.txt", "reference.txt"}, 1, "usage"},
+      {{"--grade", "--tables", "tables.txt", "--format", "xml", "reference.txt", "a"}, 1, "usage"},
+      {{"--grade", "--tables", "tables.txt", "--forbid", "Minus", "reference.txt", "a"},
+       1,
+       "usage"},
+      {{"--grade", "--tables", "tables.txt", "--limit", "-1", "reference.txt", "a"}, 1, "usage"},
+      {{"--grade", "--tables", "tables.txt", "--format", "gradescope", "reference.txt", "a", "b"},
+       1,
+       "usage"},
+      {{"--grade", "--tables", "missing.txt", "reference.txt", "a"}, 1, "cannot open this file"},
+      {{"--grade", "--tables", "tables.txt", "missing.txt", "a"},
+       1,
+       "relalg: missing.txt: cannot open this file"},
+      // The reference fails on the tables: its file is named.
+      {{"--grade", "--tables", "tables.txt", "subs/failed-unknown-table.txt", "a"},
+       2,
+       "relalg: subs/failed-unknown-table.txt:1:24: unknown table: emps"},
+  };
+  for (const bad& c : cases) {
+    const run r = grading(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[2];
+    EXPECT_EQ(r.err.find(std::string(c.err) == "usage" ? usage : c.err), 0U) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace
