@@ -98,7 +98,7 @@ clean:
 # BENCH_ARGS="--only W1,W3 --repeat 5" picks workloads and runs.
 BENCH_ARGS ?=
 
-.PHONY: bench bench-check
+.PHONY: bench bench-check bench-grade
 bench: all
 	python3 bench/run.py --relalg $(BUILD)/relalg --data $(BUILD)/bench $(BENCH_ARGS)
 
@@ -106,6 +106,12 @@ bench: all
 # tables beside relalg's own run on each input (see bench/README.md).
 bench-check: all
 	python3 bench/check.py --build $(BUILD)
+
+# `make bench-grade` times relalg-check --grade on a class of 1,000
+# submissions over three table files, on one core (see bench/README.md).
+bench-grade: all
+	python3 bench/grade.py --build $(BUILD)
+	python3 bench/grade.py --build $(BUILD) --distinct
 
 # `make web` builds the playground page into $(WEB_BUILD)/dist, a folder of
 # static files: relalg's core compiled to WebAssembly by emscripten, bundled

@@ -137,7 +137,7 @@ void writeGradescope(std::ostream& out, const submissionGrade& s) {
         << ", \"score\": " << scoreText(t.score) << ", \"max_score\": " << scoreText(each)
         << ", \"output\": " << jsonString(tableFeedback(t)) << ", \"visibility\": \"visible\"}";
   }
-  out << "\n  ]\n}\n";
+  out << (s.tables.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 void writePrairieLearn(std::ostream& out, const submissionGrade& s) {
@@ -153,7 +153,7 @@ void writePrairieLearn(std::ostream& out, const submissionGrade& s) {
         << ", \"points\": " << scoreText(t.score) << ", \"max_points\": " << scoreText(each)
         << ", \"message\": " << jsonString(tableFeedback(t)) << '}';
   }
-  out << "\n  ]\n}\n";
+  out << (s.tables.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 }  // namespace
