@@ -37,10 +37,11 @@ void writeText(std::ostream& out, const classGrades& grades) {
 }
 
 std::string csvCell(const std::string& text) {
+  const char quote = '"';
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string cell = "\"";
-  for (const char c : text) cell += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return cell + "\"";
+  std::string cell(1, quote);
+  for (const char c : text) cell += c == quote ? std::string(2, quote) : std::string(1, c);
+  return cell + quote;
 }
 
 void writeCsv(std::ostream& out, const classGrades& grades) {
@@ -71,18 +72,18 @@ const char* resultName(tableGrade::kind k) {
 const char* truth(bool b) { return b ? "true" : "false"; }
 
 void writeJsonTable(std::ostream& out, const tableGrade& t) {
-  out << "{\"name\": " << jsonString(t.label) << ", \"hidden\": " << truth(t.hidden)
-      << ", \"result\": \"" << resultName(t.what) << "\", \"score\": " << scoreText(t.score)
-      << ", \"detail\": " << jsonString(t.detail);
+  out << R"({"name": )" << jsonString(t.label) << R"(, "hidden": )" << truth(t.hidden)
+      << R"(, "result": ")" << resultName(t.what) << R"(", "score": )" << scoreText(t.score)
+      << R"(, "detail": )" << jsonString(t.detail);
   if (t.what == tableGrade::kind::differs && !t.hidden && !(t.example && t.example->generated))
-    out << ", \"only_yours\": " << t.onlyYours << ", \"only_reference\": " << t.onlyReference;
+    out << R"(, "only_yours": )" << t.onlyYours << R"(, "only_reference": )" << t.onlyReference;
   if (t.example) {
     const counterexample& c = *t.example;
-    out << ", \"counterexample\": {\"rows\": " << c.rows << ", \"smallest\": " << truth(c.smallest)
-        << ", \"generated\": " << truth(c.generated);
+    out << R"(, "counterexample": {"rows": )" << c.rows << R"(, "smallest": )" << truth(c.smallest)
+        << R"(, "generated": )" << truth(c.generated);
     if (!t.hidden)
-      out << ", \"input\": " << jsonString(c.input) << ", \"yours\": " << jsonString(c.yours)
-          << ", \"reference\": " << jsonString(c.reference);
+      out << R"(, "input": )" << jsonString(c.input) << R"(, "yours": )" << jsonString(c.yours)
+          << R"(, "reference": )" << jsonString(c.reference);
     out << '}';
   }
   out << '}';
@@ -95,20 +96,20 @@ void writeJson(std::ostream& out, const classGrades& grades) {
     out << (i == 0 ? "" : ", ") << jsonString(grades.references[i]);
   out << "],\n  \"max_score\": " << scoreText(grades.maxScore) << ",\n  \"summary\": {";
   for (std::size_t i = 0; i < verdicts.size(); ++i)
-    out << (i == 0 ? "" : ", ") << '"' << verdictName(verdicts[i])
-        << "\": " << countOf(grades, verdicts[i]);
+    out << (i == 0 ? "" : ", ") << '"' << verdictName(verdicts[i]) << R"(": )"
+        << countOf(grades, verdicts[i]);
   out << "},\n  \"submissions\": [";
   for (std::size_t i = 0; i < grades.submissions.size(); ++i) {
     const submissionGrade& s = grades.submissions[i];
-    out << (i == 0 ? "\n" : ",\n") << "    {\"file\": " << jsonString(s.file)
-        << ", \"query\": " << jsonString(s.query) << ", \"verdict\": \"" << verdictName(s.what)
-        << "\", \"score\": " << scoreText(s.score) << ", \"max_score\": " << scoreText(s.maxScore)
-        << ", \"reason\": " << jsonString(s.reason) << ", \"group\": ";
+    out << (i == 0 ? "\n" : ",\n") << R"(    {"file": )" << jsonString(s.file) << R"(, "query": )"
+        << jsonString(s.query) << R"(, "verdict": ")" << verdictName(s.what) << R"(", "score": )"
+        << scoreText(s.score) << R"(, "max_score": )" << scoreText(s.maxScore) << R"(, "reason": )"
+        << jsonString(s.reason) << R"(, "group": )";
     if (s.group)
       out << *s.group;
     else
       out << "null";
-    out << ", \"tables\": [";
+    out << R"(, "tables": [)";
     for (std::size_t t = 0; t < s.tables.size(); ++t) {
       out << (t == 0 ? "" : ", ");
       writeJsonTable(out, s.tables[t]);
@@ -118,8 +119,9 @@ void writeJson(std::ostream& out, const classGrades& grades) {
   out << "\n  ],\n  \"groups\": [";
   for (std::size_t g = 0; g < grades.groups.size(); ++g) {
     const resultGroup& group = grades.groups[g];
-    out << (g == 0 ? "\n" : ",\n") << "    {\"group\": " << g << ", \"verdict\": \""
-        << verdictName(group.what) << "\", \"count\": " << group.members.size() << ", \"files\": [";
+    out << (g == 0 ? "\n" : ",\n") << R"(    {"group": )" << g << R"(, "verdict": ")"
+        << verdictName(group.what) << R"(", "count": )" << group.members.size()
+        << R"(, "files": [)";
     for (std::size_t m = 0; m < group.members.size(); ++m)
       out << (m == 0 ? "" : ", ") << jsonString(grades.submissions[group.members[m]].file);
     out << "]}";
@@ -133,9 +135,9 @@ void writeGradescope(std::ostream& out, const submissionGrade& s) {
   const double each = s.tables.empty() ? 0 : s.maxScore / static_cast<double>(s.tables.size());
   for (std::size_t i = 0; i < s.tables.size(); ++i) {
     const tableGrade& t = s.tables[i];
-    out << (i == 0 ? "\n" : ",\n") << "    {\"name\": " << jsonString(t.label)
-        << ", \"score\": " << scoreText(t.score) << ", \"max_score\": " << scoreText(each)
-        << ", \"output\": " << jsonString(tableFeedback(t)) << ", \"visibility\": \"visible\"}";
+    out << (i == 0 ? "\n" : ",\n") << R"(    {"name": )" << jsonString(t.label) << R"(, "score": )"
+        << scoreText(t.score) << R"(, "max_score": )" << scoreText(each) << R"(, "output": )"
+        << jsonString(tableFeedback(t)) << R"(, "visibility": "visible"})";
   }
   out << (s.tables.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
@@ -149,9 +151,9 @@ void writePrairieLearn(std::ostream& out, const submissionGrade& s) {
   const double each = s.tables.empty() ? 0 : s.maxScore / static_cast<double>(s.tables.size());
   for (std::size_t i = 0; i < s.tables.size(); ++i) {
     const tableGrade& t = s.tables[i];
-    out << (i == 0 ? "\n" : ",\n") << "    {\"name\": " << jsonString(t.label)
-        << ", \"points\": " << scoreText(t.score) << ", \"max_points\": " << scoreText(each)
-        << ", \"message\": " << jsonString(tableFeedback(t)) << '}';
+    out << (i == 0 ? "\n" : ",\n") << R"(    {"name": )" << jsonString(t.label) << R"(, "points": )"
+        << scoreText(t.score) << R"(, "max_points": )" << scoreText(each) << R"(, "message": )"
+        << jsonString(tableFeedback(t)) << '}';
   }
   out << (s.tables.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }

@@ -50,7 +50,7 @@ void limitWatch::end(const node& n, const view& result) {
   checkMemory(coming);
 }
 
-void limitWatch::tested(const node&, bool) {
+void limitWatch::tested(const node& /*n*/, bool /*held*/) {
   if (++tests % testsPerLook == 0) checkTime();
 }
 

@@ -89,14 +89,12 @@ std::optional<gradeOptions> readGradeOptions(const std::vector<std::string>& arg
       files.push_back(a);
     } else if (a == "--") {
       optionsEnded = true;
-    } else if (a == "--grade") {
-      continue;
     } else if (a == "--search") {
       o.search = true;
     } else if (a == "--help") {
       o.help = true;
-    } else if (!valueFollows) {
-      fine = false;
+    } else if (a == "--grade" || !valueFollows) {
+      fine = a == "--grade";
     } else if (a == "--tables" || a == "--hidden") {
       o.tables.push_back({args[++i], a == "--hidden"});
     } else if (a == "--also") {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -18,9 +19,9 @@ clock::time_point after(double seconds) {
 }
 
 bool isOperator(std::string_view word) {
-  for (const char* op : {"select", "project", "product", "union", "minus", "rename"})
-    if (word == op) return true;
-  return false;
+  static const char* const operators[] = {"select", "project", "product",
+                                          "union",  "minus",   "rename"};
+  return std::ranges::any_of(operators, [&](const char* op) { return word == op; });
 }
 
 // Whether two results are the same for grouping: rows alike, or failures
@@ -134,12 +135,13 @@ grader::knownTree& grader::evaluated(const gradedQuery& parsed) {
   const std::string form = parsed.parsed.toString();
   if (const auto known = trees.find(form); known != trees.end()) return known->second;
   const clock::time_point until = after(o.limit);
-  const std::size_t memory = o.memory * std::size_t{1024} * 1024;
+  // --memory is in MiB; one too large for a byte count means no limit.
+  const std::size_t bytes = o.memory > (SIZE_MAX >> 20U) ? SIZE_MAX : o.memory << 20U;
   std::vector<result> results;
   bool stopped = false;
   for (const auto& f : files) {
     results.push_back(stopped ? result{result::kind::stopped, nullptr, "the time limit", {}}
-                              : evaluateOn(parsed, *f, until, memory));
+                              : evaluateOn(parsed, *f, until, bytes));
     stopped = stopped || results.back().what == result::kind::stopped;
   }
   knownTree k;

@@ -47,7 +47,7 @@ run grading(const std::vector<std::string>& args, const fs::path& dir = classDir
 std::vector<std::string> submissions() {
   std::vector<std::string> files;
   for (const auto& entry : fs::directory_iterator(classDir / "subs"))
-    files.push_back("subs/" + entry.path().filename().string());
+    files.emplace_back("subs/" + entry.path().filename().string());
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -59,7 +59,7 @@ std::vector<std::string> classArgs(const std::vector<std::string>& more,
   std::vector<std::string> args = {"--grade", "--tables", "tables.txt", "--hidden", "hidden.txt",
                                    "--also",  "also.txt", "--forbid",   "minus"};
   args.insert(args.end(), more.begin(), more.end());
-  args.push_back("reference.txt");
+  args.emplace_back("reference.txt");
   args.insert(args.end(), files.begin(), files.end());
   return args;
 }
