@@ -70,5 +70,6 @@ struct classGrades {
   double maxScore = 0;
 };
 
-// A score as the formats write it: shortest decimal form, 1 not 1.0.
+// A score as the formats write it: rounded to four decimals, in its
+// shortest decimal form, 1 not 1.0.
 std::string scoreText(double score);

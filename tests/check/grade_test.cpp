@@ -157,6 +157,17 @@ TEST(GradeClass, TextHasALinePerSubmissionAndASummary) {
             "score 0.625 of 2");
 }
 
+TEST(GradeClass, ScoresArePointsPerTableFileAsAGradeBookKeepsThem) {
+  const run r = grading(classArgs({"--points", "0.1"}, {"subs/correct-as-the-reference.txt",
+                                                        "subs/wrong-gte-only-hidden-shows.txt"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = linesOf(r.out);
+  ASSERT_EQ(lines.size(), 3U) << r.out;
+  EXPECT_TRUE(lines[0].starts_with("subs/correct-as-the-reference.txt: correct 0.2/0.2: "));
+  EXPECT_TRUE(lines[1].starts_with("subs/wrong-gte-only-hidden-shows.txt: wrong 0.1/0.2: "));
+  EXPECT_TRUE(lines[2].ends_with("; mean score 0.15 of 0.2")) << lines[2];
+}
+
 TEST(GradeClass, JsonHoldsEverythingInItsVersionedShape) {
   const run r = grading(classArgs({"--format", "json"}));
   ASSERT_EQ(r.status, 0) << r.err;
