@@ -59,7 +59,7 @@ struct job {
   int showCounterexample(const database& db, const choice& rows) const {
     const std::string input = db.inputText(yours.line(), rows);
     out << '\n' << input << '\n';
-    const contrast on = compareOn(yours, reference, db, rows, o.names, 0);
+    const contrast on = compareOn(yours, reference, db, rows, o.names, SIZE_MAX);
     writeOutcome(out, "yours", on.yours);
     out << '\n';
     writeOutcome(out, "the reference", on.reference);
@@ -98,8 +98,8 @@ struct job {
   }
 
   int onGeneratedTables(const contrast& whole) const {
-    out << "The two queries agree on the given tables: both give "
-        << rowCount(whole.yours.rows.size()) << ".\n";
+    out << "The two queries agree on the given tables: both give " << rowCount(whole.yours.rowCount)
+        << ".\n";
     const std::vector<bool> named = namedTables(given, yours, reference);
     const valueSet values = valuesFor(given, named, yours, reference);
     const std::unique_ptr<database> pool =

@@ -35,6 +35,14 @@ class scratchFile {
   const std::filesystem::path path;
 };
 
+// The input of `query` over `tables`, the text of table blocks.
+inline std::string inputOf(const std::string& query, const std::string& tables) {
+  std::string text = query;
+  text += "\n\n";
+  text += tables;
+  return text;
+}
+
 // An input loaded as relalg-check loads it, with its query.
 struct loadedInput {
   database db;

@@ -82,7 +82,7 @@ class WrongRightPairs : public testing::TestWithParam<pair> {};
 
 TEST_P(WrongRightPairs, DifferOnTheSmallestCounterexampleThatEverySubsetAgreesWith) {
   const pair& p = GetParam();
-  loadedInput in(p.wrong + "\n\n" + *p.tables);
+  loadedInput in(inputOf(p.wrong, *p.tables));
   ASSERT_NE(in.yours, nullptr) << in.loadError;
   const query right(p.right, "reference");
 
@@ -95,7 +95,7 @@ TEST_P(WrongRightPairs, DifferOnTheSmallestCounterexampleThatEverySubsetAgreesWi
   EXPECT_EQ(smallestByBruteForce(in.db, differsOn(in.db, *in.yours, right)), p.smallest);
   EXPECT_TRUE(differOn(*in.yours, right, in.db, found.rows));
 
-  const scratchFile input(std::string(p.name) + ".txt", p.wrong + "\n\n" + *p.tables);
+  const scratchFile input(std::string(p.name) + ".txt", inputOf(p.wrong, *p.tables));
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(checkRun({"--expect", p.right, input.path.string()}, out, err), 3);
@@ -142,7 +142,7 @@ class HiddenFaults : public testing::TestWithParam<hidden> {};
 
 TEST_P(HiddenFaults, AreShownByTheSmallestGeneratedDatabase) {
   const hidden& h = GetParam();
-  const scratchFile input(std::string(h.name) + ".txt", h.wrong + "\n\n" + h.tables);
+  const scratchFile input(std::string(h.name) + ".txt", inputOf(h.wrong, h.tables));
   const scratchFile written(std::string(h.name) + "-written.txt", "");
   std::ostringstream out;
   std::ostringstream err;
