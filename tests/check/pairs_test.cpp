@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "check/report.h"
 #include "tests/check/checking.h"
 
 namespace {
@@ -117,6 +118,8 @@ struct hidden {
   std::string right;
   std::string tables;
   std::size_t smallest;
+  // Whether some of the given rows show the fault, which a minus hid.
+  bool givenRows = false;
 };
 
 const std::vector<hidden> hiddenFaults = {
@@ -125,7 +128,7 @@ const std::vector<hidden> hiddenFaults = {
     {"TextBelowInsteadOfUpTo", "select(dept,LT(title,'sales'))", "select(dept,LTE(title,'sales'))",
      "dept(no int, title char)\n10,'it'\n", 1},
     {"MinusOperandsSwappedOnEqualTables", "minus(b,a)", "minus(a,b)",
-     "a(x int)\n1\n\nb(x int)\n1\n", 1},
+     "a(x int)\n1\n\nb(x int)\n1\n", 1, true},
     {"MissingJoinConditionWhereEveryPairMatches", "project(product(emp,dept),name,title)",
      "project(select(product(emp,dept),EQ(dept,no)),name,title)",
      "emp(id int, name char, dept int)\n1,'ann',10\n\ndept(no int, title char)\n10,'sales'\n", 2},
@@ -140,7 +143,7 @@ void PrintTo(const hidden& h, std::ostream* os) { *os << h.name; }
 
 class HiddenFaults : public testing::TestWithParam<hidden> {};
 
-TEST_P(HiddenFaults, AreShownByTheSmallestGeneratedDatabase) {
+TEST_P(HiddenFaults, AreShownByTheSmallestDatabaseThatShowsThem) {
   const hidden& h = GetParam();
   const scratchFile input(std::string(h.name) + ".txt", inputOf(h.wrong, h.tables));
   const scratchFile written(std::string(h.name) + "-written.txt", "");
@@ -151,8 +154,9 @@ TEST_P(HiddenFaults, AreShownByTheSmallestGeneratedDatabase) {
             3);
   EXPECT_EQ(err.str(), "");
   EXPECT_NE(out.str().find("agree on the given tables"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("Smallest generated counterexample: " + std::to_string(h.smallest) +
-                           (h.smallest == 1 ? " row;" : " rows;")),
+  const std::string size = rowCount(h.smallest);
+  EXPECT_NE(out.str().find(h.givenRows ? "Smallest counterexample: " + size + " of the given tables"
+                                       : "Smallest generated counterexample: " + size + ";"),
             std::string::npos)
       << out.str();
 
