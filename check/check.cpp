@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <optional>
 
