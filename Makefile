@@ -30,12 +30,19 @@ EXAMPLE ?= examples/company
 FUZZ_SECONDS ?= 1800
 FUZZ_SMOKE_SECONDS ?= 25
 
+# Under a jobserver that other builds share (tests/pipelines.sh makes one
+# for `make check`, and `make test` for its two halves), a build takes its
+# jobs from it, through a recipe line marked `+`; alone, it takes $(JOBS).
+SHARED = $(findstring jobserver,$(MAKEFLAGS))
+SHARE = $(if $(SHARED),+,)
+BUILD_JOBS = $(if $(SHARED),,-j $(JOBS))
+
 .PHONY: all example check test test-native test-slow test-release test-clang test-sanitize \
   test-sanitize-pools fuzz fuzz-smoke lint check-tools oom-sweep clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_WERROR=$(WERROR)
-	cmake --build $(BUILD) -j $(JOBS)
+	$(SHARE)cmake --build $(BUILD) $(BUILD_JOBS)
 
 example: all
 	./$(BUILD)/relalg $(EXAMPLE)/input.txt $(BUILD)/example-output.txt
@@ -44,12 +51,12 @@ example: all
 # The two halves of `make test` build at the same time; -O keeps each
 # one's output together.
 test:
-	$(MAKE) --no-print-directory -O -j 2 test-native test-web-cases
+	$(MAKE) --no-print-directory -O -j $(JOBS) test-native test-web-cases
 
 test-native:
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRELALG_SLOW_TESTS=OFF \
 	  -DRELALG_WERROR=$(WERROR)
-	cmake --build $(TEST_BUILD) -j $(JOBS)
+	$(SHARE)cmake --build $(TEST_BUILD) $(BUILD_JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
 # The slow tests, in the build that `make bench` uses too.
@@ -59,48 +66,65 @@ test-slow: all
 test-release:
 	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release \
 	  -DRELALG_WERROR=$(WERROR)
-	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	$(SHARE)cmake --build $(RELEASE_BUILD) $(BUILD_JOBS)
 	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
 
 test-clang:
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCMAKE_BUILD_TYPE=Debug \
 	  -DRELALG_VALGRIND=ON -DRELALG_WERROR=$(WERROR)
-	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	$(SHARE)cmake --build $(CLANG_BUILD) $(BUILD_JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
 
 test-sanitize:
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_SANITIZE=ON \
 	  -DRELALG_WERROR=$(WERROR)
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	$(SHARE)cmake --build $(SANITIZE_BUILD) $(BUILD_JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
 
 test-sanitize-pools:
 	cmake -S . -B $(POOLS_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DRELALG_SANITIZE=ON -DRELALG_SANITIZE_POOLS=ON -DRELALG_WERROR=$(WERROR)
-	cmake --build $(POOLS_BUILD) -j $(JOBS)
+	$(SHARE)cmake --build $(POOLS_BUILD) $(BUILD_JOBS)
 	cd $(POOLS_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
 
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 fuzz-smoke:
-	fuzz/run.sh $(FUZZ_SMOKE_SECONDS)
+	$(SHARE)fuzz/run.sh $(FUZZ_SMOKE_SECONDS)
 
 # mandoc at -W warning: its style hints include man pages missing from the
 # machine it runs on, which says nothing about relalg's page.
 # The analysers read the compile commands of a build configured for them
-# alone, so that lint needs no other build first.
-lint:
-	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	clang-format --dry-run -Werror src/*/*.cpp src/*/*.h tests/*/*.cpp tests/*/*.h fuzz/*.cpp \
-	  explain/*.cpp explain/*.h sql/*.cpp sql/*.h
-	run-clang-tidy -quiet -p $(LINT_BUILD) -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
-	  'src/|tests/|explain/|sql/' >$(LINT_BUILD)/clang-tidy.log 2>&1 || \
-	  { grep -E 'warning:|error:' $(LINT_BUILD)/clang-tidy.log; exit 1; }
+# alone, so that lint needs no other build first. clang-tidy checks each
+# source as a target of its own, so that the files are checked in parallel,
+# with the jobs of a jobserver when there is one.
+TIDY_SOURCES := $(sort $(wildcard src/*/*.cpp tests/*/*.cpp explain/*.cpp sql/*.cpp))
+
+.PHONY: lint-configure lint-tidy tidy-files FORCE
+lint: lint-tidy
+	clang-format --dry-run -Werror src/*/*.cpp src/*/*.h tests/*.h tests/*/*.cpp tests/*/*.h \
+	  fuzz/*.cpp explain/*.cpp explain/*.h sql/*.cpp sql/*.h
 	cppcheck --library=googletest --enable=warning,performance,portability,style --std=c++20 \
 	  --error-exitcode=1 --quiet --suppressions-list=.cppcheck-suppressions -I src -I . src tests fuzz \
 	  explain sql
 	mandoc -Tlint -W warning $(wildcard *.1)
+
+lint-configure:
+	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+lint-tidy: lint-configure
+	$(MAKE) --no-print-directory $(BUILD_JOBS) tidy-files
+
+tidy-files: $(TIDY_SOURCES:%=$(LINT_BUILD)/tidy/%.log)
+
+# The log is kept only when the file passes; a failing file's findings are
+# shown.
+$(LINT_BUILD)/tidy/%.log: % FORCE
+	@mkdir -p $(dir $@)
+	@clang-tidy -quiet -p $(LINT_BUILD) --extra-arg=-Wno-unknown-warning-option $< >$@.part 2>&1 || \
+	  { grep -E 'warning:|error:' $@.part; rm -f $@.part; exit 1; }
+	@mv $@.part $@
 
 check-tools:
 	.ci/check-tools
@@ -144,7 +168,7 @@ WEB_NODE_PATH ?= /usr/share/nodejs
 .PHONY: web web-module test-web-cases
 web-module:
 	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B $(WEB_BUILD)/module -DCMAKE_BUILD_TYPE=Release
-	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD)/module -j $(JOBS)
+	$(SHARE)NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD)/module $(BUILD_JOBS)
 
 web: web-module
 	test -d web/node_modules || (cd web && npm ci --no-audit --no-fund)

@@ -91,10 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   runSetup setup;
   setup.input = std::string(input);
-  const runOutcome run = runWhole(setup);
-  const int status = run.status;
-  const std::string& message = run.err;
-  const std::string written = run.output.value_or("");
+  const runOutcome outcome = runWhole(setup);
+  const int status = outcome.status;
+  const std::string& message = outcome.err;
+  const std::string written = outcome.output.value_or("");
 
   std::string_view query = input.substr(0, input.find('\n'));
   if (query.size() < input.size() && !query.empty() && query.back() == '\r') query.remove_suffix(1);

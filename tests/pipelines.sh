@@ -6,8 +6,10 @@
 # Exits 0 when every target passed.
 #
 # At most half as many targets run at once as there are cores (at least
-# two), and each builds with a share of the cores, so that a small machine is
-# not swamped with compilers; JOBS and PARALLEL override the two counts.
+# two). Their builds share one make jobserver with a job for each core, so
+# that a build that runs on alone gets every core while a small machine is
+# not swamped with compilers; the tests and other tools of each target run
+# with a share of the cores. PARALLEL, CORES and JOBS override the counts.
 # Usage: tests/pipelines.sh LOGS TARGET...
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -15,15 +17,24 @@ logs=$1
 shift
 targets=("$@")
 
-cores=$(nproc 2>/dev/null || echo 2)
+cores=${CORES:-$(nproc 2>/dev/null || echo 2)}
 parallel=${PARALLEL:-$((cores / 2 > 2 ? cores / 2 : 2))}
 jobs=${JOBS:-$((2 * cores / parallel > 2 ? 2 * cores / parallel : 2))}
+
+# The jobserver: a pipe holding a token for each job beyond the one that
+# every make may always run, named to each make through MAKEFLAGS.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+exec {tokens}<>"$fifo"
+rm "$fifo"
+printf "%$((cores - 1))s" "" | tr ' ' '+' >&"$tokens"
+export MAKEFLAGS="-j --jobserver-auth=$tokens,$tokens"
 shown_lines=${SHOWN_LINES:-400}
 
 rm -rf "$logs"
 mkdir -p "$logs"
-echo "make check: ${#targets[@]} pipelines, $parallel at a time, each building with $jobs jobs;" \
-  "logs in $logs/"
+echo "make check: ${#targets[@]} pipelines, $parallel at a time, their builds sharing $cores" \
+  "jobs, their tests with $jobs each; logs in $logs/"
 
 start=$(date +%s)
 declare -A began

@@ -31,10 +31,7 @@ inline const std::string untouchedOutput = "previous content of the output file\
 // after another never share one. Made empty; removed with all it holds.
 class scratchFolder {
  public:
-  explicit scratchFolder(const std::string& tag = "run") {
-    static std::size_t made = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("relalg-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+  explicit scratchFolder(const std::string& tag = "run") : path_(freshPath(tag)) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -48,6 +45,12 @@ class scratchFolder {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  static std::filesystem::path freshPath(const std::string& tag) {
+    static std::size_t made = 0;
+    return std::filesystem::temp_directory_path() /
+           ("relalg-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(++made));
+  }
+
   std::filesystem::path path_;
 };
 

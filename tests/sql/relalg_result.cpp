@@ -16,10 +16,10 @@ relalgOutcome relalgOn(const fs::path& dir, const std::string& input) {
   setup.outputFile = "relalg-output.txt";
   setup.outputBefore.reset();
   setup.args = {input, "relalg-output.txt"};
-  const runOutcome run = runWhole(setup);
+  const runOutcome whole = runWhole(setup);
   relalgOutcome o;
-  o.status = run.status;
-  o.err = run.err;
+  o.status = whole.status;
+  o.err = whole.err;
   if (o.status == 0) {
     // The output holds the query line, an empty line and every loaded
     // table, each followed by an empty line, then the result: its header
@@ -30,7 +30,7 @@ relalgOutcome relalgOn(const fs::path& dir, const std::string& input) {
     loadFile((dir / input).string(), query, tables, ignored);
     std::string before = query + "\n\n";
     for (const auto& entry : tables) before += entry.second->toString() + "\n";
-    const std::string result = run.output.value_or("").substr(before.size());
+    const std::string result = whole.output.value_or("").substr(before.size());
     const std::size_t header = result.find('\n') + 1;
     o.rows = result.substr(header, result.size() - header - 1);
   }
