@@ -99,7 +99,7 @@ TEST_P(WrongRightPairs, DifferOnTheSmallestCounterexampleThatEverySubsetAgreesWi
   const scratchFile input(std::string(p.name) + ".txt", inputOf(p.wrong, *p.tables));
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(checkRun({"--expect", p.right, input.path.string()}, out, err), 3);
+  EXPECT_EQ(checkRun({"--expect", p.right, input.path().string()}, out, err), 3);
   EXPECT_EQ(err.str(), "");
   EXPECT_NE(out.str().find("Smallest counterexample: " + std::to_string(p.smallest) +
                            (p.smallest == 1 ? " row" : " rows") + " of the given tables"),
@@ -149,9 +149,10 @@ TEST_P(HiddenFaults, AreShownByTheSmallestDatabaseThatShowsThem) {
   const scratchFile written(std::string(h.name) + "-written.txt", "");
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(checkRun({"--expect", h.right, "--write", written.path.string(), input.path.string()},
-                     out, err),
-            3);
+  EXPECT_EQ(
+      checkRun({"--expect", h.right, "--write", written.path().string(), input.path().string()},
+               out, err),
+      3);
   EXPECT_EQ(err.str(), "");
   EXPECT_NE(out.str().find("agree on the given tables"), std::string::npos) << out.str();
   const std::string size = rowCount(h.smallest);
@@ -162,7 +163,7 @@ TEST_P(HiddenFaults, AreShownByTheSmallestDatabaseThatShowsThem) {
 
   // The written database shows the difference, and none of its subsets
   // does.
-  loadedInput counterexample(readOr(written.path, ""));
+  loadedInput counterexample(readOr(written.path(), ""));
   ASSERT_NE(counterexample.yours, nullptr) << counterexample.loadError;
   EXPECT_EQ(counterexample.line, h.wrong);
   const query right(h.right, "reference");
@@ -190,7 +191,7 @@ TEST(CheckLargerTables, ProveATwoRowCounterexampleSmallest) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(checkRun({"--expect", "project(select(product(emp,dept),EQ(dept,no)),name,title)",
-                      input.path.string()},
+                      input.path().string()},
                      out, err),
             3);
   EXPECT_NE(out.str().find("Smallest counterexample: 2 rows of the given tables"),

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "check/check.h"
-#include "driver/run.h"
 #include "tests/check/checking.h"
 
 namespace {
@@ -90,12 +89,10 @@ class queryMaker {
 // result's header, whose name says nothing of the rows: equal for two
 // queries of the same column types exactly when they agree.
 std::string relalgGives(const std::string& contents) {
-  const scratchFile output("output.txt", "");
-  std::ostringstream err;
-  const int status = runOn(contents, "input.txt", output.path.string(), err);
-  if (status != 0) return std::to_string(status) + "\n" + err.str();
+  const runOutcome o = runWhole(contents);
+  if (o.status != 0) return std::to_string(o.status) + "\n" + o.err;
   // The result is the last table, each table followed by an empty line.
-  const std::vector<std::string> lines = linesOf(readOr(output.path, ""));
+  const std::vector<std::string> lines = linesOf(o.output.value_or(""));
   std::size_t header = lines.size() - 1;
   while (header > 0 && !lines[header - 1].empty()) --header;
   std::string rows = "0\n";
@@ -121,7 +118,7 @@ TEST(CheckProperties, ACounterexampleIsMadeOfGivenRowsDiffersInRelalgAndLosesNoR
     std::ostringstream out;
     std::ostringstream err;
     const int status = checkRun({"--budget", "0.05", "--expect", reference, "--write",
-                                 written.path.string(), input.path.string()},
+                                 written.path().string(), input.path().string()},
                                 out, err);
     ASSERT_TRUE(status == 0 || status == 3) << yours << " " << reference << "\n" << err.str();
     if (status == 0 || out.str().find("generated") != std::string::npos) continue;
@@ -131,7 +128,7 @@ TEST(CheckProperties, ACounterexampleIsMadeOfGivenRowsDiffersInRelalgAndLosesNoR
     SCOPED_TRACE(trace.str());
 
     // Only given rows: each row line belongs to the same table in the input.
-    const std::vector<std::string> lines = linesOf(readOr(written.path, ""));
+    const std::vector<std::string> lines = linesOf(readOr(written.path(), ""));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], yours);
     const std::vector<std::string> given = linesOf(tables);
@@ -187,7 +184,7 @@ TEST(CheckProperties, EquivalentRewritesNeverGetACounterexample) {
       std::ostringstream out;
       std::ostringstream err;
       EXPECT_EQ(
-          checkRun({"--budget", "0.05", "--expect", reference, input.path.string()}, out, err), 0)
+          checkRun({"--budget", "0.05", "--expect", reference, input.path().string()}, out, err), 0)
           << yours << " against " << reference << " on\n"
           << tables << out.str() << err.str();
       EXPECT_NE(out.str().find("no difference on "), std::string::npos) << out.str();
