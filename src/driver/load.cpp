@@ -198,7 +198,7 @@ std::uint64_t loadRow(const table& t, const header& h, std::string_view line, st
          excerpt::of(h.text, h.number, h.typeColumn[i], h.typeLength[i]));
     if (!c.type.empty() && c.type.front() == ' ') {
       hint(f, "write one blank between a column's name and its type word, as in id int");
-    } else if (c.type.back() == ' ' && knownTypeWord(trimmedRight(c.type)) != nullptr) {
+    } else if (c.type.ends_with(' ') && knownTypeWord(trimmedRight(c.type)) != nullptr) {
       const std::size_t after = h.typeColumn[i] - 1 + h.typeLength[i];
       const char next = after < h.text.size() ? h.text[after] : ')';
       hint(f, std::string("remove the blank before the ") + next + ": " + shown(c.name) + " " +

@@ -75,8 +75,9 @@ void surplusNames(const node& names, const node& first, const schema& columns, c
     ignored += (ignored.empty() ? "" : ",") + c->toString();
   in.warnings->push_back({"rename gives " + shown(names.text) + " " +
                               std::to_string(names.childCount()) + " column names for " +
-                              std::to_string(columns.size()) + " columns, so " + shown(ignored) +
-                              " is not read",
+                              std::to_string(columns.size()) +
+                              (columns.size() == 1 ? " column, so " : " columns, so ") +
+                              shown(ignored) + " is not read",
                           first.column, end - first.column});
 }
 
