@@ -117,7 +117,16 @@ void translateInput(std::string contents, const dialect& d, std::ostream& out, w
   const node* expression = queryTree.root().child(0);
   if (expression == nullptr) throw noExpression;
   warnAboutQuery(query, unreadParts(query, queryTree.root(), tables), "unread part", warns);
-  const std::vector<inputProblem> found = rejectWhateverTheRows(query, *expression, tables, warns);
+  std::vector<inputProblem> found = rejectWhateverTheRows(query, *expression, tables, warns);
+  // Whether a select has rows to evaluate its condition for changes what
+  // a warning says, so a query with warnings is evaluated over its rows.
+  if (!found.empty()) {
+    found.clear();
+    if (const std::optional<failure> f = relalgError(query, *expression, tables, found)) {
+      warnAboutQuery(query, found, "query", warns);
+      throw *f;
+    }
+  }
 
   const sqlNames names(tables);
   std::string statement;

@@ -89,7 +89,7 @@ std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t
   const schema columns = source->getSchema();
   auto result = std::make_unique<view>(source->name(), columns);
   // A condition is resolved, and so checked, only when a row is to meet it.
-  warnAboutCondition(n, columns, in);
+  warnAboutCondition(n, columns, !source->rows().empty(), in);
   std::optional<compiledCondition> test;
   if (!source->rows().empty()) {
     try {

@@ -112,8 +112,9 @@ std::vector<const node*> comparisons(const node& n) {
 
 }  // namespace
 
-void warnAboutCondition(const node& select, const schema& source, const scope& in) {
+void warnAboutCondition(const node& select, const schema& source, bool evaluated, const scope& in) {
   if (in.warnings == nullptr || !select.hasChildren(2)) return;
+  const std::size_t before = in.warnings->size();
   const node& from = *select.child(0);
   for (const node* c : comparisons(*select.child(1))) {
     const node& left = *c->child(0);
@@ -147,6 +148,10 @@ void warnAboutCondition(const node& select, const schema& source, const scope& i
       warn(in, std::move(w));
     }
   }
+  if (evaluated) return;
+  for (std::size_t i = before; i < in.warnings->size(); ++i)
+    (*in.warnings)[i].notes.emplace_back(
+        "the select's source has no rows here, so the condition is not evaluated at all");
 }
 
 void warnAboutProject(const node& project, const schema& source, const scope& in) {

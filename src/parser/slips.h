@@ -14,8 +14,9 @@
 // a column with itself. Each goes to in.warnings, when it is set.
 
 // The condition of select(source,condition) at `select`, over the columns
-// of its source `source`.
-void warnAboutCondition(const node& select, const schema& source, const scope& in);
+// of its source `source`; `evaluated` tells whether the source has rows to
+// evaluate the condition for, which the warnings then say.
+void warnAboutCondition(const node& select, const schema& source, bool evaluated, const scope& in);
 
 // The names that project(source,name,...) at `project` keeps, over the
 // columns of its source.

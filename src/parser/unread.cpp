@@ -177,6 +177,8 @@ class finder {
   void surplus(const node& n, const node& extra, const char* takesWhat) {
     const std::string word(n.text);
     const std::string ignored = siblingsText(extra);
+    // Items of blanks alone, as before a closing bracket, hold nothing.
+    if (ignored.empty()) return;
     // A word takes at least one child, so one comes before `extra`.
     const node* before = n.child(0);
     while (before->nextSibling() != &extra) before = before->nextSibling();
@@ -213,6 +215,7 @@ class finder {
 
   void afterQuery(const node& expression, const node& after) {
     const std::string ignored = siblingsText(after);
+    if (ignored.empty()) return;
     inputProblem p = from(after, "the query is one expression, so " + shown(ignored) + " after " +
                                      shown(text(expression)) + " is not read");
     if (expression.nextSibling() == &after && ignored == ";")
