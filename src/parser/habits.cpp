@@ -97,8 +97,16 @@ std::optional<std::string> fromSql(std::string_view statement) {
     comma = tables.find(',', start);
     const std::string_view name = trimmed(tables.substr(start, comma - start));
     if (name.empty() || name.find(' ') != std::string_view::npos) return std::nullopt;
-    source =
-        source.empty() ? std::string(name) : "product(" + source + "," + std::string(name) + ")";
+    if (source.empty()) {
+      source = name;
+    } else {
+      std::string combined = "product(";
+      combined += source;
+      combined += ',';
+      combined += name;
+      combined += ')';
+      source = std::move(combined);
+    }
   }
   if (where != std::string_view::npos) {
     const std::optional<std::string> condition =
@@ -192,9 +200,15 @@ void addTableHabitHints(inputProblem& e, const node& n) {
                         " with a column x of the first and y of the second");
     } else if (h.words.front() == "intersect" && n.hasChildren(2) && !n.hasChildren(3)) {
       const std::string a = n.child(0)->toString();
-      const std::string b = n.child(1)->toString();
+      std::string both = "minus(";
+      both += a;
+      both += ",minus(";
+      both += a;
+      both += ',';
+      both += n.child(1)->toString();
+      both += "))";
       e.hints.push_back("relalg has no " + word + ": the rows in both are " +
-                        shown("minus(" + a + ",minus(" + a + "," + b + "))", 4 * longestShown));
+                        shown(both, 4 * longestShown));
     } else {
       e.hints.push_back("relalg has no " + word + ": " + h.what);
     }

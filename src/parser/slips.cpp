@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parser/parser.h"
@@ -11,20 +12,17 @@
 
 namespace {
 
-// The columns of the expression at `n`, as evaluating it over tables of
+// The name and columns of the expression at `n`, as evaluating it over tables of
 // the same columns but no rows gives them; nothing when that fails. Only
 // the source of a slip already met is evaluated this way.
-struct shape {
-  std::string name;
-  schema columns;
-};
+using shape = std::pair<std::string, schema>;
 std::optional<shape> shapeOf(const node& n, const catalog& tables) {
   catalog shapes;
   for (const auto& entry : tables)
     shapes.slot(entry.first) = std::make_unique<table>(entry.first, entry.second->getSchema());
   try {
     const std::unique_ptr<view> v = parser::evaluate(n, scope{shapes});
-    return shape{v->name(), v->getSchema()};
+    return shape(v->name(), v->getSchema());
   } catch (const parser::EInput&) {
     return std::nullopt;
   }
@@ -63,16 +61,16 @@ void addProductRemarks(inputProblem& w, const node& source, const catalog& table
   const std::optional<shape> left = shapeOf(*product->child(0), tables);
   const std::optional<shape> right = shapeOf(*product->child(1), tables);
   if (!left || !right) return;
-  const schema& l = left->columns;
-  const schema& r = right->columns;
+  const auto& [leftName, l] = *left;
+  const auto& [rightName, r] = *right;
   const std::size_t width = l.size();
   auto range = [](std::size_t from, std::size_t to) {
     return from == to ? "position " + std::to_string(from)
                       : "positions " + std::to_string(from) + " to " + std::to_string(to);
   };
   if (width > 0 && !r.empty())
-    w.notes.push_back(range(1, width) + " come from " + shown(left->name) + ", " +
-                      range(width + 1, width + r.size()) + " from " + shown(right->name) +
+    w.notes.push_back(range(1, width) + " come from " + shown(leftName) + ", " +
+                      range(width + 1, width + r.size()) + " from " + shown(rightName) +
                       ", the operands of " + shown(product->toString()));
   std::string names;
   for (const column& c : r) {
@@ -82,7 +80,7 @@ void addProductRemarks(inputProblem& w, const node& source, const catalog& table
   }
   w.hints.push_back("rename one side to tell them apart, as in product(" +
                     shown(product->child(0)->toString()) + ",rename(" +
-                    shown(product->child(1)->toString()) + "," + right->name + "2(" + shown(names) +
+                    shown(product->child(1)->toString()) + "," + rightName + "2(" + shown(names) +
                     ")))");
 }
 
@@ -182,9 +180,9 @@ void addRemovedColumnHint(inputProblem& e, const node& source, std::string_view 
         kept = kept || c->text == name;
       const std::optional<shape> before = kept ? std::nullopt : shapeOf(*n.child(0), tables);
       const std::optional<shape> after = before ? shapeOf(n, tables) : std::nullopt;
-      if (after && !positionsOf(before->columns, name).empty()) {
+      if (after && !positionsOf(before->second, name).empty()) {
         e.notes.push_back(shown(name) + " was removed by project at 1:" + std::to_string(n.column) +
-                          ", which keeps only " + shownNames(after->columns));
+                          ", which keeps only " + shownNames(after->second));
         e.hints.push_back("name " + shown(name) + " in that project too, or use it before it");
         return;
       }
