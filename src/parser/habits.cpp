@@ -172,11 +172,8 @@ void addTableHabitHints(inputProblem& e, const node& n) {
     const char* what;
   };
   static const std::array<habit, 8> habits = {{
-      {{"intersect", "intersection"}, nullptr, "the rows in both a and b are minus(a,minus(a,b))"},
-      {{"join", "natural_join"},
-       nullptr,
-       "a join is a select over a product, as in select(product(a,b),EQ(x,y)) with a column x "
-       "of a and y of b; rename one side first where both have a column of the same name"},
+      {{"intersect", "intersection"}, nullptr, nullptr},
+      {{"join", "natural_join"}, nullptr, nullptr},
       {{"divide", "division"},
        nullptr,
        "it is written with project, product and minus, as the recipe for it in "
@@ -192,23 +189,32 @@ void addTableHabitHints(inputProblem& e, const node& n) {
     if (h.relalg != nullptr) {
       e.hints.push_back("relalg calls it " + std::string(h.relalg) + ": " +
                         shown(withOperands(h.relalg, n), 4 * longestShown));
-    } else if (h.words.front() == "join" && n.hasChildren(2) && !n.hasChildren(3)) {
-      e.hints.push_back("relalg has no " + word + ": a join is a select over a product, as in " +
-                        shown("select(product(" + n.child(0)->toString() + "," +
-                                  n.child(1)->toString() + "),EQ(x,y))",
-                              4 * longestShown) +
-                        " with a column x of the first and y of the second");
-    } else if (h.words.front() == "intersect" && n.hasChildren(2) && !n.hasChildren(3)) {
-      const std::string a = n.child(0)->toString();
-      std::string both = "minus(";
-      both += a;
-      both += ",minus(";
-      both += a;
-      both += ',';
-      both += n.child(1)->toString();
-      both += "))";
-      e.hints.push_back("relalg has no " + word + ": the rows in both are " +
-                        shown(both, 4 * longestShown));
+    } else if (h.what == nullptr) {
+      // The user's operands when there are two, and a and b otherwise.
+      const bool two = n.hasChildren(2) && !n.hasChildren(3);
+      const std::string a = two ? n.child(0)->toString() : "a";
+      const std::string b = two ? n.child(1)->toString() : "b";
+      std::string written;
+      if (h.words.front() == "join") {
+        written = "select(product(";
+        written += a;
+        written += ',';
+        written += b;
+        written += "),EQ(x,y))";
+        e.hints.push_back("relalg has no " + word + ": a join is a select over a product, as in " +
+                          shown(written, 4 * longestShown) +
+                          " with a column x of the first and y of the second");
+      } else {
+        written = "minus(";
+        written += a;
+        written += ",minus(";
+        written += a;
+        written += ',';
+        written += b;
+        written += "))";
+        e.hints.push_back("relalg has no " + word + ": the rows in both are " +
+                          shown(written, 4 * longestShown));
+      }
     } else {
       e.hints.push_back("relalg has no " + word + ": " + h.what);
     }

@@ -174,6 +174,16 @@ void addRemovedColumnHint(inputProblem& e, const node& source, std::string_view 
   while (!pending.empty()) {
     const node& n = *pending.back();
     pending.pop_back();
+    for (const node* c = n.text == "rename" ? n.child(2) : nullptr; c != nullptr;
+         c = c->nextSibling()) {
+      if (c->text != name) continue;
+      // A name close to it would be a guess about a slip already known.
+      e.hints.clear();
+      e.notes.push_back(shown(name) +
+                        " is one of the names that rename at 1:" + std::to_string(n.column) +
+                        " does not read, since they are not in brackets after the new name");
+      return;
+    }
     if (n.text == "project" && n.hasChildren(1)) {
       bool kept = false;
       for (const node* c = n.child(1); c != nullptr; c = c->nextSibling())

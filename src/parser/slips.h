@@ -23,6 +23,7 @@ void warnAboutCondition(const node& select, const schema& source, bool evaluated
 void warnAboutProject(const node& project, const schema& source, const scope& in);
 
 // For an error `e` about `name`, a column the expression at `source` does
-// not have: which project inside it removed a column of that name.
+// not have: which project inside it removed a column of that name, or
+// which rename inside it was given the name where it does not read it.
 void addRemovedColumnHint(inputProblem& e, const node& source, std::string_view name,
                           const catalog& tables);
