@@ -1,11 +1,11 @@
 #include "parser/unread.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <string>
 #include <utility>
 
+#include "parser/hints.h"
 #include "parser/shown.h"
 #include "tree/items.h"
 
@@ -80,8 +80,7 @@ class finder {
   const catalog& tables;
 
   bool unknownTable(const node& n) const {
-    static const std::array<std::string_view, 6> words = {"select", "project", "product",
-                                                          "union",  "minus",   "rename"};
+    const std::vector<std::string>& words = operatorWords();
     return std::find(words.begin(), words.end(), n.text) == words.end() &&
            tables.find(n.getText()) == nullptr;
   }
@@ -113,8 +112,11 @@ class finder {
 
   void visit(const node& n, role what, std::vector<std::pair<const node*, role>>& pending) {
     const std::string_view word = n.text;
+    // How many children the word takes, and what they are; a word that
+    // reads all its children has no surplus.
     std::size_t takes = 0;
     const char* takesWhat = nullptr;
+    bool readsChildren = true;
     auto push = [&](std::size_t i, role r) {
       if (const node* c = n.child(i)) pending.emplace_back(c, r);
     };
@@ -125,7 +127,6 @@ class finder {
         push(1, role::condition);
         push(0, role::expression);
       } else if (word == "project") {
-        takes = static_cast<std::size_t>(-1);
         for (const node& c : n.children())
           if (&c != n.child(0)) pending.emplace_back(&c, role::name);
         push(0, role::expression);
@@ -139,6 +140,8 @@ class finder {
         takesWhat = "a source and a new name";
         push(1, role::newName);
         push(0, role::expression);
+      } else {
+        readsChildren = false;
       }
     } else if (what == role::condition) {
       if (word == "AND" || word == "OR") {
@@ -157,14 +160,16 @@ class finder {
         push(0, role::name);
       }
     } else if (what == role::newName) {
-      takes = static_cast<std::size_t>(-1);
       for (const node& c : n.children()) pending.emplace_back(&c, role::name);
+    } else {
+      readsChildren = false;
     }
-    if (takesWhat == nullptr) {
+    if (!readsChildren) {
       const bool named = what != role::expression || !unknownTable(n);
-      if (takes == 0 && n.hasChildren(1) && named) bracketsAfterName(n);
+      if (n.hasChildren(1) && named) bracketsAfterName(n);
       return;
     }
+    if (takesWhat == nullptr) return;
     if (const node* extra = n.child(takes)) surplus(n, *extra, takesWhat);
   }
 
