@@ -1,6 +1,7 @@
 #include "parser/slips.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,19 @@ std::optional<shape> shapeOf(const node& n, const catalog& tables) {
   } catch (const parser::EInput&) {
     return std::nullopt;
   }
+}
+
+// How many columns of `columns` bear each name, so that a condition or
+// project of many names over many columns looks each up once.
+std::map<std::string_view, std::size_t> nameCounts(const schema& columns) {
+  std::map<std::string_view, std::size_t> counts;
+  for (const column& c : columns) ++counts[c.name];
+  return counts;
+}
+
+std::size_t countOf(const std::map<std::string_view, std::size_t>& counts, std::string_view name) {
+  const auto it = counts.find(name);
+  return it == counts.end() ? 0 : it->second;
 }
 
 std::vector<std::size_t> positionsOf(const schema& columns, std::string_view name) {
@@ -114,11 +128,12 @@ void warnAboutCondition(const node& select, const schema& source, bool evaluated
   if (in.warnings == nullptr || !select.hasChildren(2)) return;
   const std::size_t before = in.warnings->size();
   const node& from = *select.child(0);
+  const std::map<std::string_view, std::size_t> counts = nameCounts(source);
   for (const node* c : comparisons(*select.child(1))) {
     const node& left = *c->child(0);
     const node& right = *c->child(1);
-    const std::vector<std::size_t> l = positionsOf(source, left.text);
-    if (isColumnText(left.text) && left.text == right.text && !l.empty()) {
+    if (isColumnText(left.text) && left.text == right.text && countOf(counts, left.text) > 0) {
+      const std::vector<std::size_t> l = positionsOf(source, left.text);
       const std::string_view word = c->text;
       const char* when = nullptr;
       if (word == "EQ" || word == "LTE" || word == "GTE") when = "every row";
@@ -136,9 +151,8 @@ void warnAboutCondition(const node& select, const schema& source, bool evaluated
       continue;
     }
     for (const node* operand : {&left, &right}) {
-      if (!isColumnText(operand->text)) continue;
+      if (!isColumnText(operand->text) || countOf(counts, operand->text) < 2) continue;
       const std::vector<std::size_t> at = positionsOf(source, operand->text);
-      if (at.size() < 2) continue;
       inputProblem w{"column " + shown(operand->text) + " is at positions " + listed(at) +
                          " of the source, and the condition reads the first",
                      operand->column, operand->text.size()};
@@ -154,12 +168,13 @@ void warnAboutCondition(const node& select, const schema& source, bool evaluated
 
 void warnAboutProject(const node& project, const schema& source, const scope& in) {
   if (in.warnings == nullptr) return;
-  std::vector<std::string_view> asked;
-  for (const node* c = project.child(1); c != nullptr; c = c->nextSibling())
-    asked.push_back(c->text);
+  const std::map<std::string_view, std::size_t> counts = nameCounts(source);
+  std::map<std::string_view, std::size_t> asked;
+  for (const node* c = project.child(1); c != nullptr; c = c->nextSibling()) ++asked[c->text];
   for (const node* c = project.child(1); c != nullptr; c = c->nextSibling()) {
+    // A name asked for more than once means its columns one by one.
+    if (countOf(counts, c->text) < 2 || asked[c->text] > 1) continue;
     const std::vector<std::size_t> at = positionsOf(source, c->text);
-    if (at.size() < 2 || std::count(asked.begin(), asked.end(), c->text) > 1) continue;
     inputProblem w{"column " + shown(c->text) + " is at positions " + listed(at) +
                        " of the source, and project keeps the first",
                    c->column, c->text.size()};

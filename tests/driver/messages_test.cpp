@@ -283,7 +283,7 @@ TEST(MessagePattern, HintsAreMatchedAsWholeLinesAgainstHints) {
       compile("unknown table: TEXT", false, placeholders)};
   const std::vector<const pattern*> guess = bestMatches(patterns, "hint: did you mean emp?");
   ASSERT_EQ(guess.size(), 1U);
-  EXPECT_EQ(guess.front(), &patterns[0]);
+  EXPECT_EQ(guess.front(), patterns.data());
   const std::vector<const pattern*> without = bestMatches(patterns, "hint: write emp without them");
   ASSERT_EQ(without.size(), 1U);
   EXPECT_EQ(without.front(), &patterns[2]);
