@@ -3,15 +3,13 @@
 // document shows under it, without a word on standard error, and that no
 // recipe's answer is empty.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
-#include "tests/files.h"
+#include "../files.h"
+#include "../whole_run.h"
 
 namespace fs = std::filesystem;
 
@@ -74,24 +72,20 @@ TEST(Recipes, EachGivesTheResultTheDocumentShows) {
   const std::vector<recipe> recipes = readRecipes();
   ASSERT_GE(recipes.size(), 8U) << "the document's section of recipes is missing";
   const std::string tables = universityTables();
-  const fs::path dir = fs::temp_directory_path() / ("relalg-recipes-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const std::string output = (dir / "output.txt").string();
   for (const recipe& r : recipes) {
     SCOPED_TRACE(r.title);
     ASSERT_FALSE(r.query.empty()) << "no query";
     ASSERT_NE(r.result.find('\n'), r.result.size() - 1) << "the result shown holds no row";
-    std::ostringstream err;
-    const int status = runOn(r.query + tables, "input.txt", output, err);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(err.str(), "");
+    const runOutcome o = runWhole(r.query + tables);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
     // The result is the output's last table, after its last empty line.
-    const std::string written = readOr(output, "");
+    const std::string written = o.output.value_or("");
+    ASSERT_GT(written.size(), 2U);
     const std::size_t end = written.size() - 1;
     const std::size_t start = written.rfind("\n\n", end - 2) + 2;
     EXPECT_EQ(written.substr(start, end - start), r.result);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace
