@@ -80,10 +80,14 @@ struct header {
   // when it has none) and how long the word is.
   std::vector<std::size_t> typeColumn;
   std::vector<std::size_t> typeLength;
+  // The last line that holds the rest of the query, whose rows get no
+  // warnings; 0 for none.
+  std::size_t continuedTo;
 };
 
-header describe(std::size_t number, std::string_view text, const node& tableNode) {
-  header h{number, text, {}, {}};
+header describe(std::size_t number, std::string_view text, const node& tableNode,
+                std::size_t continuedTo) {
+  header h{number, text, {}, {}, continuedTo};
   for (const node& c : tableNode.children()) {
     const std::size_t blank = c.text.find(' ');
     h.typeColumn.push_back(c.column +
@@ -159,7 +163,7 @@ std::uint64_t loadRow(const table& t, const header& h, std::string_view line, st
                       std::vector<item>& items, scratchRow& scratch, warnings& warns) {
   const std::size_t separators = topLevelItems(line, items);
   if (scratch.read(items)) {
-    warnAboutRow(t, line, number, items, separators, warns);
+    if (number > h.continuedTo) warnAboutRow(t, line, number, items, separators, warns);
     return sortKey(scratch.get());
   }
   // The row does not fit: making it with parser::makeRow raises what is
@@ -356,8 +360,10 @@ void warnAboutHeader(std::string_view line, std::size_t number, const node& tabl
 
 // Loads the table blocks that follow the query line into `tables`. A block
 // is a header line and its row lines up to a blank line; a line is used
-// only when a line feed follows it.
-void loadBlocks(lineReader& reader, catalog& tables, warnings& warns) {
+// only when a line feed follows it. The lines up to `continuedTo` hold the
+// rest of the query, which the warning about its brackets says: they get
+// no warnings of their own.
+void loadBlocks(lineReader& reader, catalog& tables, warnings& warns, std::size_t continuedTo) {
   std::map<std::string, excerpt> headers;
   lineReader::line current = skipBlankLines(reader);
   while (current.complete) {
@@ -369,10 +375,13 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns) {
       hint(f, "a header line names a table and its columns, as in emp(id int, name char)");
       throw f;
     }
-    warnAboutHeader(current.text, headerNumber, *tableNode, headers, warns);
-    const header h = describe(headerNumber, current.text, *tableNode);
-    headers[tableNode->getText()] =
-        excerpt::of(current.text, headerNumber, tableNode->column, tableNode->text.size());
+    const bool partOfQuery = headerNumber <= continuedTo;
+    if (!partOfQuery) {
+      warnAboutHeader(current.text, headerNumber, *tableNode, headers, warns);
+      headers[tableNode->getText()] =
+          excerpt::of(current.text, headerNumber, tableNode->column, tableNode->text.size());
+    }
+    const header h = describe(headerNumber, current.text, *tableNode, continuedTo);
     std::unique_ptr<table>& slot = tables.slot(tableNode->getText());
     slot = std::make_unique<table>(tableNode->getText(), parser::makeSchema(*tableNode));
     table& t = *slot;
@@ -400,22 +409,31 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns) {
 }
 
 // The query as one line, when the lines after the query line, up to an
-// empty one, close the brackets it leaves open: the query went on there.
-std::optional<std::string> continuedQuery(std::string_view contents, std::string_view query) {
+// empty one, close the brackets it leaves open: the query went on there,
+// up to the line `last`.
+struct continuation {
+  std::string whole;
+  std::size_t last;
+};
+std::optional<continuation> continuedQuery(std::string_view contents, std::string_view query) {
   lineReader reader(contents);
   std::string whole(reader.read().text);
   for (lineReader::line l = reader.read(); !l.text.empty(); l = reader.read()) {
     whole += l.text.substr(std::min(l.text.find_first_not_of(" \t"), l.text.size()));
     const lineShape shape = shapeOf(whole, '(', ')', ',');
     if (shape.openQuote != 0 || shape.surplusClose != 0) return std::nullopt;
-    if (shape.unclosed == 0)
-      return whole.size() > query.size() ? std::optional(whole) : std::nullopt;
+    if (shape.unclosed == 0) {
+      if (whole.size() == query.size()) return std::nullopt;
+      return continuation{whole, reader.lineNumber()};
+    }
   }
   return std::nullopt;
 }
 
 // Warnings about the file as a whole and about the query line's brackets.
-void warnAboutQuery(std::string_view contents, std::string_view query, warnings& warns) {
+// Returns the last line of the query's continuation on the lines after it,
+// 0 when it has none.
+std::size_t warnAboutQuery(std::string_view contents, std::string_view query, warnings& warns) {
   if (contents.substr(0, 3) == "\xEF\xBB\xBF") {
     failure w = at(query, 1, 1, 3,
                    "the file starts with a byte order mark, which is read as part of the query");
@@ -441,14 +459,17 @@ void warnAboutQuery(std::string_view contents, std::string_view query, warnings&
                    shape.unclosed == 1 ? "this ( is never closed"
                                        : counted(shape.unclosed, "bracket") +
                                              " are never closed, the first of them here");
-    if (const std::optional<std::string> whole = continuedQuery(contents, query)) {
+    const std::optional<continuation> went = continuedQuery(contents, query);
+    if (went) {
       note(w, "the query is the first line alone: the lines after it are read as tables");
-      hint(w, "write the whole query on line 1: " + shown(*whole, 4 * longestShown));
+      hint(w, "write the whole query on line 1: " + shown(went->whole, 4 * longestShown));
     } else {
       hint(w, "close every bracket you open; the query is read as if they closed at its end");
     }
     warns.add("brackets", w);
+    if (went) return went->last;
   }
+  return 0;
 }
 
 }  // namespace
@@ -459,8 +480,8 @@ std::string loadInput(std::string_view contents, catalog& tables, warnings& warn
   // after one.
   const lineReader::line queryLine = reader.read();
   std::string query(queryLine.text);
-  warnAboutQuery(contents, query, warns);
-  if (queryLine.complete) loadBlocks(reader, tables, warns);
+  const std::size_t continuedTo = warnAboutQuery(contents, query, warns);
+  if (queryLine.complete) loadBlocks(reader, tables, warns, continuedTo);
   return query;
 }
 
