@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <optional>
 
@@ -46,8 +46,9 @@ struct job {
   std::ostream& err;
   std::chrono::steady_clock::duration budget;
 
+  static deadline now() { return std::chrono::steady_clock::now(); }
   // When a search that starts now must end.
-  deadline until() const { return std::chrono::steady_clock::now() + budget; }
+  deadline until() const { return now() + budget; }
 
   differs testOn(const database& db) const {
     return [this, &db](const choice& rows) { return differOn(yours, reference, db, rows); };
@@ -59,7 +60,7 @@ struct job {
   int showCounterexample(const database& db, const choice& rows) const {
     const std::string input = db.inputText(yours.line(), rows);
     out << '\n' << input << '\n';
-    const contrast on = compareOn(yours, reference, db, rows, o.names, 0);
+    const contrast on = compareOn(yours, reference, db, rows, o.names, SIZE_MAX);
     writeOutcome(out, "yours", on.yours);
     out << '\n';
     writeOutcome(out, "the reference", on.reference);
@@ -97,26 +98,53 @@ struct job {
     return showCounterexample(given, found.rows);
   }
 
+  // What a search that found no difference tried.
+  void writeTried(const std::string& one, const std::string& many, const generatedSearch& s) const {
+    out << "no difference on " << s.tried << ' ' << (s.tried == 1 ? one : many) << " of up to "
+        << rowCount(o.rows) << " per table"
+        << (s.complete ? ", every one there is" : ", when its time ended the search") << '\n';
+  }
+
+  // The claim a counterexample of `size` rows, found among those of at
+  // most o.rows rows per table, can make: every set of fewer rows was
+  // tried when none of them can hold more than o.rows in one table.
+  std::string fewest(std::size_t size, const std::string& what) const {
+    if (size <= o.rows + 1) return "no " + what + " of fewer rows differs";
+    return "no " + what + " of fewer rows, up to " + rowCount(o.rows) + " per table, differs";
+  }
+
   int onGeneratedTables(const contrast& whole) const {
-    out << "The two queries agree on the given tables: both give "
-        << rowCount(whole.yours.rows.size()) << ".\n";
+    out << "The two queries agree on the given tables: both give " << rowCount(whole.yours.rowCount)
+        << ".\n";
     const std::vector<bool> named = namedTables(given, yours, reference);
+    // A few of the given rows may show what all of them hide, when a
+    // minus takes out what shows the difference. A quarter of the budget
+    // goes to them.
+    const generatedSearch part =
+        searchGenerated(given, rowsOf(given, named), o.rows, testOn(given), now() + budget / 4);
+    if (part.found) {
+      const std::size_t size = sizeOf(*part.found);
+      out << "They differ on some of the given rows.\n\n";
+      out << (size <= o.rows + 1 ? "Smallest counterexample: " : "Counterexample: ")
+          << rowCount(size) << " of the given tables; " << fewest(size, "set") << ".\n";
+      return showCounterexample(given, *part.found);
+    }
     const valueSet values = valuesFor(given, named, yours, reference);
     const std::unique_ptr<database> pool =
         database::generated(given, candidateRows(given, named, values));
-    const generatedSearch s = searchGenerated(*pool, o.rows, testOn(*pool), until());
+    const generatedSearch s =
+        searchGenerated(*pool, pool->everything(), o.rows, testOn(*pool), until());
     if (s.found) {
+      const std::size_t size = sizeOf(*s.found);
       out << "They differ on a generated database, not made of the given rows, after " << s.tried
           << (s.tried == 1 ? " database" : " databases") << " tried.\n\n"
-          << "Smallest generated counterexample: " << rowCount(sizeOf(*s.found))
-          << "; no generated database of fewer rows differs.\n";
+          << (size <= o.rows + 1 ? "Smallest generated counterexample: "
+                                 : "Generated counterexample: ")
+          << rowCount(size) << "; " << fewest(size, "generated database") << ".\n";
       return showCounterexample(*pool, *s.found);
     }
-    out << "no difference on " << s.tried << (s.tried == 1 ? " database" : " databases")
-        << " of up to " << o.rows << (o.rows == 1 ? " row" : " rows") << " per table"
-        << (s.complete ? ", every one there is with the values tried"
-                       : ", when the time budget ended the search")
-        << '\n';
+    writeTried("set of the given rows", "sets of the given rows", part);
+    writeTried("generated database", "generated databases", s);
     out << "values tried: " << valuesText(given, named, values) << '\n'
         << "This does not prove the queries equivalent: other tables may still tell them "
            "apart.\n";

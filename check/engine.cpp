@@ -100,7 +100,7 @@ std::string messageOf(const query& q, const parser::EInput& e) {
   return text.str();
 }
 
-outcome outcomeOf(const query& q, const evaluation& e) {
+outcome outcomeOf(const query& q, const evaluation& e, std::size_t shown) {
   outcome o;
   if (e.error) {
     o.failed = true;
@@ -113,7 +113,11 @@ outcome outcomeOf(const query& q, const evaluation& e) {
     o.names.push_back(c.name);
     o.types.push_back(c.type);
   }
-  for (const row* r : v.rows()) o.rows.push_back(rowText(*r));
+  o.rowCount = v.rows().size();
+  for (const row* r : v.rows()) {
+    if (o.rows.size() == shown) break;
+    o.rows.push_back(rowText(*r));
+  }
   return o;
 }
 
@@ -274,14 +278,14 @@ contrast compareOn(const query& yours, const query& reference, const database& d
   const evaluation a = evaluate(yours, sub);
   const evaluation b = evaluate(reference, sub);
   contrast c;
-  c.yours = outcomeOf(yours, a);
-  c.reference = outcomeOf(reference, b);
+  c.yours = outcomeOf(yours, a, shown);
+  c.reference = outcomeOf(reference, b, shown);
   if (a.error || b.error) {
     c.differ = a.error.has_value() != b.error.has_value();
     return c;
   }
   c.sameColumns = sameColumns(a.result->columns(), b.result->columns(), names);
-  if (!c.sameColumns || a.result->columns() != b.result->columns()) {
+  if (!c.sameColumns) {
     c.differ = true;
     return c;
   }

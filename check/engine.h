@@ -93,13 +93,15 @@ class query {
 std::optional<std::int32_t> intOf(std::string_view text);
 
 // What a query gave on some rows: relalg's message when it failed, or the
-// result's header line and column words and its rows' texts.
+// result's header line and column words, its row count and the texts of
+// its first rows.
 struct outcome {
   bool failed = false;
   std::string message;
   std::string header;
   std::vector<std::string> names;
   std::vector<std::string> types;
+  std::size_t rowCount = 0;
   std::vector<std::string> rows;
 };
 
@@ -121,7 +123,8 @@ struct contrast {
 };
 
 // Evaluates both queries on `rows` of `db` and tells how their results
-// differ. `names` makes column names count.
+// differ, keeping the texts of the first `shown` rows of each result and of
+// each difference. `names` makes column names count.
 contrast compareOn(const query& yours, const query& reference, const database& db,
                    const choice& rows, bool names, std::size_t shown);
 

@@ -221,14 +221,14 @@ std::vector<std::vector<std::size_t>> shares(const std::vector<std::size_t>& mos
 
 }  // namespace
 
-generatedSearch searchGenerated(const database& pool, std::size_t perTable, const differs& test,
-                                deadline until) {
+generatedSearch searchGenerated(const database& pool, const choice& candidates,
+                                std::size_t perTable, const differs& test, deadline until) {
   generatedSearch s;
   const std::size_t tables = pool.tableCount();
   std::vector<std::size_t> most(tables);
   std::size_t largest = 0;
   for (std::size_t t = 0; t < tables; ++t) {
-    most[t] = std::min(perTable, pool.rowCount(t));
+    most[t] = std::min(perTable, candidates[t].size());
     largest += most[t];
   }
   choice rows(tables);
@@ -243,8 +243,9 @@ generatedSearch searchGenerated(const database& pool, std::size_t perTable, cons
       s.found = rows;
       return false;
     }
-    const bool going = forEachCombination(pool.rowCount(t), sizes[t], [&](const auto& picked) {
-      rows[t] = picked;
+    const bool going = forEachCombination(candidates[t].size(), sizes[t], [&](const auto& picked) {
+      rows[t].clear();
+      for (const std::size_t i : picked) rows[t].push_back(candidates[t][i]);
       return fill(t + 1);
     });
     rows[t].clear();

@@ -52,8 +52,9 @@ struct generatedSearch {
   bool complete = false;
 };
 
-// Tries the databases made of `pool`'s rows, at most `perTable` rows per
-// table, those of fewer rows in all first, until one differs or `until`
-// passes. A database found is thus one of the fewest rows that differ.
-generatedSearch searchGenerated(const database& pool, std::size_t perTable, const differs& test,
-                                deadline until);
+// Tries the databases made of the rows `candidates` of `pool`, at most
+// `perTable` rows per table, those of fewer rows in all first, until one
+// differs or `until` passes. A database found is thus one of the fewest
+// rows that differ, among those of at most `perTable` rows per table.
+generatedSearch searchGenerated(const database& pool, const choice& candidates,
+                                std::size_t perTable, const differs& test, deadline until);

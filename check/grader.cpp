@@ -296,7 +296,7 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
   c.smallest = cut.smallest;
   if (!f.hidden) {
     c.input = db.inputText(yours.line(), cut.rows);
-    const contrast on = compareOn(yours, reference, db, cut.rows, false, 0);
+    const contrast on = compareOn(yours, reference, db, cut.rows, false, SIZE_MAX);
     c.yours = outcomeText("yours", on.yours);
     c.reference = outcomeText("the reference", on.reference);
   }
@@ -323,8 +323,8 @@ tableGrade grader::searched(const query& yours, const std::string& tree, std::si
       database::generated(given, candidateRows(given, named, values));
   const database& made = *pool;
   const generatedSearch s = searchGenerated(
-      made, o.rows, [&](const choice& rows) { return differOn(yours, ref, made, rows); },
-      after(o.budget));
+      made, made.everything(), o.rows,
+      [&](const choice& rows) { return differOn(yours, ref, made, rows); }, after(o.budget));
   tableGrade t;
   t.label = "generated tables";
   t.hidden = model->hidden;
@@ -336,7 +336,7 @@ tableGrade grader::searched(const query& yours, const std::string& tree, std::si
     c.generated = true;
     if (!model->hidden) {
       c.input = made.inputText(yours.line(), *s.found);
-      const contrast on = compareOn(yours, ref, made, *s.found, false, 0);
+      const contrast on = compareOn(yours, ref, made, *s.found, false, SIZE_MAX);
       c.yours = outcomeText("yours", on.yours);
       c.reference = outcomeText("the reference", on.reference);
     }

@@ -27,8 +27,8 @@ void writeOnly(std::ostream& out, const std::string& who, std::size_t count,
 }  // namespace
 
 void writeDifference(std::ostream& out, const contrast& c) {
-  out << "The two queries differ on the given tables: yours gives " << rowCount(c.yours.rows.size())
-      << ", the reference " << rowCount(c.reference.rows.size()) << ".\n";
+  out << "The two queries differ on the given tables: yours gives " << rowCount(c.yours.rowCount)
+      << ", the reference " << rowCount(c.reference.rowCount) << ".\n";
   writeOnly(out, "yours", c.onlyYoursCount, c.onlyYours);
   writeOnly(out, "the reference", c.onlyReferenceCount, c.onlyReference);
 }

@@ -82,14 +82,12 @@ std::vector<place> narrow(std::vector<place> c, std::size_t tables, const differ
   std::size_t parts = 2;
   while (c.size() >= 2) {
     parts = std::min(parts, c.size());
-    auto part = [&](std::size_t i) {
-      return std::vector<place>(
-          c.begin() + static_cast<std::ptrdiff_t>(i * c.size() / parts),
-          c.begin() + static_cast<std::ptrdiff_t>((i + 1) * c.size() / parts));
+    auto from = [&](std::size_t i) {
+      return c.begin() + static_cast<std::ptrdiff_t>(i * c.size() / parts);
     };
     bool narrowed = false;
     for (std::size_t i = 0; i < parts && !narrowed; ++i) {
-      std::vector<place> kept = part(i);
+      std::vector<place> kept(from(i), from(i + 1));
       if (holds(kept)) {
         c = std::move(kept);
         parts = 2;
@@ -98,10 +96,8 @@ std::vector<place> narrow(std::vector<place> c, std::size_t tables, const differ
     }
     // With two parts, each part is the other's complement, tried above.
     for (std::size_t i = 0; i < parts && !narrowed && parts > 2; ++i) {
-      const std::vector<place> out = part(i);
-      std::vector<place> kept;
-      for (const place& p : c)
-        if (std::find(out.begin(), out.end(), p) == out.end()) kept.push_back(p);
+      std::vector<place> kept(c.begin(), from(i));
+      kept.insert(kept.end(), from(i + 1), c.end());
       if (holds(kept)) {
         c = std::move(kept);
         parts = std::max<std::size_t>(parts - 1, 2);
@@ -169,6 +165,7 @@ reduced reduce(const choice& start, const choice& pool, const differs& test, dea
         forEachCombination(all.size(), k, [&](const std::vector<std::size_t>& picked) {
           if (std::chrono::steady_clock::now() > until) return false;
           std::vector<place> rows;
+          rows.reserve(picked.size());
           for (const std::size_t i : picked) rows.push_back(all[i]);
           ++found.tried;
           if (!test(choiceOf(rows, tables))) return true;

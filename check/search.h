@@ -21,7 +21,6 @@ using differs = std::function<bool(const choice&)>;
 struct place {
   std::size_t table;
   std::size_t row;
-  bool operator==(const place&) const = default;
 };
 
 std::vector<place> placesOf(const choice& rows);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <filesystem>
@@ -25,15 +24,6 @@ inline std::optional<std::string> readText(const std::filesystem::path& path) {
 // The whole file at `path`, or `fallback` when it cannot be read.
 inline std::string readOr(const std::filesystem::path& path, const std::string& fallback) {
   return readText(path).value_or(fallback);
-}
-
-// The names of the folders in `dir`, sorted: one end-to-end case each.
-inline std::vector<std::string> folderNames(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // The lines of `text`, each without its line feed.

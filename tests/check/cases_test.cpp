@@ -1,56 +1,48 @@
 // Runs every folder under tests/check/cases as one whole run of
 // relalg-check; see tests/check/cases/README.md for what a folder holds.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "check/check.h"
-#include "tests/driver/stack.h"
-#include "tests/files.h"
+#include "tests/case_folder.h"
+#include "tests/whole_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path casesDir = fs::path(RELALG_SOURCE_DIR) / "tests/check/cases";
-
 class CheckCases : public testing::TestWithParam<std::string> {};
 
 TEST_P(CheckCases, Run) {
-  const fs::path source = casesDir / GetParam();
-  const fs::path scratch = fs::temp_directory_path() / ("relalg-check-" + std::to_string(getpid()) +
-                                                        "-" + testName(GetParam()));
-  fs::remove_all(scratch);
-  fs::create_directories(scratch);
+  const caseFolder c(GetParam());
+  const scratchFolder scratch("check");
   for (const char* name : {"input.txt", "reference.txt"})
-    if (fs::exists(source / name)) fs::copy_file(source / name, scratch / name);
-
-  std::vector<std::string> args;
-  std::istringstream argText(readOr(source / "args", "input.txt reference.txt"));
-  for (std::string a; argText >> a;) args.push_back(a);
+    if (const auto text = c.file(name))
+      std::ofstream(scratch.path() / name, std::ios::binary) << *text;
 
   const fs::path previous = fs::current_path();
-  fs::current_path(scratch);
+  fs::current_path(scratch.path());
   std::ostringstream out;
   std::ostringstream err;
   int status = -1;
-  onProgramStack([&] { status = checkRun(args, out, err); });
-  const std::optional<std::string> written = readText(scratch / "written.txt");
+  onProgramStack([&] { status = checkRun(c.args("input.txt reference.txt"), out, err); });
+  const std::optional<std::string> written = readText(scratch.path() / "written.txt");
   fs::current_path(previous);
-  fs::remove_all(scratch);
 
-  EXPECT_EQ(status, std::stoi(readOr(source / "status", "0")));
-  EXPECT_EQ(err.str(), readOr(source / "stderr", ""));
-  EXPECT_EQ(out.str(), readOr(source / "expected-stdout", ""));
-  EXPECT_EQ(written, readText(source / "expected-written.txt"));
+  EXPECT_EQ(status, c.status());
+  EXPECT_EQ(err.str(), c.expectedStderr());
+  EXPECT_EQ(out.str(), c.file("expected-stdout").value_or(""));
+  EXPECT_EQ(written, c.file("expected-written.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, CheckCases, testing::ValuesIn(folderNames(casesDir)),
-                         [](const auto& param) { return testName(param.param); });
+INSTANTIATE_TEST_SUITE_P(EndToEnd, CheckCases, testing::ValuesIn(caseNames({"tests/check/cases"})),
+                         [](const auto& param) {
+                           return testName(fs::path(param.param).filename().string());
+                         });
 
 }  // namespace

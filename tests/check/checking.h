@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -15,25 +13,35 @@
 #include "check/engine.h"
 #include "check/search.h"
 #include "tests/files.h"
+#include "tests/whole_run.h"
 
 // What the tests of relalg-check share: inputs written to scratch files,
 // loaded as the program loads them, and a search over every subset of their
 // rows that the program's own search is checked against.
 
-// A file of its own under the temporary directory, removed with the object.
+// A file holding `contents` in a scratch folder of its own, removed with
+// the object.
 class scratchFile {
  public:
   scratchFile(const std::string& name, const std::string& contents)
-      : path(std::filesystem::temp_directory_path() /
-             ("relalg-check-" + std::to_string(getpid()) + "-" + name)) {
-    std::ofstream(path, std::ios::binary) << contents;
+      : folder("check"), at(folder.path() / name) {
+    std::ofstream(at, std::ios::binary) << contents;
   }
-  ~scratchFile() { std::filesystem::remove(path); }
-  scratchFile(const scratchFile&) = delete;
-  scratchFile& operator=(const scratchFile&) = delete;
 
-  const std::filesystem::path path;
+  const std::filesystem::path& path() const { return at; }
+
+ private:
+  scratchFolder folder;
+  std::filesystem::path at;
 };
+
+// The input of `query` over `tables`, the text of table blocks.
+inline std::string inputOf(const std::string& query, const std::string& tables) {
+  std::string text = query;
+  text += "\n\n";
+  text += tables;
+  return text;
+}
 
 // An input loaded as relalg-check loads it, with its query.
 struct loadedInput {
@@ -44,7 +52,7 @@ struct loadedInput {
   explicit loadedInput(const std::string& contents) {
     const scratchFile file("input.txt", contents);
     std::ostringstream err;
-    if (db.load(file.path.string(), line, err) == 0)
+    if (db.load(file.path().string(), line, err) == 0)
       yours = std::make_unique<query>(line, "input.txt");
     loadError = err.str();
   }

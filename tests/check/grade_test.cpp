@@ -4,7 +4,6 @@
 #include "check/grade.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "tests/check/json_reader.h"
 #include "tests/driver/stack.h"
 #include "tests/files.h"
+#include "tests/whole_run.h"
 
 namespace fs = std::filesystem;
 
@@ -64,29 +64,18 @@ std::vector<std::string> classArgs(const std::vector<std::string>& more,
   return args;
 }
 
-// A folder of its own under the temporary directory, removed with the
-// object.
-struct scratchDir {
-  explicit scratchDir(const std::string& name)
-      : path(fs::temp_directory_path() /
-             ("relalg-grade-" + std::to_string(getpid()) + "-" + name)) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~scratchDir() { fs::remove_all(path); }
-  scratchDir(const scratchDir&) = delete;
-  scratchDir& operator=(const scratchDir&) = delete;
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path / name, std::ios::binary) << text;
-  }
-  std::set<std::string> files() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path))
-      names.insert(entry.path().filename().string());
-    return names;
-  }
-  const fs::path path;
-};
+// Writes `text` to the file `name` in `dir`.
+void write(const scratchFolder& dir, const std::string& name, const std::string& text) {
+  std::ofstream(dir.path() / name, std::ios::binary) << text;
+}
+
+// The names of the files in `dir`.
+std::set<std::string> filesIn(const scratchFolder& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.insert(entry.path().filename().string());
+  return names;
+}
 
 jsonValue parsed(const std::string& text) {
   const std::optional<jsonValue> v = jsonReader::read(text);
@@ -196,6 +185,11 @@ TEST(GradeClass, JsonHoldsEverythingInItsVersionedShape) {
   EXPECT_EQ(noJoin["only_reference"].number, 0);
   EXPECT_EQ(noJoin["counterexample"]["rows"].number, 2);
   EXPECT_TRUE(noJoin["counterexample"]["smallest"].truth);
+  EXPECT_EQ(
+      noJoin["counterexample"]["yours"].text,
+      "yours gives on it:\nemp*dept(name char(20), title char(20))\n'Ann Smith','Research'\n");
+  EXPECT_EQ(noJoin["counterexample"]["reference"].text,
+            "the reference gives on it:\nemp*dept(name char(20), title char(20))\n");
   EXPECT_TRUE(noJoin["counterexample"]["input"].text.starts_with(
       "project(select(product(emp,dept),GT(salary,3000)),name,title)\n\n"));
 }
@@ -313,21 +307,21 @@ TEST(GradePlatforms, EverySubmissionGivesBothPlatformsResultsOfTheirShape) {
 }
 
 TEST(GradePlatforms, ResultsGoToTheNamedFileAndNowhereElse) {
-  const scratchDir dir("results");
+  const scratchFolder dir("results");
   for (const char* name : {"tables.txt", "hidden.txt", "reference.txt", "also.txt"})
-    fs::copy_file(classDir / name, dir.path / name);
-  fs::copy(classDir / "subs", dir.path / "subs");
-  const std::set<std::string> before = dir.files();
+    fs::copy_file(classDir / name, dir.path() / name);
+  fs::copy(classDir / "subs", dir.path() / "subs");
+  const std::set<std::string> before = filesIn(dir);
   const run r =
       grading(classArgs({"--format", "gradescope", "--results", "results.json", "--search"},
                         {"subs/wrong-no-join-condition.txt"}),
-              dir.path);
+              dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   std::set<std::string> after = before;
   after.insert("results.json");
-  EXPECT_EQ(dir.files(), after);
-  expectGradescopeShape(parsed(readOr(dir.path / "results.json", "")), "results.json");
+  EXPECT_EQ(filesIn(dir), after);
+  expectGradescopeShape(parsed(readOr(dir.path() / "results.json", "")), "results.json");
 }
 
 TEST(GradeHidden, NoFormatEverShowsAHiddenRow) {
@@ -384,21 +378,21 @@ std::string bigTables(std::size_t rows) {
 }
 
 TEST(GradeLimits, ASubmissionPastALimitIsMarkedAndTheRestAreGraded) {
-  const scratchDir dir("limits");
-  dir.write("tables.txt", bigTables(1000));
-  dir.write("reference.txt", "select(t,GT(a,10))\n");
+  const scratchFolder dir("limits");
+  write(dir, "tables.txt", bigTables(1000));
+  write(dir, "reference.txt", "select(t,GT(a,10))\n");
   // A million rows to test, then a billion to build, then too long a line
   // and too deep a nesting, each before a submission that is fine.
-  dir.write("slow.txt", "select(product(t,t),EQ(a,a))\n");
-  dir.write("huge.txt", "product(t,product(t,t))\n");
-  dir.write("long.txt", "select(t,EQ(a," + std::string(200000, '1') + "))\n");
-  dir.write("deep.txt",
-            "select(t," + repeat("NOT(", 15000) + "EQ(a,a)" + std::string(15000, ')') + ")\n");
-  dir.write("fine.txt", "select(t, GT(a,10))\n");
+  write(dir, "slow.txt", "select(product(t,t),EQ(a,a))\n");
+  write(dir, "huge.txt", "product(t,product(t,t))\n");
+  write(dir, "long.txt", "select(t,EQ(a," + std::string(200000, '1') + "))\n");
+  write(dir, "deep.txt",
+        "select(t," + repeat("NOT(", 15000) + "EQ(a,a)" + std::string(15000, ')') + ")\n");
+  write(dir, "fine.txt", "select(t, GT(a,10))\n");
   const auto start = std::chrono::steady_clock::now();
   const run r = grading({"--grade", "--tables", "tables.txt", "--limit", "0.05", "reference.txt",
                          "slow.txt", "fine.txt", "huge.txt", "long.txt", "deep.txt", "fine.txt"},
-                        dir.path);
+                        dir.path());
   const double took =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(r.status, 0) << r.err;
@@ -416,14 +410,14 @@ TEST(GradeLimits, ASubmissionPastALimitIsMarkedAndTheRestAreGraded) {
 }
 
 TEST(GradeMessages, TheSameTreeWithOtherBlanksIsToldAtItsOwnColumn) {
-  const scratchDir dir("columns");
-  dir.write("tables.txt", bigTables(3));
-  dir.write("reference.txt", "t\n");
-  dir.write("a.txt", "project(t,c)\n");
-  dir.write("b.txt", "project(t,   c)\n");
+  const scratchFolder dir("columns");
+  write(dir, "tables.txt", bigTables(3));
+  write(dir, "reference.txt", "t\n");
+  write(dir, "a.txt", "project(t,c)\n");
+  write(dir, "b.txt", "project(t,   c)\n");
   const run r = grading(
       {"--grade", "--tables", "tables.txt", "--format", "json", "reference.txt", "a.txt", "b.txt"},
-      dir.path);
+      dir.path());
   const jsonValue v = parsed(r.out);
   EXPECT_EQ(v["submissions"].items[0]["tables"].items[0]["detail"].text.find(
                 "relalg: a.txt:1:11: project found no column c"),
@@ -466,6 +460,34 @@ TEST(GradeCommandLine, WhatCannotBeReadIsAUsageErrorOrAFileProblem) {
     EXPECT_EQ(r.err.find(std::string(c.err) == "usage" ? usage : c.err), 0U) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The first block fenced by ``` after the heading `heading` of `doc`.
+std::string blockAfter(const std::string& doc, const std::string& heading) {
+  const std::size_t at = doc.find("\n" + heading + "\n");
+  if (at == std::string::npos) return "";
+  const std::size_t open = doc.find("```", at);
+  const std::size_t start = doc.find('\n', open) + 1;
+  const std::size_t close = doc.find("```", start);
+  return doc.substr(start, close - start);
+}
+
+TEST(GradeDocs, TheGuidesExamplesAreWhatTheProgramWrites) {
+  const std::string doc = readOr(fs::path(RELALG_SOURCE_DIR) / "docs/grading.md", "");
+  EXPECT_EQ(blockAfter(doc, "### text"), grading(classArgs({})).out);
+  EXPECT_EQ(
+      blockAfter(doc, "### gradescope"),
+      grading(classArgs({"--format", "gradescope"}, {"subs/wrong-gte-only-hidden-shows.txt"})).out);
+  EXPECT_EQ(blockAfter(doc, "### prairielearn"),
+            grading(classArgs({"--format", "prairielearn"}, {"subs/not-gradable-empty.txt"})).out);
+  EXPECT_EQ(blockAfter(doc, "### json"),
+            grading(classArgs({"--format", "json"},
+                              {"subs/wrong-no-join-condition.txt", "subs/not-gradable-prose.txt"}))
+                .out);
 }
 
 }  // namespace

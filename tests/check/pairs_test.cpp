@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "check/report.h"
 #include "tests/check/checking.h"
 
 namespace {
@@ -82,7 +83,7 @@ class WrongRightPairs : public testing::TestWithParam<pair> {};
 
 TEST_P(WrongRightPairs, DifferOnTheSmallestCounterexampleThatEverySubsetAgreesWith) {
   const pair& p = GetParam();
-  loadedInput in(p.wrong + "\n\n" + *p.tables);
+  loadedInput in(inputOf(p.wrong, *p.tables));
   ASSERT_NE(in.yours, nullptr) << in.loadError;
   const query right(p.right, "reference");
 
@@ -95,10 +96,10 @@ TEST_P(WrongRightPairs, DifferOnTheSmallestCounterexampleThatEverySubsetAgreesWi
   EXPECT_EQ(smallestByBruteForce(in.db, differsOn(in.db, *in.yours, right)), p.smallest);
   EXPECT_TRUE(differOn(*in.yours, right, in.db, found.rows));
 
-  const scratchFile input(std::string(p.name) + ".txt", p.wrong + "\n\n" + *p.tables);
+  const scratchFile input(std::string(p.name) + ".txt", inputOf(p.wrong, *p.tables));
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(checkRun({"--expect", p.right, input.path.string()}, out, err), 3);
+  EXPECT_EQ(checkRun({"--expect", p.right, input.path().string()}, out, err), 3);
   EXPECT_EQ(err.str(), "");
   EXPECT_NE(out.str().find("Smallest counterexample: " + std::to_string(p.smallest) +
                            (p.smallest == 1 ? " row" : " rows") + " of the given tables"),
@@ -117,6 +118,8 @@ struct hidden {
   std::string right;
   std::string tables;
   std::size_t smallest;
+  // Whether some of the given rows show the fault, which a minus hid.
+  bool givenRows = false;
 };
 
 const std::vector<hidden> hiddenFaults = {
@@ -125,7 +128,7 @@ const std::vector<hidden> hiddenFaults = {
     {"TextBelowInsteadOfUpTo", "select(dept,LT(title,'sales'))", "select(dept,LTE(title,'sales'))",
      "dept(no int, title char)\n10,'it'\n", 1},
     {"MinusOperandsSwappedOnEqualTables", "minus(b,a)", "minus(a,b)",
-     "a(x int)\n1\n\nb(x int)\n1\n", 1},
+     "a(x int)\n1\n\nb(x int)\n1\n", 1, true},
     {"MissingJoinConditionWhereEveryPairMatches", "project(product(emp,dept),name,title)",
      "project(select(product(emp,dept),EQ(dept,no)),name,title)",
      "emp(id int, name char, dept int)\n1,'ann',10\n\ndept(no int, title char)\n10,'sales'\n", 2},
@@ -140,25 +143,27 @@ void PrintTo(const hidden& h, std::ostream* os) { *os << h.name; }
 
 class HiddenFaults : public testing::TestWithParam<hidden> {};
 
-TEST_P(HiddenFaults, AreShownByTheSmallestGeneratedDatabase) {
+TEST_P(HiddenFaults, AreShownByTheSmallestDatabaseThatShowsThem) {
   const hidden& h = GetParam();
-  const scratchFile input(std::string(h.name) + ".txt", h.wrong + "\n\n" + h.tables);
+  const scratchFile input(std::string(h.name) + ".txt", inputOf(h.wrong, h.tables));
   const scratchFile written(std::string(h.name) + "-written.txt", "");
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(checkRun({"--expect", h.right, "--write", written.path.string(), input.path.string()},
-                     out, err),
-            3);
+  EXPECT_EQ(
+      checkRun({"--expect", h.right, "--write", written.path().string(), input.path().string()},
+               out, err),
+      3);
   EXPECT_EQ(err.str(), "");
   EXPECT_NE(out.str().find("agree on the given tables"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("Smallest generated counterexample: " + std::to_string(h.smallest) +
-                           (h.smallest == 1 ? " row;" : " rows;")),
+  const std::string size = rowCount(h.smallest);
+  EXPECT_NE(out.str().find(h.givenRows ? "Smallest counterexample: " + size + " of the given tables"
+                                       : "Smallest generated counterexample: " + size + ";"),
             std::string::npos)
       << out.str();
 
   // The written database shows the difference, and none of its subsets
   // does.
-  loadedInput counterexample(readOr(written.path, ""));
+  loadedInput counterexample(readOr(written.path(), ""));
   ASSERT_NE(counterexample.yours, nullptr) << counterexample.loadError;
   EXPECT_EQ(counterexample.line, h.wrong);
   const query right(h.right, "reference");
@@ -186,7 +191,7 @@ TEST(CheckLargerTables, ProveATwoRowCounterexampleSmallest) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(checkRun({"--expect", "project(select(product(emp,dept),EQ(dept,no)),name,title)",
-                      input.path.string()},
+                      input.path().string()},
                      out, err),
             3);
   EXPECT_NE(out.str().find("Smallest counterexample: 2 rows of the given tables"),

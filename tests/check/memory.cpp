@@ -41,7 +41,7 @@ TEST(CheckMemory, StaysFlatOverAMillionEvaluations) {
     if (i == evaluations / 20) settled = residentBytes();
   }
   EXPECT_EQ(differing, evaluations / 4);
-  EXPECT_LT(residentBytes(), settled + 1024 * 1024);
+  EXPECT_LT(residentBytes(), settled + std::size_t{1024} * 1024);
 }
 
 }  // namespace
