@@ -10,6 +10,7 @@ const char* const checkUsage =
 const char* const checkHelp =
     "usage: relalg-check [options] INPUT REFERENCE\n"
     "       relalg-check [options] --expect QUERY INPUT\n"
+    "       relalg-check --grade [options] REFERENCE SUBMISSION... (--grade --help)\n"
     "Checks the query on line 1 of INPUT against the reference query, the first\n"
     "line of REFERENCE: whether the two give the same rows on INPUT's tables and\n"
     "on generated tables of the same columns; if not, the smallest set of rows on\n"
