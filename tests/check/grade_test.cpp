@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "check/grade_options.h"
 #include "tests/check/json_reader.h"
 #include "tests/driver/stack.h"
 #include "tests/files.h"
@@ -488,6 +489,33 @@ TEST(GradeDocs, TheGuidesExamplesAreWhatTheProgramWrites) {
             grading(classArgs({"--format", "json"},
                               {"subs/wrong-no-join-condition.txt", "subs/not-gradable-prose.txt"}))
                 .out);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GradeCommandLine, GradingIsAskedForByTheOptionBeforeAnyDoubleDash) {
+  EXPECT_TRUE(asksForGrading({"--grade", "r", "s"}));
+  EXPECT_TRUE(asksForGrading({"--tables", "t", "--grade", "r", "s"}));
+  EXPECT_FALSE(asksForGrading({"input.txt", "reference.txt"}));
+  EXPECT_FALSE(asksForGrading({"--", "--grade", "reference.txt"}));
+}
+
+TEST(GradeCommandLine, OptionsKeepTheirOrderAndFilesAfterDoubleDashAreFiles) {
+  const std::optional<gradeOptions> o =
+      readGradeOptions({"--grade", "--hidden", "h.txt", "--tables", "t.txt", "--also", "a.txt",
+                        "--points", "2.5", "--memory", "64", "r.txt", "--", "--search"});
+  ASSERT_TRUE(o.has_value());
+  ASSERT_EQ(o->tables.size(), 2U);
+  EXPECT_EQ(o->tables[0].path, "h.txt");
+  EXPECT_TRUE(o->tables[0].hidden);
+  EXPECT_FALSE(o->tables[1].hidden);
+  EXPECT_EQ(o->references, (std::vector<std::string>{"r.txt", "a.txt"}));
+  EXPECT_EQ(o->submissions, std::vector<std::string>{"--search"});
+  EXPECT_FALSE(o->search);
+  EXPECT_EQ(o->points, 2.5);
+  EXPECT_EQ(o->memory, 64U);
 }
 
 }  // namespace
