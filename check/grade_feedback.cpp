@@ -45,7 +45,10 @@ std::string tableFeedback(const tableGrade& t) {
   else
     text += ": only yours has " + rowCount(t.onlyYours) + ", only the reference " +
             rowCount(t.onlyReference) + ".\n";
-  if (t.example) text += counterexampleText(*t.example, t.hidden);
+  if (t.example)
+    text += counterexampleText(*t.example, t.hidden);
+  else
+    text += "But " + t.detail + ".\n";
   return text;
 }
 

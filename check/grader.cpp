@@ -13,6 +13,9 @@ namespace {
 
 using clock = std::chrono::steady_clock;
 
+// Raised by a counterexample search's test past the search's time.
+struct searchCutOff {};
+
 clock::time_point after(double seconds) {
   return clock::now() +
          std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
@@ -148,6 +151,7 @@ grader::knownTree& grader::evaluated(const gradedQuery& parsed) {
   k.first = std::make_unique<gradedQuery>(parsed.line, parsed.file);
   for (const result& r : results) k.errors.push_back(r.error);
   k.examples.resize(files.size());
+  k.cutOff.resize(files.size());
   k.group = groupOf(results);
   // A stop depends on the machine's speed at the time: the next
   // submission of the same tree gets its own try.
@@ -225,10 +229,12 @@ void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
       wrongOn.push_back(file.label + " (other columns)");
     } else {
       t = differenceOn(yours, known, f);
-      wrongOn.push_back(
-          file.label +
-          (t.example->smallest ? " (smallest counterexample: " : " (counterexample: ") +
-          rowCount(t.example->rows) + ")");
+      wrongOn.push_back(file.label +
+                        (!t.example ? std::string(" (no counterexample in time")
+                         : t.example->smallest
+                             ? " (smallest counterexample: " + rowCount(t.example->rows)
+                             : " (counterexample: " + rowCount(t.example->rows)) +
+                        ")");
     }
     g.score += t.score;
     g.tables.push_back(std::move(t));
@@ -264,7 +270,14 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
   const tableFile& f = *files[file];
   const query& reference = *accepted[s.reference].checked;
   const database& db = f.db;
-  const differs test = [&](const choice& rows) { return differOn(yours, reference, db, rows); };
+  // The proof of smallest stops itself at the budget; seeding and
+  // narrowing, which evaluate on large parts of the table file, are cut
+  // off at twice the budget, so that no slow query holds the class up.
+  const clock::time_point cutOff = after(2 * o.budget);
+  const differs test = [&](const choice& rows) {
+    if (clock::now() > cutOff) throw searchCutOff{};
+    return differOn(yours, reference, db, rows);
+  };
   const choice pool = rowsOf(db, namedTables(db, yours, reference));
   if (!s.differences[file])
     s.differences[file] =
@@ -273,17 +286,20 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
   // The same tree has the same counterexample. Another tree of the group
   // most often differs on the group's one too, which then needs no search
   // from the whole table file.
-  if (!known.examples[file]) {
-    if (s.examples[file] && test(*s.examples[file])) {
-      known.examples[file] = reduce(*s.examples[file], pool, test, after(o.budget));
-    } else {
-      std::size_t tried = 0;
-      const choice start = seedFor(db, pool, whole.witness, test, tried);
-      known.examples[file] = reduce(start, pool, test, after(o.budget));
+  if (!known.examples[file] && !known.cutOff[file]) {
+    try {
+      if (s.examples[file] && test(*s.examples[file])) {
+        known.examples[file] = reduce(*s.examples[file], pool, test, after(o.budget));
+      } else {
+        std::size_t tried = 0;
+        const choice start = seedFor(db, pool, whole.witness, test, tried);
+        known.examples[file] = reduce(start, pool, test, after(o.budget));
+      }
+      if (!s.examples[file]) s.examples[file] = known.examples[file]->rows;
+    } catch (const searchCutOff&) {
+      known.cutOff[file] = true;
     }
-    if (!s.examples[file]) s.examples[file] = known.examples[file]->rows;
   }
-  const reduced& cut = *known.examples[file];
 
   tableGrade t;
   t.label = f.label;
@@ -291,6 +307,11 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
   t.what = tableGrade::kind::differs;
   t.onlyYours = whole.onlyYours;
   t.onlyReference = whole.onlyReference;
+  if (!known.examples[file]) {
+    t.detail = "no counterexample was found within the search's time";
+    return t;
+  }
+  const reduced& cut = *known.examples[file];
   counterexample c;
   c.rows = sizeOf(cut.rows);
   c.smallest = cut.smallest;

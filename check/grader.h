@@ -70,6 +70,8 @@ class grader {
     std::unique_ptr<gradedQuery> first;
     std::vector<std::optional<parser::EInput>> errors;
     std::vector<std::optional<reduced>> examples;
+    // Per table file, whether the search ran out of time.
+    std::vector<bool> cutOff;
   };
 
   std::optional<std::string> notGradable(const firstLine& read, const gradedQuery& q) const;

@@ -410,6 +410,22 @@ TEST(GradeLimits, ASubmissionPastALimitIsMarkedAndTheRestAreGraded) {
   EXPECT_LT(took, 5.0);
 }
 
+TEST(GradeLimits, ASearchPastItsTimeGivesTheDifferenceWithoutACounterexample) {
+  const run r = grading(
+      classArgs({"--format", "json", "--budget", "0"}, {"subs/wrong-no-join-condition.txt"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const jsonValue v = parsed(r.out);
+  const jsonValue& s = v["submissions"].items[0];
+  EXPECT_EQ(s["verdict"].text, "wrong");
+  EXPECT_EQ(s["reason"].text,
+            "differs on tables.txt (no counterexample in time); hidden tables 1 (no "
+            "counterexample in time)");
+  const jsonValue& visible = s["tables"].items[0];
+  EXPECT_EQ(visible["only_yours"].number, 8);
+  EXPECT_FALSE(visible.has("counterexample"));
+  EXPECT_EQ(visible["detail"].text, "no counterexample was found within the search's time");
+}
+
 TEST(GradeMessages, TheSameTreeWithOtherBlanksIsToldAtItsOwnColumn) {
   const scratchFolder dir("columns");
   write(dir, "tables.txt", bigTables(3));
