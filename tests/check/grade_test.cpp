@@ -405,9 +405,10 @@ TEST(GradeLimits, ASubmissionPastALimitIsMarkedAndTheRestAreGraded) {
   EXPECT_EQ(lines[3], "long.txt: failed 0/1: the query line is longer than 100000 bytes");
   EXPECT_EQ(lines[4], "deep.txt: failed 0/1: tables.txt: the query is nested too deeply");
   EXPECT_EQ(lines[5], lines[1]);
-  // The product of a million rows that the time limit cannot cut short is
-  // the longest step; no step of a billion is begun.
-  EXPECT_LT(took, 5.0);
+  // The products of a million rows that the time limit cannot cut short
+  // are the longest steps, a second or so even unoptimised; no step of a
+  // billion rows, which would take minutes or all the memory, is begun.
+  EXPECT_LT(took, 30.0);
 }
 
 TEST(GradeLimits, ASearchPastItsTimeGivesTheDifferenceWithoutACounterexample) {
