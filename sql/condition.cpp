@@ -9,7 +9,9 @@
 #include "quote.h"
 #include "tables.h"
 
-const char* const forEveryQuery = " (no row was compared, but SQL checks this for every query)";
+const char* const forEveryQuery =
+    " (relalg checks this only on rows, and no row here fails it, but SQL checks it for every "
+    "query)";
 
 void checkCondition(const node& n, const relation& source, std::size_t depth) {
   // A condition's errors depend on the types of the values, never on the

@@ -26,6 +26,6 @@ void checkCondition(const node& n, const relation& source, std::size_t depth);
 void appendCondition(std::string& out, const node& n, const relation& source,
                      std::string_view alias, const dialect& d);
 
-// What a message adds to one of relalg's messages that relalg itself gave
-// for no row.
+// What a message adds to one of relalg's messages that relalg itself gives
+// only for a row that fails its check, when no row does.
 extern const char* const forEveryQuery;

@@ -96,7 +96,9 @@ struct refusal {
   std::string postgres;
 };
 
-const std::string everyQuery = " (no row was compared, but SQL checks this for every query)";
+const std::string everyQuery =
+    " (relalg checks this only on rows, and no row here fails it, but SQL checks it for every "
+    "query)";
 const std::string empty = "\n\nt(id int, name char)\n";
 const std::string nul = ", which PostgreSQL cannot hold in a text";
 const std::string sqliteNul = ", which the sqlite3 shell can neither read in a script nor print";
@@ -117,6 +119,9 @@ const refusal refusals[] = {
      "differ" +
          everyQuery,
      "same"},
+    {"a condition over a step that yields no rows, after one that compared rows",
+     "select(select(t,EQ(id,5)),EQ(name,1))\n\nt(id int, name char)\n1,a\n",
+     "1:27: a char value was compared with an int value in EQ(name,1)" + everyQuery, "same"},
     {"101 operators along one path", repeat("project(", 101) + "t" + repeat(",id)", 101) + empty,
      "1:801: the query is nested too deeply for SQLite (at most 100 operators along one path)",
      "1:801: the query is nested too deeply for PostgreSQL (at most 100 operators along one "
