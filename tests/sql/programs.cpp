@@ -19,14 +19,6 @@ std::string readAll(const fs::path& path) {
   return s.str();
 }
 
-#if defined(RELALG_SANITIZE) || !defined(__OPTIMIZE__)
-// Sanitizer builds and unoptimised builds have frames far larger than those
-// the 8 MiB stack a program gets by default holds at relalg's nesting limit.
-const char* const stackLimit = "ulimit -s 1048576 && ";
-#else
-const char* const stackLimit = "";
-#endif
-
 // The folder, removed with everything in it when the program ends.
 struct scratchFolder {
   scratchFolder() : path(fs::temp_directory_path() / ("relalg-sql-" + std::to_string(getpid()))) {
@@ -76,8 +68,7 @@ programRun runCommand(const std::string& command, const std::string& input) {
 }
 
 programRun runRelalgSql(const fs::path& dir, const std::vector<std::string>& args) {
-  std::string command =
-      "cd " + shellWord(dir.string()) + " && " + stackLimit + shellWord(RELALG_SQL);
+  std::string command = "cd " + shellWord(dir.string()) + " && " + shellWord(RELALG_SQL);
   for (const std::string& a : args) {
     command += ' ';
     command += shellWord(a);
