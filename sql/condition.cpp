@@ -6,6 +6,7 @@
 
 #include "field/field.h"
 #include "parser/parser.h"
+#include "parser/utf8.h"
 #include "quote.h"
 #include "tables.h"
 
@@ -60,6 +61,11 @@ operand resolve(const node& item, const relation& source, std::string_view alias
     if (word.find('\0') != std::string_view::npos)
       throw parser::EInput{std::string("this text holds a NUL byte, ") + d.nulReason, item.column,
                            item.text.size()};
+    if (d.utf8Only && !isUtf8(word))
+      throw parser::EInput{std::string("this text is not valid UTF-8, ") + d.utf8Reason,
+                           item.column,
+                           item.text.size(),
+                           {d.utf8Hint}};
     operand o{"", true};
     appendString(o.sql, word);
     return o;

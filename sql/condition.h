@@ -21,8 +21,8 @@ void checkCondition(const node& n, const relation& source, std::size_t depth);
 
 // Appends to `out` the SQL form of the condition at `n`, which passed
 // checkCondition(), over the columns of `source` read through `alias`.
-// Raises parser::EInput for a condition nested deeper than `d` takes, or a text
-// with a NUL byte.
+// Raises parser::EInput for a condition nested deeper than `d` takes, a text
+// with a NUL byte, or one that is not UTF-8 where `d` takes only UTF-8.
 void appendCondition(std::string& out, const node& n, const relation& source,
                      std::string_view alias, const dialect& d);
 
