@@ -1,5 +1,6 @@
 #include "driver/run_stack.h"
 
+// g++ marks AddressSanitizer with a macro, clang with a feature.
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 #define RELALG_LARGE_FRAMES 1
 #elif defined(__has_feature)
@@ -16,8 +17,9 @@
 
 namespace {
 
-// The deepest queries took up to 48 MiB under g++'s sanitizers and
-// ... in clang's unoptimised build; the stack is only address space until used.
+// The deepest queries took up to 48 MB under g++'s sanitizers and 11 MB in
+// clang's unoptimised build (docs/performance.md); the stack is only
+// address space until it is used.
 constexpr std::size_t largeFramesStack = std::size_t{256} << 20;
 
 struct call {
