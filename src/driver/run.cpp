@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "driver/output.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
+#include "parser/unread.h"
 #include "table/catalog.h"
 #include "tree/tree.h"
 
@@ -40,6 +42,7 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
     out.reserve();
     const std::string query = loadInput(contents, tables, warns);
     warns.finish();
+    const failure noExpression = emptyQuery(query, contents);
     // The tables hold copies of everything they need from the input.
     std::string().swap(contents);
 
@@ -63,16 +66,27 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
     if (outOfMemory) throw std::bad_alloc();
 
     const node* expression = queryTree->root().child(0);
-    if (expression == nullptr) throw failure{1, 0, "the query holds no expression"};
+    if (expression == nullptr) throw noExpression;
+    // Warnings about the query come before its error, if it has one.
+    std::function<void(const failure&)> toWatch;
+    if (watch != nullptr) toWatch = [watch](const failure& w) { watch->warned(w); };
+    auto tell = [&](const std::vector<inputProblem>& found, const std::string& kind) {
+      warnAboutQuery(query, found, kind, warns, toWatch);
+    };
+    tell(unreadParts(query, queryTree->root(), tables), "unread part");
     observer* steps = watch != nullptr ? watch->evaluating(*queryTree, tables) : nullptr;
+    std::vector<inputProblem> found;
     std::unique_ptr<view> result;
     try {
-      result = parser::evaluate(*expression, scope{tables, steps});
+      result = parser::evaluate(*expression, scope{tables, steps, &found});
     } catch (const parser::EInput& e) {
+      tell(found, "query");
       const failure f = queryFailure(query, e);
       if (watch != nullptr) watch->evaluated(&f);
       throw f;
     }
+    tell(found, "query");
+    warns.finish();
     if (watch != nullptr) watch->evaluated(nullptr);
     writeTable(out, *result);
     // The result's rows point to values of the catalog's tables, so it goes
