@@ -31,23 +31,22 @@ run() {
 
 # check PROGRAM LIMIT: the run just made is one of the allowed outcomes.
 check() {
-  case $status in
-    0)
-      cmp -s "$dir/out" "$dir/full-out" && cmp -s "$dir/stdout" "$dir/full-stdout" ||
-        fail "$1 at $2 bytes: complete but different output" ;;
-    2)
-      [ "$(cat "$dir/err")" = "relalg: out of memory" ] ||
-        fail "$1 at $2 bytes: status 2 with: $(head -c 300 "$dir/err")"
-      [ "$(cat "$dir/out")" = "$before" ] || cmp -s "$dir/out" "$dir/tables" ||
-        fail "$1 at $2 bytes: the output holds neither nothing new nor the query and the table" ;;
-    127)
-      # The loader's own messages: "error while loading shared libraries:
-      # ...", or "out of memory" alone when its own allocation fails.
-      ! grep -q "^relalg: " "$dir/err" ||
-        fail "$1 at $2 bytes: status 127 with: $(head -c 300 "$dir/err")" ;;
-    *)
-      fail "$1 at $2 bytes: status $status: $(head -c 300 "$dir/err")" ;;
-  esac
+  if [ "$status" -eq 0 ]; then
+    cmp -s "$dir/out" "$dir/full-out" && cmp -s "$dir/stdout" "$dir/full-stdout" ||
+      fail "$1 at $2 bytes: complete but different output"
+  elif [ "$status" -eq 2 ]; then
+    [ "$(cat "$dir/err")" = "relalg: out of memory" ] ||
+      fail "$1 at $2 bytes: status 2 with: $(head -c 300 "$dir/err")"
+    [ "$(cat "$dir/out")" = "$before" ] || cmp -s "$dir/out" "$dir/tables" ||
+      fail "$1 at $2 bytes: the output holds neither nothing new nor the query and the table"
+  elif [ "$status" -eq 127 ]; then
+    # The loader's own messages: "error while loading shared libraries:
+    # ...", or "out of memory" alone when its own allocation fails.
+    ! grep -q "^relalg: " "$dir/err" ||
+      fail "$1 at $2 bytes: status 127 with: $(head -c 300 "$dir/err")"
+  else
+    fail "$1 at $2 bytes: status $status: $(head -c 300 "$dir/err")"
+  fi
 }
 
 # bisect PROGRAM LOW HIGH OUTCOME: the lowest limit, to a page, between LOW
