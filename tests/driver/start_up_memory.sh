@@ -7,7 +7,7 @@
 # the loader fails, checking every run on the way, and then the limit walks
 # down a page at a time over the last mebibyte above the loader's failure,
 # where the C++ runtime itself starts without the memory it sets aside.
-# Usage: start_up_memory.sh RELALG RELALG_EXPLAIN RELALG_SQL
+# Usage: start_up_memory.sh RELALG RELALG_EXPLAIN RELALG_SQL RELALG_CHECK
 set -euo pipefail
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -18,12 +18,16 @@ page=4096
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # run PROGRAM LIMIT: one run, its status in $status; relalg writes into
-# $dir/out, the companions to $dir/stdout.
+# $dir/out, the companions to $dir/stdout (relalg-check checks the query
+# against itself).
 run() {
   echo "$before" >"$dir/out"
   status=0
   if [ "$(basename "$1")" = relalg ]; then
     prlimit --as="$2" "$1" "$dir/input.txt" "$dir/out" >"$dir/stdout" 2>"$dir/err" || status=$?
+  elif [ "$(basename "$1")" = relalg-check ]; then
+    prlimit --as="$2" "$1" --expect t "$dir/input.txt" >"$dir/stdout" 2>"$dir/err" ||
+      status=$?
   else
     prlimit --as="$2" "$1" "$dir/input.txt" >"$dir/stdout" 2>"$dir/err" || status=$?
   fi
