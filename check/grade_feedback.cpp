@@ -55,6 +55,7 @@ std::string tableFeedback(const tableGrade& t) {
 std::string submissionFeedback(const submissionGrade& s) {
   std::string text = std::string(verdictName(s.what)) + ", " + scoreText(s.score) + " of " +
                      scoreText(s.maxScore) + ": " + s.reason + "\n";
+  if (!s.warnings.empty()) text += "\n" + s.warnings;
   for (const tableGrade& t : s.tables) text += "\n" + tableFeedback(t);
   return text;
 }

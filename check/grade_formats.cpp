@@ -104,7 +104,8 @@ void writeJson(std::ostream& out, const classGrades& grades) {
     out << (i == 0 ? "\n" : ",\n") << R"(    {"file": )" << jsonString(s.file) << R"(, "query": )"
         << jsonString(s.query) << R"(, "verdict": ")" << verdictName(s.what) << R"(", "score": )"
         << scoreText(s.score) << R"(, "max_score": )" << scoreText(s.maxScore) << R"(, "reason": )"
-        << jsonString(s.reason) << R"(, "group": )";
+        << jsonString(s.reason) << R"(, "warnings": )" << jsonString(s.warnings)
+        << R"(, "group": )";
     if (s.group)
       out << *s.group;
     else

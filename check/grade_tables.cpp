@@ -7,7 +7,9 @@
 
 #include "check/grade_limits.h"
 #include "driver/load.h"
+#include "driver/warnings.h"
 #include "parser/parser.h"
+#include "parser/unread.h"
 #include "table/row.h"
 
 int tableFile::load(std::ostream& err) {
@@ -105,6 +107,14 @@ rowDifference differenceOf(const view& yours, const view& reference) {
     }
   }
   return d;
+}
+
+std::string unreadWarnings(const gradedQuery& q, const catalog& tables) {
+  std::ostringstream text;
+  warnings warns(diagnosticStyle{text, q.file});
+  warnAboutQuery(q.line, unreadParts(q.line, q.parsed.root(), tables), "unread part", warns);
+  warns.finish();
+  return text.str();
 }
 
 bool sameResult(const view& a, const view& b) {

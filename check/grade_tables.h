@@ -75,6 +75,11 @@ struct rowDifference {
 };
 rowDifference differenceOf(const view& yours, const view& reference);
 
+// relalg's warnings about the parts of `q`'s line that evaluation never
+// reads, against q's file, as relalg writes them; empty when there are none.
+// `tables` tells which names are tables.
+std::string unreadWarnings(const gradedQuery& q, const catalog& tables);
+
 // Whether two results hold the same column types and the same rows.
 bool sameResult(const view& a, const view& b);
 

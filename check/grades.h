@@ -50,6 +50,8 @@ struct submissionGrade {
   double maxScore = 0;
   // One line saying why.
   std::string reason;
+  // relalg's warnings about the query line, as relalg writes them.
+  std::string warnings;
   // Per table file in the order given, then the search when asked for.
   std::vector<tableGrade> tables;
   // The group of submissions that compute the same; none for those not

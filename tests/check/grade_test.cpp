@@ -427,6 +427,28 @@ TEST(GradeLimits, ASearchPastItsTimeGivesTheDifferenceWithoutACounterexample) {
   EXPECT_EQ(visible["detail"].text, "no counterexample was found within the search's time");
 }
 
+TEST(GradeMessages, APartOfTheLineNeverReadIsWarnedOfInTheFeedback) {
+  const scratchFolder dir("warnings");
+  write(dir, "tables.txt", bigTables(3));
+  write(dir, "reference.txt", "select(t,GT(a,1))\n");
+  write(dir, "extra.txt", "select(t,GT(a,1),junk)\n");
+  const std::vector<std::string> args = {"--grade",       "--tables",  "tables.txt",
+                                         "reference.txt", "extra.txt", "reference.txt"};
+  std::vector<std::string> json = args;
+  json.insert(json.begin() + 1, {"--format", "json"});
+  const jsonValue v = parsed(grading(json, dir.path()).out);
+  const std::string warning =
+      "relalg: extra.txt:1:18: warning: select takes a source and a condition, so junk is not "
+      "read\n";
+  EXPECT_EQ(v["submissions"].items[0]["verdict"].text, "correct");
+  EXPECT_EQ(v["submissions"].items[0]["warnings"].text.find(warning), 0U);
+  EXPECT_EQ(v["submissions"].items[1]["warnings"].text, "");
+  const run gradescope = grading(
+      {"--grade", "--tables", "tables.txt", "--format", "gradescope", "reference.txt", "extra.txt"},
+      dir.path());
+  EXPECT_NE(parsed(gradescope.out)["output"].text.find(warning), std::string::npos);
+}
+
 TEST(GradeMessages, TheSameTreeWithOtherBlanksIsToldAtItsOwnColumn) {
   const scratchFolder dir("columns");
   write(dir, "tables.txt", bigTables(3));
