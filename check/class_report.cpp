@@ -52,6 +52,12 @@ void writeGroup(std::ostream& out, const classGrades& grades, const resultGroup&
       if (t.what != tableGrade::kind::passed && t.what != tableGrade::kind::untried)
         out << '\n' << indented(tableFeedback(t), "    ");
   }
+  // The search sets apart some of those that pass every table file.
+  std::size_t generated = 0;
+  for (const std::size_t m : g.members)
+    generated += g.what == verdict::correct && grades.submissions[m].what == verdict::wrong ? 1 : 0;
+  if (generated > 0)
+    out << "  of which " << generated << " differ on a generated database, and are wrong\n";
   out << "  submissions:";
   for (const std::size_t m : g.members) out << ' ' << printable(grades.submissions[m].file);
   out << '\n';

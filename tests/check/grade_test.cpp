@@ -350,6 +350,17 @@ TEST(GradeHidden, NoFormatEverShowsAHiddenRow) {
             std::string::npos);
 }
 
+TEST(GradeSearch, TheReportSaysWhichOfAGroupThatPassesTheSearchSetsApart) {
+  const run r = grading(classArgs(
+      {"--format", "report", "--search"},
+      {"subs/correct-as-the-reference.txt", "subs/wrong-only-generated-tables-show.txt"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Group 1: 2 submissions give the accepted rows\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\n  of which 1 differ on a generated database, and are wrong\n"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST(GradeSearch, FindsWhatOnlyGeneratedTablesShowAndCountsItAsATest) {
   const run r = grading(classArgs(
       {"--format", "json", "--search"},
