@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <new>
@@ -17,7 +16,7 @@
 #include "parser/parser.h"
 #include "parser/shown.h"
 #include "parser/suggest.h"
-#include "table/sort.h"
+#include "table/filler.h"
 #include "tree/items.h"
 #include "tree/tree.h"
 
@@ -69,7 +68,8 @@ bool headerShaped(std::string_view line) {
 // the column a row's mistake comes from.
 struct header {
   std::size_t number;
-  std::string_view text;
+  // A copy: the lines that follow may be read over the header's bytes.
+  std::string text;
   // Per column, where its type word starts in the line (the column's end
   // when it has none) and how long the word is.
   std::vector<std::size_t> typeColumn;
@@ -77,7 +77,7 @@ struct header {
 };
 
 header describe(std::size_t number, std::string_view text, const node& tableNode) {
-  header h{number, text, {}, {}};
+  header h{number, std::string(text), {}, {}};
   for (const node& c : tableNode.children()) {
     const std::size_t blank = c.text.find(' ');
     h.typeColumn.push_back(c.column +
@@ -147,14 +147,14 @@ void warnAboutRow(const table& t, std::string_view line, std::size_t number,
 }
 
 // Checks the row of one row line for `t` against t's schema as
-// table::insert does and returns its sort key. `items` is room for the
+// table::insert does, leaving it in `scratch`. `items` is room for the
 // line's items and `scratch` for its row, kept from one line to the next.
-std::uint64_t loadRow(const table& t, const header& h, std::string_view line, std::size_t number,
-                      std::vector<item>& items, scratchRow& scratch, warnings& warns) {
+void loadRow(const table& t, const header& h, std::string_view line, std::size_t number,
+             std::vector<item>& items, scratchRow& scratch, warnings& warns) {
   const std::size_t separators = topLevelItems(line, items);
   if (scratch.read(items)) {
     warnAboutRow(t, line, number, items, separators, warns);
-    return sortKey(scratch.get());
+    return;
   }
   // The row does not fit: making it with parser::makeRow raises what is
   // wrong, in the order it would arise.
@@ -205,88 +205,6 @@ std::uint64_t loadRow(const table& t, const header& h, std::string_view line, st
     addRowRemarks(f, line, number, separators, items.size());
     throw f;
   }
-}
-
-// A row line that passed its checks, waiting for its block to be sorted:
-// the key of its first value (sortKey) and where the line starts in the
-// input, which outlives loading. The line ends at the next line feed.
-struct stagedRow {
-  std::uint64_t key;
-  const char* line;
-};
-
-// The text of the staged line at `start`, without its line end, as
-// lineReader gives it.
-std::string_view stagedLine(const char* start) {
-  const char* end = start;
-  while (*end != '\n') ++end;
-  if (end != start && end[-1] == '\r') --end;
-  return {start, static_cast<std::size_t>(end - start)};
-}
-
-// How many row lines follow in the block `reader` is in: the room to
-// reserve for them, so that the staged rows are not moved as they grow.
-std::size_t rowLinesAhead(lineReader reader) {
-  std::size_t n = 0;
-  for (lineReader::line l = reader.read(); l.complete && !l.text.empty(); l = reader.read()) ++n;
-  return n;
-}
-
-// Fills `t` with the rows of its staged lines in row order. Rows are made
-// again from their lines: in `scratch` for a key no other row has, all rows
-// of a key that several have as new rows, sorted among themselves. `items`
-// is room for a line's items.
-void fillInOrder(table& t, std::vector<stagedRow>& staged, std::vector<item>& items,
-                 scratchRow& scratch) {
-  constexpr std::size_t batch = 64;
-  // Equal keys keep the order of their lines, which the stable sort of a
-  // run of them then keeps among equal rows.
-  std::sort(staged.begin(), staged.end(), [](const stagedRow& a, const stagedRow& b) {
-    return a.key != b.key ? a.key < b.key : a.line < b.line;
-  });
-  const schema& columns = t.columns();
-  std::vector<std::unique_ptr<row>> run;
-  std::size_t handed = 0;
-  std::size_t next = 0;
-  // The lines are met in row order, all over the input, so nearly every
-  // one misses the caches and the address translation buffer. Reading the
-  // first byte of each of the next `batch` lines in one go lets those
-  // misses overlap, where a prefetch would be dropped at the translation
-  // miss.
-  unsigned char touched = 0;
-  auto prefetchAhead = [&] {
-    if (next % batch != 0) return;
-    const std::size_t end = std::min(next + batch, staged.size());
-    for (std::size_t i = next; i < end; ++i) touched ^= static_cast<unsigned char>(*staged[i].line);
-  };
-  auto readNext = [&] {
-    prefetchAhead();
-    topLevelItems(stagedLine(staged[next++].line), items);
-  };
-  t.fillFrom([&]() -> const row* {
-    if (handed == run.size()) {
-      run.clear();
-      handed = 0;
-      if (next == staged.size()) return nullptr;
-      const std::uint64_t key = staged[next].key;
-      if (next + 1 == staged.size() || staged[next + 1].key != key) {
-        readNext();
-        const bool fits = scratch.read(items);
-        assert(fits && "the line was checked");
-        static_cast<void>(fits);
-        return &scratch.get();
-      }
-      do {
-        readNext();
-        run.push_back(parser::makeRow(columns, items));
-      } while (next < staged.size() && staged[next].key == key);
-      sortRows(run);
-    }
-    return run[handed++].get();
-  });
-  // Kept, so that the reads are made.
-  volatile unsigned char sink = touched;
-  static_cast<void>(sink);
 }
 
 // Reads lines until one is not blank or the end of the file comes first.
@@ -358,18 +276,18 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns) {
     slot = std::make_unique<table>(tableNode->getText(), parser::makeSchema(*tableNode));
     table& t = *slot;
     // Each row passes the check of table::insert when its line is read, so
-    // errors arise at the same line as with insertion row by row; only its
-    // sort key and its line are kept, and the rows are made again in order
-    // into the table's storage once the block has been read.
-    std::vector<stagedRow> staged;
-    staged.reserve(rowLinesAhead(reader));
+    // errors arise at the same line as with insertion row by row, and is
+    // copied into the table's storage at once; the rows are put in order
+    // once the block has been read.
+    tableFiller filler(t);
     std::vector<item> items;
     scratchRow scratch(t.columns());
     for (current = reader.read(); current.complete && !current.text.empty();
-         current = reader.read())
-      staged.push_back({loadRow(t, h, current.text, reader.lineNumber(), items, scratch, warns),
-                        current.text.data()});
-    fillInOrder(t, staged, items, scratch);
+         current = reader.read()) {
+      loadRow(t, h, current.text, reader.lineNumber(), items, scratch, warns);
+      filler.add(scratch.get());
+    }
+    filler.finish();
     if (current.complete) current = skipBlankLines(reader);
   }
   if (!current.text.empty()) {
@@ -381,15 +299,16 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns) {
 }
 
 // Warnings about the file as a whole and about the query line's brackets.
-void warnAboutQuery(std::string_view contents, std::string_view query, warnings& warns) {
-  if (contents.substr(0, 3) == "\xEF\xBB\xBF") {
+// `complete` tells whether a line feed ended the query line; when not, the
+// line is the whole file.
+void warnAboutQuery(std::string_view query, bool complete, warnings& warns) {
+  if (query.substr(0, 3) == "\xEF\xBB\xBF") {
     failure w = at(query, 1, 1, 3,
                    "the file starts with a byte order mark, which is read as part of the query");
     hint(w, "save the file as UTF-8 without a byte order mark");
     warns.add("byte order mark", w);
   }
-  if (contents.find('\n') == std::string_view::npos &&
-      contents.find('\r') != std::string_view::npos) {
+  if (!complete && query.find('\r') != std::string_view::npos) {
     failure w = at(query, 1, query.find('\r') + 1, 1,
                    "the file's lines end with a carriage return alone, so the whole file is read "
                    "as one line: the query");
@@ -414,15 +333,19 @@ void warnAboutQuery(std::string_view contents, std::string_view query, warnings&
 
 }  // namespace
 
-std::string loadInput(std::string_view contents, catalog& tables, warnings& warns) {
-  lineReader reader(contents);
+std::string loadLines(lineReader& reader, catalog& tables, warnings& warns) {
   // The query line counts even without a line feed; blocks follow only
   // after one.
   const lineReader::line queryLine = reader.read();
   std::string query(queryLine.text);
-  warnAboutQuery(contents, query, warns);
+  warnAboutQuery(query, queryLine.complete, warns);
   if (queryLine.complete) loadBlocks(reader, tables, warns);
   return query;
+}
+
+std::string loadInput(std::string_view contents, catalog& tables, warnings& warns) {
+  lineReader reader(contents);
+  return loadLines(reader, tables, warns);
 }
 
 failure queryFailure(std::string_view query, const parser::EInput& e) {
@@ -448,13 +371,13 @@ int readInput(const std::string& path, std::string& contents, std::ostream& err)
 }
 
 int loadFile(const std::string& path, std::string& query, catalog& tables, std::ostream& err) {
-  std::string contents;
-  if (const int status = readInput(path, contents, err); status != 0) return status;
-  const diagnosticStyle style{err, path};
-  warnings warns(style);
-  return reportingFailures(style, warns, [&] {
-    query = loadInput(contents, tables, warns);
-    warns.finish();
-    return 0;
+  return readingLines(path, err, [&](lineReader& input) {
+    const diagnosticStyle style{err, path};
+    warnings warns(style);
+    return reportingFailures(style, warns, [&] {
+      query = loadLines(input, tables, warns);
+      warns.finish();
+      return 0;
+    });
   });
 }

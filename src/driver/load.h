@@ -1,10 +1,14 @@
 #pragma once
 
-#include <iosfwd>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "driver/failure.h"
+#include "driver/input.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
 #include "table/catalog.h"
@@ -17,6 +21,9 @@
 // when memory runs out; `tables` then holds what was loaded before. What
 // loads but is most likely a slip goes to `warns` as it is found.
 std::string loadInput(std::string_view contents, catalog& tables, warnings& warns);
+// The same for the lines that `reader` gives, read as they are loaded.
+// Raises lineReader::EUnreadable when the input cannot be read further.
+std::string loadLines(lineReader& reader, catalog& tables, warnings& warns);
 
 // The failure for an error `e` in the query line `query`: the message, the
 // line with the item marked, e's hints and notes, and a note at a quote
@@ -33,3 +40,24 @@ int readInput(const std::string& path, std::string& contents, std::ostream& err)
 // relalg writes to `err` and returns relalg's status: 1 when the file
 // cannot be read, 2 for an error in the input or when memory runs out.
 int loadFile(const std::string& path, std::string& query, catalog& tables, std::ostream& err);
+
+// Opens the file at `path` and returns use(reader), `reader` a lineReader
+// over it. When the file cannot be opened or read, at its start or further
+// on, writes relalg's message to `err` and returns 1; when memory runs out
+// before use() is called, returns 2 after relalg's message.
+template <class job>
+int readingLines(const std::string& path, std::ostream& err, job&& use) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
+  try {
+    if (!file) throw lineReader::EUnreadable();
+    lineReader reader(file.get());
+    return use(reader);
+  } catch (const lineReader::EUnreadable&) {
+    err << "cannot open this file" << std::endl;
+    return 1;
+  } catch (const std::bad_alloc&) {
+    reportOutOfMemory(err);
+    return 2;
+  }
+}

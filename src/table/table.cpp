@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "table/sort.h"
+#include "table/filler.h"
 
 table::table(std::string tableName, schema tableColumns)
     : table(std::move(tableName), std::move(tableColumns), valueOwner::table) {}
@@ -65,9 +65,9 @@ void table::append(row* r) {
 }
 
 void table::fill(std::vector<std::unique_ptr<row>> loaded) {
-  sortRows(loaded);
-  auto next = loaded.begin();
-  fillFrom([&]() -> const row* { return next == loaded.end() ? nullptr : (next++)->get(); });
+  tableFiller filler(*this);
+  for (const std::unique_ptr<row>& r : loaded) filler.add(*r);
+  filler.finish();
 }
 
 view::view(std::string viewName, schema viewColumns)

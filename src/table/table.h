@@ -62,19 +62,9 @@ class table {
   // at the end of the row set: one step, no comparison.
   void append(row* r);
   // Fills an empty loaded table with copies of `loaded`, rows that each fit
-  // the schema, made in the table's storage: sorts them, copies one of each
-  // run of equal rows, and deletes `loaded` with their values. Sorting first
-  // turns each insertion into an append instead of a descent to a random
-  // place per row.
+  // the schema, made in the table's storage (as tableFiller does), and
+  // deletes `loaded` with their values.
   void fill(std::vector<std::unique_ptr<row>> loaded);
-  // Fills an empty loaded table from next(), called until it returns
-  // nullptr: each row it returns fits the schema and is not less than the
-  // one before, and stays the caller's. A row equal to the one before is
-  // skipped; every other row is copied, with its values, into the table's
-  // storage. Raises std::bad_alloc when memory runs out, keeping the rows
-  // copied by then.
-  template <class source>
-  void fillFrom(source&& next);
 
   // Whether `r` passes the check of insert() and remove(): as many values
   // as columns, each reporting its column's type word.
@@ -109,6 +99,8 @@ class table {
   rowSet rows_;
 
  private:
+  friend class tableFiller;
+
   std::string name_;
   schema columns_;
   valueOwner owner;
@@ -200,21 +192,6 @@ void forEachRow(const rowSet& rows, visitor&& visit) {
       ++near;
     }
     visit(r);
-  }
-}
-
-template <class source>
-void table::fillFrom(source&& next) {
-  assert(rows_.empty() && owner == valueOwner::table);
-  rowCopier copier(memory, columns_.size());
-  for (const row* r = next(); r != nullptr; r = next()) {
-    assert(fits(*r));
-    if (!rows_.empty()) {
-      const int order = compareRows(*rows_.back(), *r);
-      assert(order <= 0 && "rows come in ascending order");
-      if (order == 0) continue;
-    }
-    rows_.append(copier.copy(*r));
   }
 }
 
