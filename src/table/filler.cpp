@@ -12,7 +12,9 @@ void tableFiller::add(const row& r) {
 }
 
 void tableFiller::finish() {
-  sortRowPointers(staged, filled.columns().size());
+  // A row equal to another stays in the storage, which frees it with the
+  // table.
+  sortRowPointers(staged, filled.columns().size(), [](const row*) {});
   // Each entry leaves before the row set grows by it, so that the blocks of
   // the entries are freed as the row set takes their place.
   while (!staged.empty()) {

@@ -40,21 +40,26 @@ inline constexpr int deepest = 32;
 // Whether rows with equal keys at a text's part may still differ in that text.
 inline bool textGoesOn(std::uint64_t key) { return (key & 0xFF) == 8; }
 
-template <class iterator>
-void markEqualRuns(iterator first, iterator last) {
-  for (iterator it = std::next(first); it != last; ++it) it->r = nullptr;
+template <class iterator, class dropper>
+void dropAllButFirst(iterator first, iterator last, dropper& drop) {
+  for (iterator it = std::next(first); it != last; ++it) {
+    drop(it->r);
+    it->r = nullptr;
+  }
 }
 
-template <class iterator>
-void sortByRows(iterator first, iterator last) {
+template <class iterator, class dropper>
+void sortByRows(iterator first, iterator last, dropper& drop) {
   std::sort(first, last,
             [](const keyedRow& a, const keyedRow& b) { return compareRows(*a.r, *b.r) < 0; });
   iterator kept = first;
   for (iterator it = std::next(first); it != last; ++it) {
-    if (compareRows(*kept->r, *it->r) == 0)
+    if (compareRows(*kept->r, *it->r) == 0) {
+      drop(it->r);
       it->r = nullptr;
-    else
+    } else {
       kept = it;
+    }
   }
 }
 
@@ -64,16 +69,16 @@ void sortByRows(iterator first, iterator last) {
 // Runs of at most this many rows are sorted by keys held beside them.
 inline constexpr std::size_t keyedRun = 4096;
 
-template <class iterator>
+template <class iterator, class dropper>
 void sortPart(iterator first, iterator last, std::size_t width, std::size_t column,
-              std::size_t offset, bool keyed, int depth) {
+              std::size_t offset, bool keyed, int depth, dropper& drop) {
   if (std::distance(first, last) < 2) return;
   if (column == width) {
-    markEqualRuns(first, last);
+    dropAllButFirst(first, last, drop);
     return;
   }
   if (depth == deepest) {
-    sortByRows(first, last);
+    sortByRows(first, last, drop);
     return;
   }
   if (!keyed)
@@ -86,9 +91,9 @@ void sortPart(iterator first, iterator last, std::size_t width, std::size_t colu
     while (end != last && end->key == run->key) ++end;
     if (std::distance(run, end) > 1) {
       if (text && textGoesOn(run->key))
-        sortPart(run, end, width, column, offset + 7, false, depth + 1);
+        sortPart(run, end, width, column, offset + 7, false, depth + 1, drop);
       else
-        sortPart(run, end, width, column + 1, 0, false, depth + 1);
+        sortPart(run, end, width, column + 1, 0, false, depth + 1, drop);
     }
     run = end;
   }
@@ -99,16 +104,16 @@ void sortPart(iterator first, iterator last, std::size_t width, std::size_t colu
 // in place over 256 ranges of the part's keys, each run over again, until a
 // run is short enough to sort with keys. `digits` and `keyed` are room kept
 // from one run to the next.
-template <class container>
+template <class container, class dropper>
 void distribute(container& rows, std::size_t first, std::size_t last, std::size_t width,
                 std::size_t column, std::size_t offset, int depth,
-                std::vector<std::uint8_t>& digits, std::vector<keyedRow>& keyed) {
+                std::vector<std::uint8_t>& digits, std::vector<keyedRow>& keyed, dropper& drop) {
   while (last - first > 1) {
     if (column == width || last - first <= keyedRun || depth == deepest) {
       keyed.clear();
       for (std::size_t i = first; i < last; ++i)
         keyed.push_back({column == width ? 0 : partKey(*rows[i], column, offset), rows[i]});
-      sortPart(keyed.begin(), keyed.end(), width, column, offset, true, depth);
+      sortPart(keyed.begin(), keyed.end(), width, column, offset, true, depth, drop);
       for (std::size_t i = first; i < last; ++i) rows[i] = keyed[i - first].r;
       return;
     }
@@ -158,7 +163,7 @@ void distribute(container& rows, std::size_t first, std::size_t last, std::size_
     }
     for (std::size_t d = 0; d < 256; ++d)
       distribute(rows, first + start[d], first + start[d + 1], width, column, offset, depth, digits,
-                 keyed);
+                 keyed, drop);
     return;
   }
 }
@@ -167,12 +172,23 @@ void distribute(container& rows, std::size_t first, std::size_t last, std::size_
 
 // Sorts `rows`, a random-access container of pointers to rows of `width`
 // values of the same classes position by position (the rows of one table),
-// ascending under rowLess, and sets to nullptr every pointer whose row
-// equals the one before it. Besides the rows it needs a byte per row and a
-// few pages.
-template <class container>
-void sortRowPointers(container& rows, std::size_t width) {
+// ascending under rowLess, and hands every row that equals the one before
+// it to drop(r), which must not raise, setting its pointer to nullptr.
+// Besides the rows it needs a byte per row and a few pages. Raises
+// std::bad_alloc when memory runs out; `rows` then holds every row not
+// dropped, in some order.
+template <class container, class dropper>
+void sortRowPointers(container& rows, std::size_t width, dropper&& drop) {
   std::vector<std::uint8_t> digits;
   std::vector<keyedRow> keyed;
-  sorting::distribute(rows, 0, rows.size(), width, 0, 0, 0, digits, keyed);
+  sorting::distribute(rows, 0, rows.size(), width, 0, 0, 0, digits, keyed, drop);
+}
+
+// Sorts [first, last), entries of rows as sortRowPointers() takes them, each
+// with the key partKey(*r, 0, 0) of its row (0 for rows without values),
+// and drops repeats as it does. Reads the rows only where the first parts
+// tie, at the cost of the keys beside them.
+template <class iterator, class dropper>
+void sortKeyed(iterator first, iterator last, std::size_t width, dropper&& drop) {
+  sorting::sortPart(first, last, width, 0, 0, true, 0, drop);
 }

@@ -150,22 +150,14 @@ class view : public table {
     showRowsOf(*this);
   }
 
-  // Hands take(r) every row for which keep(*r) holds, smallest first, and
-  // leaves the view empty; the other rows are released. take() must take
-  // the container over or raise without taking it; when keep() or take()
-  // raises, the rows not yet handed over are released and the error
-  // passes. A view that stands for a table hands over copies of the kept
-  // rows, made as they are handed, and never copies the others.
-  template <class test, class taker>
-  void keepIf(test&& keep, taker&& take);
-
-  // Hands every row to take(r), smallest first, and leaves the view empty:
-  // what taking out the first row again and again does, without moving the
-  // remaining rows each time. take() must take the container over (keep it
-  // elsewhere or release it) or raise without taking it; when it raises,
-  // the rows not yet handed over are released and the error passes.
-  template <class taker>
-  void drain(taker&& take);
+  // Keeps the rows for which keep(*r) holds, smallest first, and releases
+  // the others. A view with rows of its own keeps them where they are, in
+  // its own row set; one that stands for a table gets copies of the kept
+  // rows, made as they are kept, and never copies the others. When keep()
+  // raises, the view holds the rows kept so far and, if they were its own,
+  // those not yet tested; the error passes.
+  template <class test>
+  void keepOnly(test&& keep);
 };
 
 // A new container holding the value pointers of `from`, which stay where
@@ -195,39 +187,20 @@ void forEachRow(const rowSet& rows, visitor&& visit) {
   }
 }
 
-template <class test, class taker>
-void view::keepIf(test&& keep, taker&& take) {
-  if (standsForTable()) {
-    const rowSet& standing = rows();
-    showRowsOf(*this);
-    forEachRow(standing, [&](const row* r) {
-      if (!keep(*r)) return;
-      borrowedRow copy(copyOf(*r));
-      take(copy.get());
-      static_cast<void>(copy.release());
-    });
+template <class test>
+void view::keepOnly(test&& keep) {
+  if (!standsForTable()) {
+    rows_.retainIf([&](const row* r) { return keep(*r); }, releaseRow());
     return;
   }
-  drain([&](row* r) {
-    if (keep(*r))
-      take(r);
-    else
-      releaseRow()(r);
+  const rowSet& standing = rows();
+  showRowsOf(*this);
+  forEachRow(standing, [&](const row* r) {
+    if (!keep(*r)) return;
+    borrowedRow copy(copyOf(*r));
+    rows_.append(copy.get());
+    static_cast<void>(copy.release());
   });
-}
-
-template <class taker>
-void view::drain(taker&& take) {
-  ownRows();
-  auto next = rows_.begin();
-  try {
-    for (; next != rows_.end(); ++next) take(*next);
-  } catch (...) {
-    for (; next != rows_.end(); ++next) releaseRow()(*next);
-    rows_.clear();
-    throw;
-  }
-  rows_.clear();
 }
 
 // Hands `sink` the pieces of one row's text: the values' text forms joined

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -50,6 +52,41 @@ TEST(LoadOrder, BlocksLoadAsTheirOrderedSetOfRows) {
     ASSERT_NE(tables.find("t"), nullptr);
     EXPECT_EQ(tables.find("t")->toString(), expected) << "seed " << seed;
   }
+}
+
+// A file is read in blocks as it is loaded: lines that straddle two blocks,
+// a line end split between them, a line longer than a block and a last
+// line without a line feed load exactly as the same text held whole.
+TEST(LoadOrder, AFileReadInBlocksLoadsAsItsWholeText) {
+  std::mt19937 random(5);
+  std::string input = "t\n\nt(a int, b char)\n";
+  for (int i = 0; input.size() < (std::size_t{5} << 20); ++i) {
+    input += std::to_string(static_cast<int>(random() % 100000)) + ",";
+    const std::size_t length = i == 40000 ? (std::size_t{3} << 20) : 1 + random() % 60;
+    input += std::string(length, static_cast<char>('a' + random() % 26));
+    input += random() % 3 == 0 ? "\r\n" : "\n";
+  }
+  input += "\nu(c char)\nlast";
+  const std::string path = ::testing::TempDir() + "relalg-blocks.txt";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << input;
+  }
+  catalog whole;
+  std::ostringstream err;
+  warnings warns(diagnosticStyle{err, path});
+  EXPECT_EQ(loadInput(input, whole, warns), "t");
+  catalog read;
+  std::string query;
+  std::ostringstream readErr;
+  EXPECT_EQ(loadFile(path, query, read, readErr), 0) << readErr.str();
+  EXPECT_EQ(query, "t");
+  EXPECT_EQ(readErr.str(), err.str());
+  ASSERT_NE(read.find("t"), nullptr);
+  ASSERT_NE(read.find("u"), nullptr);
+  EXPECT_EQ(read.find("t")->toString(), whole.find("t")->toString());
+  EXPECT_EQ(read.find("u")->toString(), "u(c char)\n");
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -62,7 +62,12 @@ void expectSortedLikeRowLess(const std::vector<std::unique_ptr<row>>& rows) {
 
   std::deque<row*> pointers;
   for (const auto& r : rows) pointers.push_back(r.get());
-  sortRowPointers(pointers, width);
+  std::size_t dropped = 0;
+  sortRowPointers(pointers, width, [&](const row* r) {
+    EXPECT_NE(r, nullptr);
+    ++dropped;
+  });
+  EXPECT_EQ(dropped, rows.size() - expected.size());
   expectOneOfEach(std::vector<row*>(pointers.begin(), pointers.end()), expected);
 }
 

@@ -207,21 +207,33 @@ TEST(TableText, Layout) {
 
 namespace {
 
-TEST(View, DrainingHandsOverEveryRowAndReleasesTheRestOnError) {
+// When the test raises, the view keeps what it kept and what it had not
+// tested yet, releases the rest, and goes on as a sound view; ASan sees any
+// leak or double release.
+TEST(View, KeepOnlyThatRaisesKeepsTheRowsNotYetTested) {
   table t("t", schema({{"a", "int", ""}}));
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(t.insert(makeRow({i})));
-  view copy(t);
-  std::vector<int> seen;
-  struct stop {};
-  EXPECT_THROW(copy.drain([&](row* r) {
-    if (seen.size() == 100) throw stop();
-    seen.push_back(static_cast<const integer*>((*r)[0])->value);
-    releaseRow()(r);
-  }),
-               stop);
-  EXPECT_TRUE(copy.rows().empty());  // the other 200 were released; ASan sees any leak
-  ASSERT_EQ(seen.size(), 100U);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+  for (const bool standing : {false, true}) {
+    std::unique_ptr<view> copy = standing ? view::over(t) : std::make_unique<view>(t);
+    int asked = 0;
+    struct stop {};
+    EXPECT_THROW(copy->keepOnly([&](const row& r) {
+      if (asked++ == 100) throw stop();
+      return static_cast<const integer*>(r[0])->value % 2 == 0;
+    }),
+                 stop);
+    std::vector<int> held;
+    for (const row* r : copy->rows()) held.push_back(static_cast<const integer*>((*r)[0])->value);
+    std::vector<int> expected;
+    for (int i = 0; i < 100; i += 2) expected.push_back(i);
+    // A view that stood for the table had made copies of the kept rows only.
+    for (int i = 100; i < 300 && !standing; ++i) expected.push_back(i);
+    EXPECT_EQ(held, expected);
+    // The row of 1 was dropped, so it goes in again.
+    borrowedRow again = copyOf(**std::next(t.rows().begin()));
+    ASSERT_TRUE(copy->insert(again.get()));
+    static_cast<void>(again.release());
+  }
   EXPECT_EQ(t.rows().size(), 300U);
 }
 
