@@ -14,16 +14,23 @@
 #include "table/storage.h"
 
 // A relation: a name, a schema and a sorted, duplicate-free set of rows that
-// all fit the schema. A table owns its row containers. Whether it also owns
-// the values they point to is fixed when it is made: a loaded table does and
-// deletes them with its rows; a `view` never does. Because the table itself
-// knows, deleting a view through a `table` pointer is as safe as deleting it
-// as a view.
+// all fit the schema. Who holds which memory follows from these invariants:
 //
-// A loaded table holds two kinds of rows. Those it was filled with lie,
-// values and all, in its own storage, in row order, and go all at once with
-// the table; a row given to insert() is the caller's heap container, which
-// the table deletes with its values.
+// 1. A table owns its row containers, a loaded table also their values; a
+//    `view` owns its containers and never their values.
+// 2. Every row of a loaded table lies, container and values, in the table's
+//    own storage. Filling it copies the rows in; insert() copies the given
+//    row in and deletes the given container with its values.
+// 3. Nothing of a loaded table's rows is freed on its own: a row taken out
+//    (remove(), extract()) stays in the storage, deleting its container
+//    does nothing (row::inStorage()), and all of it goes with the table.
+// 4. A view's containers are heap containers of its own, except while it
+//    stands for a loaded table (view::over()): it then shows that table's
+//    containers and owns none, until a change gives it copies.
+// 5. The values of a view's rows belong to loaded tables that outlive it.
+//
+// The destructor is not virtual: a view is deleted as a view, a loaded
+// table as a table.
 class table {
  public:
   // Raised when a row does not fit a table's schema.
@@ -47,9 +54,12 @@ class table {
   const rowSet& rows() const { return *shown; }
 
   // Takes `r` into the row set unless an equal row is already there. Returns
-  // true when it did; the table then owns `r`. On false the table is
-  // unchanged and `r` stays the caller's. Raises EBadScheme, changing
-  // nothing, when r's value count or type words differ from the schema.
+  // true when it did; the table then owns `r`: a view keeps the container, a
+  // loaded table keeps a copy in its storage and deletes `r` with its
+  // values. On false the table is unchanged and `r` stays the caller's.
+  // Raises EBadScheme, changing nothing, when r's value count or type words
+  // differ from the schema, and std::bad_alloc when memory runs out, `r`
+  // then still the caller's.
   bool insert(row* r);
   // Takes the stored row equal to `r` out of the row set, deleting nothing;
   // no equal row is no error. Raises EBadScheme as insert() does.
@@ -83,9 +93,6 @@ class table {
   enum class valueOwner { table, elsewhere };
   table(std::string tableName, schema tableColumns, valueOwner values);
 
-  // Releases `r` as this table's rows are released: with its values when
-  // the table owns them, as a container only otherwise.
-  void dispose(row* r) const;
   // Makes the rows of `source` the rows this view shows, without taking
   // their containers over. `source` must outlive the view or its next call
   // to ownRows().
@@ -106,8 +113,10 @@ class table {
   valueOwner owner;
   // The rows shown: rows_, or those of the table a view stands for.
   const rowSet* shown = &rows_;
-  // Where the rows a loaded table was filled with lie.
+  // Where the rows of a loaded table lie.
   storage memory;
+  // Copies the rows given to insert() into `memory`; made at the first.
+  std::unique_ptr<rowCopier> inserting;
   // Per column, the type word a value must report (the static word of its
   // class, compared by address), or nullptr for a word no value has; kept
   // in step with the schema by setSchema().
