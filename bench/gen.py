@@ -7,6 +7,7 @@ shell. Both programs must then write the very same output file.
 """
 
 import hashlib
+import json
 import random
 import string
 from dataclasses import dataclass, field
@@ -319,11 +320,21 @@ def sqlite_job(w, directory):
     return "\n".join(job) + "\n"
 
 
+def duckdb_job(w):
+    """The job for bench/duckdb.mjs, which reads the CSV files sqlite_job() wrote."""
+    def described(t):
+        return {"name": t.name, "header": t.header(), "columns": t.columns, "csv": f"{t.name}.csv"}
+    return {"query": w.query, "tables": [described(t) for t in w.tables],
+            "written": [described(t) for t in sorted(w.tables, key=lambda t: t.name.encode())],
+            "resultHeader": w.result_header, "resultSql": w.result_sql}
+
+
 def write(w, directory):
     directory = Path(directory)
     directory.mkdir(parents=True, exist_ok=True)
     (directory / "input.txt").write_text(relalg_input(w))
     (directory / "job.sql").write_text(sqlite_job(w, directory))
+    (directory / "duckdb.json").write_text(json.dumps(duckdb_job(w)))
 
 
 def fingerprint():
