@@ -110,8 +110,10 @@ namespace {
 // result while the result is small, as a projection to a few distinct rows
 // stays; once it holds `lookedUpAtMost` rows, those and all the rest are
 // gathered and sorted at once, which costs a sort instead of a descent to a
-// random place per row.
-void projectInto(view& result, const rowSet& from, const std::vector<std::size_t>& positions) {
+// random place per row. Kept apart from project() so that deep nesting pays
+// for a small frame.
+[[gnu::noinline]] void projectInto(view& result, const rowSet& from,
+                                   const std::vector<std::size_t>& positions) {
   constexpr std::size_t lookedUpAtMost = 4096;
   bool gathering = false;
   // With their keys, so that the sort reads the values once.

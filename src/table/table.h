@@ -173,25 +173,42 @@ class view : public table {
 // they are.
 borrowedRow copyOf(const row& from);
 
-// Calls visit(r) for every row of `rows` in order. The rows and values of a
-// large table lie all over memory; asking for the containers a few rows
+// Walks ahead of a walk over `rows` in order, asking for the rows it will
+// meet. The rows and values of a large table lie all over memory (a loaded
+// table's in the order of its input); asking for the containers a few rows
 // ahead, and for the values of the next rows, lets those loads overlap
-// instead of each waiting for the one before. `visit` must not change
-// `rows`.
-template <class visitor>
-void forEachRow(const rowSet& rows, visitor&& visit) {
-  constexpr int containersAhead = 16;
-  constexpr int valuesAhead = 8;
-  auto far = rows.begin();
-  auto near = rows.begin();
-  for (int i = 0; i < containersAhead && far != rows.end(); ++i) ++far;
-  for (int i = 0; i < valuesAhead && near != rows.end(); ++i) ++near;
-  for (row* r : rows) {
-    if (far != rows.end()) __builtin_prefetch(*far++);
-    if (near != rows.end()) {
+// instead of each waiting for the one before. step() is called as the walk
+// moves past a row; `rows` must not change meanwhile.
+class rowLookahead {
+ public:
+  explicit rowLookahead(const rowSet& rows)
+      : far(rows.begin()), near(rows.begin()), end(rows.end()) {
+    for (int i = 0; i < containersAhead && far != end; ++i) ++far;
+    for (int i = 0; i < valuesAhead && near != end; ++i) ++near;
+  }
+  void step() {
+    if (far != end) __builtin_prefetch(*far++);
+    if (near != end) {
       for (const field* value : (*near)->values) __builtin_prefetch(value);
       ++near;
     }
+  }
+
+ private:
+  static constexpr int containersAhead = 16;
+  static constexpr int valuesAhead = 8;
+  rowSet::iterator far;
+  rowSet::iterator near;
+  rowSet::iterator end;
+};
+
+// Calls visit(r) for every row of `rows` in order, asking for the rows
+// ahead as rowLookahead does. `visit` must not change `rows`.
+template <class visitor>
+void forEachRow(const rowSet& rows, visitor&& visit) {
+  rowLookahead ahead(rows);
+  for (row* r : rows) {
+    ahead.step();
     visit(r);
   }
 }
