@@ -198,22 +198,23 @@ PEOPLE = [("a", "int"), ("b", "char"), ("c", "char")]
 def w8(shape, n=10**6):
     """Loading shapes that W1's random integers first never show."""
     rng = random.Random(80 + list(SHAPES).index(shape))
+    about = SHAPES[shape].replace("1,000,000", f"{n:,}")
     if shape == "W8p":
         # A text first, every one with the same 9 bytes in front.
         numbers = rng.sample(range(10**7), n)
         rows = [(f"customer-{k:07d}", rng.randint(-10**9, 10**9), rng.choice(COLOURS))
                 for k in numbers]
-        return shaped(shape, SHAPES[shape], [("a", "char"), ("b", "int"), ("c", "char")], rows)
+        return shaped(shape, about, [("a", "char"), ("b", "int"), ("c", "char")], rows)
     if shape == "W8k":
         rows = [(rng.randrange(10), text(rng), rng.choice(COLOURS)) for _ in range(n)]
-        return shaped(shape, SHAPES[shape], PEOPLE, rows)
+        return shaped(shape, about, PEOPLE, rows)
     if shape == "W8i":
         # Every row the same but its last value.
         rows = [(42, "identical", k) for k in rng.sample(range(-10**9, 10**9), n)]
-        return shaped(shape, SHAPES[shape], [("a", "int"), ("b", "char"), ("c", "int")], rows)
+        return shaped(shape, about, [("a", "int"), ("b", "char"), ("c", "int")], rows)
     if shape in ("W8a", "W8d"):
         rows = sorted(people(rng, "t", n).rows, reverse=shape == "W8d")
-        return shaped(shape, SHAPES[shape], PEOPLE, rows)
+        return shaped(shape, about, PEOPLE, rows)
     assert shape == "W8w"
     # Twenty columns: a unique number, then small numbers and few words,
     # as a wide table of codes and categories has.
@@ -221,7 +222,7 @@ def w8(shape, n=10**6):
     rows = [(rng.randint(-10**9, 10**9),) +
             tuple(rng.randrange(100) if i % 2 else rng.choice(COLOURS) for i in range(1, 20))
             for _ in range(n)]
-    return shaped(shape, SHAPES[shape], columns, rows)
+    return shaped(shape, about, columns, rows)
 
 
 SHAPES = {
@@ -281,6 +282,9 @@ WORKLOADS = {
     "W1-4000000": lambda: w1(4 * 10**6),
     "W3-base": lambda: w3("l"),
     **{shape: (lambda shape=shape: w8(shape)) for shape in SHAPES},
+    # Scaling runs of the shapes.
+    **{f"{shape}-{n}": (lambda shape=shape, n=n: w8(shape, n))
+       for shape in SHAPES for n in (10**4, 10**5, 4 * 10**6)},
     "W9p": lambda: keeping("W9p"),
     "W9s": lambda: keeping("W9s"),
     "W9u": lambda: keeping("W9u"),

@@ -27,6 +27,9 @@ SHAPES = list(gen.SHAPES)
 KEEPING = ["W9p", "W9s", "W9u"]
 MAIN = ["W1", "W2", "W3", "W4", "W5u", "W5m", "W6", "W7"] + SHAPES + KEEPING
 SCALING = ["W1-10000", "W1-100000", "W1", "W1-4000000"]
+SIZES = [10**4, 10**5, 4 * 10**6]
+# The scaling runs of the new shapes; only asked for by --only.
+SHAPE_SCALING = [f"{w}-{n}" for w in SHAPES for n in SIZES]
 EVERYTHING = MAIN + ["W1-10000", "W1-100000", "W1-4000000", "W3-base"] + [
     f"{w}-base" for w in KEEPING]
 # The new input shapes, each against W1 per row.
@@ -224,7 +227,7 @@ def mib(n):
     return f"{n / 2**20:.1f}"
 
 
-def report(results, failed):
+def report(results, failed, args):
     lines = ["| workload | what | relalg s | sqlite3 s | relalg/sqlite3 | DuckDB 1 thread s "
              "| DuckDB all threads s | relalg MiB | sqlite3 MiB | RSS ratio | DuckDB MiB "
              "| floor s |", "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
@@ -247,8 +250,8 @@ def report(results, failed):
             targets.append((f"{name} relalg faster than DuckDB with one thread",
                             r["seconds"] < one["seconds"], f"{r['seconds'] / one['seconds']:.2f}x"))
         if many and many["seconds"] < r["seconds"]:
-            targets.append((f"{name} (not a target) DuckDB with all threads is faster", False,
-                            f"{many['seconds'] / r['seconds']:.2f}x relalg's time"))
+            targets.append((f"{name}: DuckDB with {args.duckdb_threads} threads is faster",
+                            None, f"{many['seconds'] / r['seconds']:.2f}x relalg's time"))
         if name in SHAPES and "W1" in results:
             w1 = results["W1"]["relalg"]
             per_row = (r["seconds"] / results[name]["rows_in"]) / (
@@ -278,6 +281,19 @@ def report(results, failed):
                             f"{per:.0f}"))
             targets.append(("W1 peak memory at most 1.6x sqlite3's", memory <= 1.6,
                             f"{memory:.2f}x"))
+
+    shaped = [w for w in SHAPES if any(f"{w}-{n}" in results for n in SIZES)]
+    if shaped:
+        lines += ["", "| shape | " + " | ".join(f"{n:,} rows us/row" for n in [10**4, 10**5, 10**6,
+                                                                             4 * 10**6]) + " |",
+                  "|---|" + "---:|" * 4]
+        for w in shaped:
+            cells = []
+            for name, n in [(f"{w}-{SIZES[0]}", SIZES[0]), (f"{w}-{SIZES[1]}", SIZES[1]),
+                            (w, 10**6), (f"{w}-{SIZES[2]}", SIZES[2])]:
+                cells.append(f"{results[name]['relalg']['seconds'] / n * 1e6:.2f}"
+                             if name in results else "")
+            lines.append(f"| {w} | " + " | ".join(cells) + " |")
 
     scaled = [n for n in SCALING if n in results]
     if scaled:
@@ -313,7 +329,9 @@ def report(results, failed):
 
     if targets:
         lines += ["", "| target | measured | met |", "|---|---:|---|"]
-        lines += [f"| {t} | {v} | {'yes' if ok else 'no'} |" for t, ok, v in targets]
+        # None marks a finding that is no target.
+        lines += [f"| {t} | {v} | {'yes' if ok else 'no' if ok is not None else 'not a target'} |"
+                  for t, ok, v in targets]
     if failed:
         lines += ["", "FAILED: " + ", ".join(failed)]
     return "\n".join(lines) + "\n"
@@ -346,7 +364,7 @@ def main():
         print(f"  relalg {a['seconds']:.3f} s {mib(a['rss'])} MiB, sqlite3 {b['seconds']:.3f} s "
               f"{mib(b['rss'])} MiB, ratio {a['seconds'] / b['seconds']:.2f}{duck}; "
               "outputs identical", flush=True)
-    summary = report(results, failed)
+    summary = report(results, failed, args)
     (args.data / "results.md").write_text(summary)
     print("\n" + summary + f"\n(also in {args.data / 'results.md'})")
     return 1 if failed else 0

@@ -63,12 +63,12 @@ void sortByRows(iterator first, iterator last, dropper& drop) {
   }
 }
 
-// Sorts [first, last), rows equal in every column before `column` and, in
-// that column, in the bytes before `offset`; the keys hold that part when
-// `keyed`.
 // Runs of at most this many rows are sorted by keys held beside them.
 inline constexpr std::size_t keyedRun = 4096;
 
+// Sorts [first, last), rows equal in every column before `column` and, in
+// that column, in the bytes before `offset`; the keys hold that part when
+// `keyed`.
 template <class iterator, class dropper>
 void sortPart(iterator first, iterator last, std::size_t width, std::size_t column,
               std::size_t offset, bool keyed, int depth, dropper& drop) {
@@ -101,15 +101,18 @@ void sortPart(iterator first, iterator last, std::size_t width, std::size_t colu
 
 // Sorts rows[first, last) of `rows`, a container of row pointers, as
 // sortPart() does, but keeps no key beside a row: the rows are distributed
-// in place over 256 ranges of the part's keys, each run over again, until a
-// run is short enough to sort with keys. `digits` and `keyed` are room kept
-// from one run to the next.
+// in place over 256 ranges of the part's keys, and each range is sorted with
+// keys. The whole set is read in the order the pointers came in, which for a
+// loaded table is the order of its storage; a range once `spread` lies all
+// over memory, and is read once more only, for its keys. A part that every
+// row of the range shares is passed over without a distribution. `digits`
+// and `keyed` are room kept from one range to the next.
 template <class container, class dropper>
 void distribute(container& rows, std::size_t first, std::size_t last, std::size_t width,
-                std::size_t column, std::size_t offset, int depth,
+                std::size_t column, std::size_t offset, int depth, bool spread,
                 std::vector<std::uint8_t>& digits, std::vector<keyedRow>& keyed, dropper& drop) {
   while (last - first > 1) {
-    if (column == width || last - first <= keyedRun || depth == deepest) {
+    if (column == width || last - first <= keyedRun || depth == deepest || spread) {
       keyed.clear();
       for (std::size_t i = first; i < last; ++i)
         keyed.push_back({column == width ? 0 : partKey(*rows[i], column, offset), rows[i]});
@@ -162,8 +165,8 @@ void distribute(container& rows, std::size_t first, std::size_t last, std::size_
       }
     }
     for (std::size_t d = 0; d < 256; ++d)
-      distribute(rows, first + start[d], first + start[d + 1], width, column, offset, depth, digits,
-                 keyed, drop);
+      distribute(rows, first + start[d], first + start[d + 1], width, column, offset, depth, true,
+                 digits, keyed, drop);
     return;
   }
 }
@@ -174,14 +177,16 @@ void distribute(container& rows, std::size_t first, std::size_t last, std::size_
 // values of the same classes position by position (the rows of one table),
 // ascending under rowLess, and hands every row that equals the one before
 // it to drop(r), which must not raise, setting its pointer to nullptr.
-// Besides the rows it needs a byte per row and a few pages. Raises
+// Besides the rows it needs a byte per row, and 16 bytes per row of the
+// largest range of a distribution: little unless most rows share the
+// leading bytes of the first part that tells them apart. Raises
 // std::bad_alloc when memory runs out; `rows` then holds every row not
 // dropped, in some order.
 template <class container, class dropper>
 void sortRowPointers(container& rows, std::size_t width, dropper&& drop) {
   std::vector<std::uint8_t> digits;
   std::vector<keyedRow> keyed;
-  sorting::distribute(rows, 0, rows.size(), width, 0, 0, 0, digits, keyed, drop);
+  sorting::distribute(rows, 0, rows.size(), width, 0, 0, 0, false, digits, keyed, drop);
 }
 
 // Sorts [first, last), entries of rows as sortRowPointers() takes them, each
