@@ -5,35 +5,27 @@
 // untouched or holding at least the query line and the empty line. Every
 // line on standard error is a message line ("relalg: ...") or one of the
 // lines that follow one: the input line, the caret line, a hint or a note.
-#include <unistd.h>
-
+// And nothing of the query line is ignored without a word: in a complete
+// run, every byte of line 1 but blanks and the brackets and separators
+// outside quotes is read by the evaluation or named by a warning, except
+// the condition of a select over no rows, which is never evaluated.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/run.h"
+#include "parser/unread.h"
+#include "tests/whole_run.h"
 
 namespace {
-
-const char* const untouched = "previous content\n";
 
 void check(bool ok, const char* what, const std::string& detail) {
   if (ok) return;
   std::fprintf(stderr, "property broken: %s\n%s\n", what, detail.c_str());
   std::abort();
-}
-
-std::string readBack(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::size_t count(std::string_view text, std::string_view word) {
@@ -94,6 +86,54 @@ bool warningLine(std::string_view line) {
   return startsWith(line, "relalg: input.txt:") && isWarning(line);
 }
 
+// Marks the bytes of the query line that the evaluation reads, that
+// warnings name, and that a select over no rows leaves unevaluated.
+class coverage : public runWatch, public observer {
+ public:
+  explicit coverage(std::string_view queryLine)
+      : query(queryLine), covered(queryLine.size(), false) {}
+
+  observer* evaluating(const tree& /*query*/, const catalog& /*tables*/) override { return this; }
+  void evaluated(const failure* /*failed*/) override {}
+  void warned(const failure& w) override {
+    if (w.line == 1) mark(w.column, w.shown.length);
+  }
+  void begin(const node& /*n*/) override {}
+  void end(const node& n, const view& result) override {
+    const node* parent = n.getParent();
+    if (!result.rows().empty() || parent == nullptr || parent->text != "select" ||
+        parent->child(0) != &n)
+      return;
+    if (const node* condition = parent->child(1))
+      mark(condition->column, spanLength(query, *condition));
+  }
+  void tested(const node& /*n*/, bool /*held*/) override {}
+  void read(const node& n) override { mark(n.column, n.text.size()); }
+
+  // The first byte that should be covered and is not, as a 1-based
+  // column; 0 when there is none.
+  std::size_t firstUncovered() const {
+    bool quoted = false;
+    for (std::size_t i = 0; i < query.size(); ++i) {
+      const char c = query[i];
+      if (c == '\'') quoted = !quoted;
+      const bool structure = !quoted && (c == '(' || c == ')' || c == ',');
+      if (c != ' ' && !structure && !covered[i]) return i + 1;
+    }
+    return 0;
+  }
+
+ private:
+  void mark(std::size_t column, std::size_t length) {
+    if (column == 0) return;
+    for (std::size_t i = column - 1; i < column - 1 + length && i < covered.size(); ++i)
+      covered[i] = true;
+  }
+
+  std::string_view query;
+  std::vector<bool> covered;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -102,15 +142,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // already need gigabytes, which is the input's size, not a fault.
   if (count(input, "product") > 2) return -1;
 
-  static const std::string output = "/tmp/relalg-fuzz-" + std::to_string(getpid()) + ".txt";
-  std::ofstream(output, std::ios::binary) << untouched;
-  std::ostringstream err;
-  const int status = runOn(std::string(input), "input.txt", output, err);
-  const std::string message = err.str();
-  const std::string written = readBack(output);
-
   std::string_view query = input.substr(0, input.find('\n'));
   if (query.size() < input.size() && !query.empty() && query.back() == '\r') query.remove_suffix(1);
+  coverage seen(query);
+  runSetup setup;
+  setup.input = std::string(input);
+  setup.watch = &seen;
+  const runOutcome outcome = runWhole(setup);
+  const int status = outcome.status;
+  const std::string& message = outcome.err;
+  const std::string written = outcome.output.value_or("");
+
   const std::string head = std::string(query) + "\n\n";
   const bool startsWithQuery = written.compare(0, head.size(), head) == 0;
 
@@ -123,11 +165,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string_view line : lines)
       check(warningLine(line), "a complete run writes no error, only warnings", message);
     check(startsWithQuery, "the output starts with the query line and an empty line", written);
+    const std::size_t missed = seen.firstUncovered();
+    check(missed == 0, "every byte of the query line is read or named by a warning",
+          std::string(query) + "\nat column " + std::to_string(missed) + "\n" + message);
   } else {
     check(!lines.empty(), "a failed run writes its error", message);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
       check(warningLine(lines[i]), "exactly one error, after any warnings", message);
-    check(written == untouched || startsWithQuery,
+    check(written == untouchedOutput || startsWithQuery,
           "the output is untouched or starts with the query line", written);
   }
   return 0;

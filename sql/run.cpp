@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "dialect.h"
 #include "driver/failure.h"
@@ -11,6 +12,7 @@
 #include "driver/warnings.h"
 #include "names.h"
 #include "parser/parser.h"
+#include "parser/unread.h"
 #include "table/catalog.h"
 #include "tables.h"
 #include "translate.h"
@@ -56,30 +58,45 @@ bool parse(const std::vector<std::string>& args, options& o) {
 }
 
 // relalg's error for the query at `expression` over `tables`, if it has
-// one. Evaluating reads every row, so this is for the runs that end in a
-// message.
+// one, and in `found` the warnings it tells on the way. Evaluating reads
+// every row, so this is for the runs that end in a message.
 std::optional<failure> relalgError(std::string_view query, const node& expression,
-                                   const catalog& tables) {
+                                   const catalog& tables, std::vector<inputProblem>& found) {
   try {
     // The result's rows point to values of the catalog's tables, so it
     // goes at once.
-    parser::evaluate(expression, scope{tables});
+    parser::evaluate(expression, scope{tables, nullptr, &found});
   } catch (const parser::EInput& e) {
     return queryFailure(query, e);
   }
   return std::nullopt;
 }
 
+// relalg's error over the rows of `tables`, after the warnings relalg
+// tells before it.
+failure relalgsReport(std::string_view query, const node& expression, const catalog& tables,
+                      warnings& warns, const failure& otherwise) {
+  std::vector<inputProblem> found;
+  const std::optional<failure> f = relalgError(query, expression, tables, found);
+  warnAboutQuery(query, found, "query", warns);
+  return f.value_or(otherwise);
+}
+
 // Whether relalg would fail on the query at `expression` whatever the rows
 // of `tables`: evaluated over tables of the same names and columns but no
 // rows, it meets exactly the errors that do not wait for a row. Raises
-// relalg's first error over the real rows when it would.
-void rejectWhateverTheRows(std::string_view query, const node& expression, const catalog& tables) {
+// relalg's first error over the real rows when it would. Returns the
+// warnings relalg tells of the query when it does not fail, which depend
+// on the columns alone.
+std::vector<inputProblem> rejectWhateverTheRows(std::string_view query, const node& expression,
+                                                const catalog& tables, warnings& warns) {
   catalog shapes;
   for (const auto& entry : tables)
     shapes.slot(entry.first) = std::make_unique<table>(entry.first, entry.second->getSchema());
-  if (const std::optional<failure> always = relalgError(query, expression, shapes))
-    throw relalgError(query, expression, tables).value_or(*always);
+  std::vector<inputProblem> found;
+  if (const std::optional<failure> always = relalgError(query, expression, shapes, found))
+    throw relalgsReport(query, expression, tables, warns, *always);
+  return found;
 }
 
 // Loads the input, translates the query, and writes the script. Raises
@@ -93,23 +110,39 @@ void translateInput(std::string contents, const dialect& d, std::ostream& out, w
   const std::string query = loadInput(contents, tables, warns);
   warns.finish();
   const std::optional<failure> tablesFailure = tableProblem(tables, d, contents);
+  const failure noExpression = emptyQuery(query, contents);
   std::string().swap(contents);
 
   const tree queryTree(query, '(', ')', ',');
   const node* expression = queryTree.root().child(0);
-  if (expression == nullptr) throw failure{1, 0, "the query holds no expression"};
-  rejectWhateverTheRows(query, *expression, tables);
+  if (expression == nullptr) throw noExpression;
+  warnAboutQuery(query, unreadParts(query, queryTree.root(), tables), "unread part", warns);
+  std::vector<inputProblem> found = rejectWhateverTheRows(query, *expression, tables, warns);
+  // Whether a select has rows to evaluate its condition for changes what
+  // a warning says, so a query with warnings is evaluated over its rows.
+  if (!found.empty()) {
+    found.clear();
+    if (const std::optional<failure> f = relalgError(query, *expression, tables, found)) {
+      warnAboutQuery(query, found, "query", warns);
+      throw *f;
+    }
+  }
 
   const sqlNames names(tables);
   std::string statement;
   try {
     statement = translate(*expression, tables, names, d);
   } catch (const parser::EInput& e) {
-    if (const std::optional<failure> relalgs = relalgError(query, *expression, tables))
+    std::vector<inputProblem> overRows;
+    if (const std::optional<failure> relalgs = relalgError(query, *expression, tables, overRows)) {
+      warnAboutQuery(query, overRows, "query", warns);
       throw *relalgs;
+    }
+    warnAboutQuery(query, found, "query", warns);
     if (tablesFailure) throw *tablesFailure;
     throw queryFailure(query, e);
   }
+  warnAboutQuery(query, found, "query", warns);
   if (tablesFailure) throw *tablesFailure;
   // A write that fails leaves its reason in errno, which nothing after
   // this point sets otherwise.

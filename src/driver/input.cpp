@@ -55,13 +55,16 @@ lineReader::lineReader(std::FILE* from) : file(from) { readMore(); }
 
 bool lineReader::readMore() {
   if (file == nullptr) return false;
-  // The unread rest moves to the front, and the buffer grows only for a
-  // line longer than what it holds.
-  const std::size_t kept = rest.size();
-  if (kept != 0 && rest.data() != buffer.data()) std::memmove(buffer.data(), rest.data(), kept);
+  // The unread rest, and what a mark keeps, move to the front, and the
+  // buffer grows only for a line longer than what it holds.
+  const char* from = marking ? marked : rest.data();
+  const auto kept = static_cast<std::size_t>(rest.data() + rest.size() - from);
+  const auto unread = static_cast<std::size_t>(rest.data() - from);
+  if (kept != 0 && from != buffer.data()) std::memmove(buffer.data(), from, kept);
   if (buffer.size() - kept < readBlock / 2) buffer.resize(std::max(kept + readBlock, 2 * kept));
   const std::size_t got = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file);
-  rest = std::string_view(buffer.data(), kept + got);
+  if (marking) marked = buffer.data();
+  rest = std::string_view(buffer.data() + unread, kept + got - unread);
   if (got == 0) {
     if (std::ferror(file) != 0) throw EUnreadable();
     file = nullptr;
@@ -81,7 +84,8 @@ lineReader::line lineReader::read() {
   }
   if (end == std::string_view::npos) {
     const line last{rest, false};
-    rest = {};
+    // Empty, but where the data ends, for rewind().
+    rest.remove_prefix(rest.size());
     return last;
   }
   std::string_view text = rest.substr(0, end);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -42,12 +43,32 @@ class lineReader {
   // The 1-based number of the line last read.
   std::size_t lineNumber() const { return number; }
 
+  // Keeps every line read from here on, so that rewind() can go back: a
+  // look ahead, which holds what it reads.
+  void mark() {
+    marking = true;
+    marked = rest.data();
+    markedNumber = number;
+  }
+  // Goes back to where mark() was called, to read the same lines again.
+  void rewind() {
+    assert(marking && "rewind() needs a mark()");
+    const char* end = rest.data() + rest.size();
+    rest = std::string_view(marked, static_cast<std::size_t>(end - marked));
+    number = markedNumber;
+    marking = false;
+  }
+
  private:
   // Reads more of the file behind the unread rest; false at its end.
   bool readMore();
 
   std::string_view rest;
   std::size_t number = 0;
+  // Where mark() was called, while `marking` keeps its lines.
+  bool marking = false;
+  const char* marked = nullptr;
+  std::size_t markedNumber = 0;
   std::FILE* file = nullptr;
   std::string buffer;
 };

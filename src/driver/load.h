@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/failure.h"
 #include "driver/input.h"
@@ -25,10 +27,25 @@ std::string loadInput(std::string_view contents, catalog& tables, warnings& warn
 // Raises lineReader::EUnreadable when the input cannot be read further.
 std::string loadLines(lineReader& reader, catalog& tables, warnings& warns);
 
-// The failure for an error `e` in the query line `query`: the message, the
-// line with the item marked, e's hints and notes, and a note at a quote
-// that the line never closes.
+// The failure for an error or a warning `e` in the query line `query`: the
+// message, the line with the item marked, and e's hints and notes.
 failure queryFailure(std::string_view query, const parser::EInput& e);
+
+// Tells `warns` of each of `found`, warnings about the query line `query`
+// of the kind `kind`, and `also`, when given, of the same.
+void warnAboutQuery(std::string_view query, const std::vector<inputProblem>& found,
+                    const std::string& kind, warnings& warns,
+                    const std::function<void(const failure&)>& also = {});
+
+// The error for a query line `query` that holds no expression, with what
+// the rest of the input `contents` tells of where the query went.
+failure emptyQuery(std::string_view query, std::string_view contents);
+// The same, `reader` giving the input from its first line.
+failure emptyQuery(std::string_view query, lineReader& reader);
+// The same for the input file at `path`, which is read again, and only up
+// to the first line after an empty query; without its hints when the file
+// cannot be read again.
+failure emptyQueryOfFile(std::string_view query, const std::string& path);
 
 // Reads the file at `path` into `contents`. Returns 0 when it did;
 // otherwise writes relalg's message to `err` and returns its status: 1 when

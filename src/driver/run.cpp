@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "driver/output.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
+#include "parser/unread.h"
 #include "table/catalog.h"
 #include "tree/tree.h"
 
@@ -40,6 +42,8 @@ int runReading(lineReader& input, std::string* contents, const std::string& inpu
     out.reserve();
     const std::string query = loadLines(input, tables, warns);
     warns.finish();
+    const failure noExpression =
+        contents != nullptr ? emptyQuery(query, *contents) : emptyQueryOfFile(query, inputName);
     // The tables hold copies of everything they need from the input.
     if (contents != nullptr) std::string().swap(*contents);
 
@@ -63,16 +67,27 @@ int runReading(lineReader& input, std::string* contents, const std::string& inpu
     if (outOfMemory) throw std::bad_alloc();
 
     const node* expression = queryTree->root().child(0);
-    if (expression == nullptr) throw failure{1, 0, "the query holds no expression"};
+    if (expression == nullptr) throw noExpression;
+    // Warnings about the query come before its error, if it has one.
+    std::function<void(const failure&)> toWatch;
+    if (watch != nullptr) toWatch = [watch](const failure& w) { watch->warned(w); };
+    auto tell = [&](const std::vector<inputProblem>& found, const std::string& kind) {
+      warnAboutQuery(query, found, kind, warns, toWatch);
+    };
+    tell(unreadParts(query, queryTree->root(), tables), "unread part");
     observer* steps = watch != nullptr ? watch->evaluating(*queryTree, tables) : nullptr;
+    std::vector<inputProblem> found;
     std::unique_ptr<view> result;
     try {
-      result = parser::evaluate(*expression, scope{tables, steps});
+      result = parser::evaluate(*expression, scope{tables, steps, &found});
     } catch (const parser::EInput& e) {
+      tell(found, "query");
       const failure f = queryFailure(query, e);
       if (watch != nullptr) watch->evaluated(&f);
       throw f;
     }
+    tell(found, "query");
+    warns.finish();
     if (watch != nullptr) watch->evaluated(nullptr);
     writeTable(out, *result);
     // The result's rows point to values of the catalog's tables, so it goes

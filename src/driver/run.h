@@ -29,6 +29,9 @@ class runWatch {
   // during the evaluation: the run then ends with "relalg: out of memory",
   // and what evaluating() was given must not be used once runOn returns.
   virtual void evaluated(const failure* failed) = 0;
+  // A warning about the query line, `w`, has been found; it is told
+  // whether or not it is written.
+  virtual void warned(const failure& w) { static_cast<void>(w); }
 };
 
 // The run after the input file has been read: `contents` is the whole

@@ -73,6 +73,8 @@ void table::fill(std::vector<std::unique_ptr<row>> loaded) {
   tableFiller filler(*this);
   for (const std::unique_ptr<row>& r : loaded) filler.add(*r);
   filler.finish();
+  // The copies are the table's; the given rows go with their values.
+  loaded.clear();
 }
 
 view::view(std::string viewName, schema viewColumns)

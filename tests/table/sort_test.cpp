@@ -95,39 +95,37 @@ TEST(SortRows, NumbersAcrossTheWholeRange) {
   expectSortedLikeRowLess(rows);
 }
 
+// `n` rows, the i-th made by make(i).
+template <class maker>
+std::vector<std::unique_ptr<row>> made(int n, maker&& make) {
+  std::vector<std::unique_ptr<row>> rows;
+  rows.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) rows.push_back(make(i));
+  return rows;
+}
+
 // Runs longer than the sort by keys takes at once, shaped as loaded tables
 // often are: a long shared prefix, a few distinct first values, all rows the
 // same but the last value, texts that differ only after many equal bytes.
 TEST(SortRows, LongRunsOfSharedParts) {
   std::mt19937 random(11);
-  std::vector<std::unique_ptr<row>> prefixed;
-  for (int i = 0; i < 20000; ++i)
-    prefixed.push_back(
-        textRow("customer-" + std::to_string(random() % 30000), std::to_string(random() % 3)));
-  expectSortedLikeRowLess(prefixed);
-
-  std::vector<std::unique_ptr<row>> fewFirst;
-  for (int i = 0; i < 20000; ++i)
-    fewFirst.push_back(numberRow(static_cast<int>(random() % 10) - 5, static_cast<int>(random())));
-  expectSortedLikeRowLess(fewFirst);
-
-  std::vector<std::unique_ptr<row>> sameButLast;
-  for (int i = 0; i < 20000; ++i)
-    sameButLast.push_back(numberRow(42, static_cast<int>(random() % 15000) - 7000));
-  expectSortedLikeRowLess(sameButLast);
-
+  expectSortedLikeRowLess(made(20000, [&](int) {
+    return textRow("customer-" + std::to_string(random() % 30000), std::to_string(random() % 3));
+  }));
+  expectSortedLikeRowLess(made(20000, [&](int) {
+    return numberRow(static_cast<int>(random() % 10) - 5, static_cast<int>(random()));
+  }));
+  expectSortedLikeRowLess(
+      made(20000, [&](int) { return numberRow(42, static_cast<int>(random() % 15000) - 7000); }));
   // More than the parts followed before rowLess decides the rest.
   const std::string shared(400, 'x');
-  std::vector<std::unique_ptr<row>> deep;
-  for (int i = 0; i < 6000; ++i)
-    deep.push_back(textRow(shared + std::to_string(random() % 5000), std::to_string(i % 2)));
-  expectSortedLikeRowLess(deep);
+  expectSortedLikeRowLess(made(6000, [&](int i) {
+    return textRow(shared + std::to_string(random() % 5000), std::to_string(i % 2));
+  }));
 }
 
 TEST(SortRows, RowsWithoutValues) {
-  std::vector<std::unique_ptr<row>> rows;
-  for (int i = 0; i < 5000; ++i) rows.push_back(std::make_unique<row>());
-  expectSortedLikeRowLess(rows);
+  expectSortedLikeRowLess(made(5000, [](int) { return std::make_unique<row>(); }));
 }
 
 }  // namespace
