@@ -75,10 +75,9 @@ bool lineReader::readMore() {
 
 lineReader::line lineReader::read() {
   ++number;
-  std::size_t searched = 0;
   std::size_t end = rest.find('\n');
   while (end == std::string_view::npos) {
-    searched = rest.size();
+    const std::size_t searched = rest.size();
     if (!readMore()) break;
     end = rest.find('\n', searched);
   }

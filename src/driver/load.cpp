@@ -333,22 +333,19 @@ struct continuation {
   std::string whole;
   std::size_t last;
 };
-// `reader` gives the lines after the query, and is left to give them again.
+// The query's continuation on the lines that `reader` gives next.
 std::optional<continuation> continuedQuery(lineReader& reader, std::string_view query) {
-  reader.mark();
   std::string whole(query);
-  std::optional<continuation> found;
   for (lineReader::line l = reader.read(); !l.text.empty(); l = reader.read()) {
     whole += l.text.substr(std::min(l.text.find_first_not_of(" \t"), l.text.size()));
     const lineShape shape = shapeOf(whole, '(', ')', ',');
-    if (shape.openQuote != 0 || shape.surplusClose != 0) break;
+    if (shape.openQuote != 0 || shape.surplusClose != 0) return std::nullopt;
     if (shape.unclosed == 0) {
-      if (whole.size() != query.size()) found = continuation{whole, reader.lineNumber()};
-      break;
+      if (whole.size() == query.size()) return std::nullopt;
+      return continuation{whole, reader.lineNumber()};
     }
   }
-  reader.rewind();
-  return found;
+  return std::nullopt;
 }
 
 // Warnings about the file as a whole and about the query line's brackets.
@@ -382,15 +379,26 @@ std::size_t warnAboutQuery(std::string_view query, bool complete, lineReader& re
                    shape.unclosed == 1 ? "this ( is never closed"
                                        : counted(shape.unclosed, "bracket") +
                                              " are never closed, the first of them here");
-    const std::optional<continuation> went = continuedQuery(rest, query);
+    // Read ahead, to be read again as the tables.
+    rest.mark();
+    std::optional<continuation> went;
+    try {
+      went = continuedQuery(rest, query);
+    } catch (...) {
+      rest.rewind();
+      throw;
+    }
+    rest.rewind();
+    const continuation none{"", 0};
+    const continuation& c = went ? *went : none;
     if (went) {
       note(w, "the query is the first line alone: the lines after it are read as tables");
-      hint(w, "write the whole query on line 1: " + shown(went->whole, 4 * longestShown));
+      hint(w, "write the whole query on line 1: " + shown(c.whole, 4 * longestShown));
     } else {
       hint(w, "close every bracket you open; the query is read as if they closed at its end");
     }
     warns.add("brackets", w);
-    if (went) return went->last;
+    return c.last;
   }
   return 0;
 }

@@ -163,13 +163,15 @@ namespace {
 [[gnu::noinline]] void projectInto(view& result, const rowSet& from,
                                    const std::vector<std::size_t>& positions) {
   constexpr std::size_t lookedUpAtMost = 4096;
-  bool gathering = false;
   // With their keys, so that the sort reads the values once.
   std::vector<keyedRow> gathered;
   const auto keyOf = [&](const row& r) { return positions.empty() ? 0 : partKey(r, 0, 0); };
   rowSet sorted;
   try {
-    forEachRow(from, [&](const row* r) {
+    bool gathering = false;
+    rowLookahead ahead(from);
+    for (const row* r : from) {
+      ahead.step();
       borrowedRow projected(new row);
       projected->reserve(positions.size());
       for (const std::size_t p : positions) projected->append((*r)[p]);
@@ -177,14 +179,14 @@ namespace {
         // Room for every row was reserved.
         gathered.push_back({keyOf(*projected), projected.get()});
         static_cast<void>(projected.release());
-        return;
+        continue;
       }
       if (result.insert(projected.get())) static_cast<void>(projected.release());
-      if (result.rows().size() < lookedUpAtMost) return;
+      if (result.rows().size() < lookedUpAtMost) continue;
       gathered.reserve(from.size());
       for (row* taken : result.takeRows()) gathered.push_back({keyOf(*taken), taken});
       gathering = true;
-    });
+    }
     if (!gathering) return;
     sortKeyed(gathered.begin(), gathered.end(), positions.size(), releaseRow());
     for (keyedRow& k : gathered) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "driver/input.h"
 #include "driver/load.h"
 #include "table/catalog.h"
 
@@ -86,6 +88,39 @@ TEST(LoadOrder, AFileReadInBlocksLoadsAsItsWholeText) {
   ASSERT_NE(read.find("u"), nullptr);
   EXPECT_EQ(read.find("t")->toString(), whole.find("t")->toString());
   EXPECT_EQ(read.find("u")->toString(), "u(c char)\n");
+  std::remove(path.c_str());
+}
+
+// A look ahead from a mark keeps what it reads, across the blocks a file is
+// read in, and rewind() gives the same lines, with the same numbers, again.
+TEST(LineReader, RewindGivesTheLinesAfterTheMarkAgain) {
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{3} << 20); ++i)
+    text += std::string(static_cast<std::size_t>(i % 97), 'x') + std::to_string(i) + "\n";
+  const std::string path = ::testing::TempDir() + "relalg-rewind.txt";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << text << "end";
+  }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
+  ASSERT_TRUE(file);
+  lineReader reader(file.get());
+  for (int i = 0; i < 10; ++i) static_cast<void>(reader.read());
+  reader.mark();
+  std::vector<std::string> ahead;
+  for (lineReader::line l = reader.read(); l.complete; l = reader.read())
+    ahead.emplace_back(l.text);
+  const std::size_t last = reader.lineNumber();
+  reader.rewind();
+  EXPECT_EQ(reader.lineNumber(), 10U);
+  std::vector<std::string> again;
+  for (lineReader::line l = reader.read(); l.complete; l = reader.read())
+    again.emplace_back(l.text);
+  EXPECT_EQ(reader.lineNumber(), last);
+  EXPECT_EQ(again, ahead);
+  ASSERT_GT(ahead.size(), 30000U);
+  EXPECT_EQ(ahead.front(), std::string(10, 'x') + "10");
   std::remove(path.c_str());
 }
 

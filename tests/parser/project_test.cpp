@@ -22,7 +22,6 @@ TEST(Project, KeepsOneOfEachCutRowInOrderHoweverManyThereAre) {
     auto t = std::make_unique<table>("t", schema({{"a", "int", ""}, {"b", "char", ""}}));
     std::mt19937 random(static_cast<unsigned>(distinct));
     std::set<std::string> firsts;
-    std::set<std::pair<std::string, int>> bothReversed;
     for (int i = 0; i < 40000; ++i) {
       const int a = static_cast<int>(random() % 1000000);
       const std::string b = "'" + std::to_string(random() % static_cast<unsigned>(distinct)) + "'";

@@ -138,7 +138,10 @@ class model {
   // stay.
   template <class test>
   void retain(test&& keep, long answers = -1) {
-    std::vector<int*> dropped;
+    struct collector {
+      std::vector<int*> elements;
+      void operator()(int* element) { elements.push_back(element); }
+    } dropped;
     limit.comparisons = 0;
     try {
       set.retainIf(
@@ -146,12 +149,12 @@ class model {
             if (answers >= 0 && answers-- == 0) throw refused{};
             return keep(*element);
           },
-          [&](int* element) { dropped.push_back(element); });
+          dropped);
     } catch (const refused&) {
       EXPECT_EQ(answers, -1) << "raised only when the answers ran out";
     }
     limit.comparisons = -1;
-    for (int* element : dropped) {
+    for (int* element : dropped.elements) {
       EXPECT_EQ(reference.erase(*element), 1U) << *element;
       *element = gone;
     }
