@@ -20,7 +20,8 @@
 
 namespace {
 
-const char* const usage = "usage: relalg-sql [--dialect sqlite|postgres] INPUT";
+const char* const usage =
+    "usage: relalg-sql [--dialect sqlite|postgres] [--encoding UTF8|SQL_ASCII] INPUT";
 
 struct options {
   const dialect* chosen = &sqliteDialect;
@@ -28,10 +29,27 @@ struct options {
   bool help = false;
 };
 
+// The value of option `name` at args[i], given as "NAME VALUE" or
+// "NAME=VALUE"; advances i past a separate value. Nothing when args[i] is
+// not that option or its value is missing.
+std::optional<std::string_view> valueOf(const std::vector<std::string>& args, std::size_t& i,
+                                        std::string_view name) {
+  const std::string_view a = args[i];
+  if (a == name) {
+    if (i + 1 == args.size()) return std::nullopt;
+    return args[++i];
+  }
+  if (a.starts_with(name) && a.size() > name.size() && a[name.size()] == '=')
+    return a.substr(name.size() + 1);
+  return std::nullopt;
+}
+
 // Reads the arguments into `o`; false when they do not make a run.
 bool parse(const std::vector<std::string>& args, options& o) {
   bool haveInput = false;
   bool optionsEnd = false;
+  std::string_view dialectName = sqliteDialect.option;
+  std::string_view encoding;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (!optionsEnd && a.starts_with("--")) {
@@ -39,14 +57,14 @@ bool parse(const std::vector<std::string>& args, options& o) {
         optionsEnd = true;
       } else if (a == "--help") {
         o.help = true;
-      } else if (a == "--dialect" && i + 1 < args.size()) {
-        o.chosen = findDialect(args[++i]);
-      } else if (a.starts_with("--dialect=")) {
-        o.chosen = findDialect(std::string_view(a).substr(10));
+      } else if (const auto name = valueOf(args, i, "--dialect")) {
+        dialectName = *name;
+      } else if (const auto named = valueOf(args, i, "--encoding")) {
+        encoding = *named;
+        if (encoding.empty()) return false;
       } else {
         return false;
       }
-      if (o.chosen == nullptr) return false;
     } else if (!haveInput) {
       o.input = a;
       haveInput = true;
@@ -54,7 +72,8 @@ bool parse(const std::vector<std::string>& args, options& o) {
       return false;
     }
   }
-  return haveInput || o.help;
+  o.chosen = findDialect(dialectName, encoding);
+  return o.chosen != nullptr && (haveInput || o.help);
 }
 
 // relalg's error for the query at `expression` over `tables`, if it has

@@ -23,6 +23,8 @@ const char* const cyan = "\033[1;36m";
 
 const char* const magenta = "\033[1;35m";
 
+const char* const outOfMemory = "relalg: out of memory";
+
 void appendExcerpt(std::string& out, const diagnosticStyle& style, const excerpt& e) {
   if (e.line == 0) return;
   const std::string number = std::to_string(e.line);
@@ -139,7 +141,13 @@ void report(const diagnosticStyle& style, const failure& f) {
   style.err << text << std::flush;
 }
 
-void reportOutOfMemory(std::ostream& err) { err << "relalg: out of memory" << std::endl; }
+void reportOutOfMemory(std::ostream& err) { err << outOfMemory << std::endl; }
+
+void reportOutOfMemory(std::FILE* err) {
+  std::fputs(outOfMemory, err);
+  std::fputc('\n', err);
+  std::fflush(err);
+}
 
 void report(std::ostream& err, const std::string& inputName, const failure& f) {
   report(diagnosticStyle{err, inputName}, f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -69,5 +70,7 @@ void report(const diagnosticStyle& style, const failure& f);
 void report(std::ostream& err, const std::string& inputName, const failure& f);
 
 // Writes "relalg: out of memory", the message of a run that ran out of it;
-// needs no memory itself.
+// needs no memory itself. The second form writes through C's stream, for
+// where the C++ streams may not be set up.
 void reportOutOfMemory(std::ostream& err);
+void reportOutOfMemory(std::FILE* err);

@@ -11,10 +11,10 @@ may overlap, and the steps
 must agree, in order, with the lines of the text drawing written at the same
 time: the same states, row counts and condition counts.
 
-Usage: check_pages.py RELALG_EXPLAIN SOURCE_DIR [STACK_MIB]
+The program runs in the 8 MiB stack a program gets by default, which holds
+the deepest query within the limit in every build.
 
-STACK_MIB is the stack the program runs with, 8 MiB by default as a program
-gets; sanitizer builds, whose frames are far larger, need more.
+Usage: check_pages.py RELALG_EXPLAIN SOURCE_DIR
 """
 
 import html.parser
@@ -217,10 +217,9 @@ def page_rows(args):
 
 def main():
     program, source = os.path.abspath(sys.argv[1]), sys.argv[2]
-    stack = int(sys.argv[3]) if len(sys.argv) > 3 else 8
 
     def limit_stack():
-        resource.setrlimit(resource.RLIMIT_STACK, (stack << 20, resource.RLIM_INFINITY))
+        resource.setrlimit(resource.RLIMIT_STACK, (8 << 20, resource.RLIM_INFINITY))
     problems = []
     pages = 0
     for name, folder, args in cases(source):
