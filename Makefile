@@ -147,7 +147,7 @@ clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(LINT_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD) $(SANITIZE_BUILD) \
 	  $(POOLS_BUILD) build-fuzz $(WEB_BUILD) $(CHECK_LOGS)
 
-# `make bench` times relalg against the sqlite3 shell on large generated
+# `make bench` times relalg against the sqlite3 shell and DuckDB on large generated
 # inputs (see bench/README.md); BENCH_ARGS="--quick" runs each program once,
 # BENCH_ARGS="--only W1,W3 --repeat 5" picks workloads and runs.
 BENCH_ARGS ?=

@@ -7,6 +7,7 @@ shell. Both programs must then write the very same output file.
 """
 
 import hashlib
+import json
 import random
 import string
 from dataclasses import dataclass, field
@@ -183,6 +184,89 @@ def w7(count=10_000, size=10):
                     index=False, rows_in=count * size, rows_out=distinct_rows(chosen.rows))
 
 
+def shaped(name, about, columns, rows, query=None, header=None, sql=None):
+    """A one-table workload over `rows` whose query names the table, unless given."""
+    t = Table("t", columns, rows)
+    return Workload(name, about, [t], query or "t", header or t.header(),
+                    sql or f"SELECT DISTINCT {t.names()} FROM t ORDER BY {t.names()}",
+                    rows_in=len(rows), rows_out=distinct_rows(rows))
+
+
+PEOPLE = [("a", "int"), ("b", "char"), ("c", "char")]
+
+
+def w8(shape, n=10**6):
+    """Loading shapes that W1's random integers first never show."""
+    rng = random.Random(80 + list(SHAPES).index(shape))
+    about = SHAPES[shape].replace("1,000,000", f"{n:,}")
+    if shape == "W8p":
+        # A text first, every one with the same 9 bytes in front.
+        numbers = rng.sample(range(10**7), n)
+        rows = [(f"customer-{k:07d}", rng.randint(-10**9, 10**9), rng.choice(COLOURS))
+                for k in numbers]
+        return shaped(shape, about, [("a", "char"), ("b", "int"), ("c", "char")], rows)
+    if shape == "W8k":
+        rows = [(rng.randrange(10), text(rng), rng.choice(COLOURS)) for _ in range(n)]
+        return shaped(shape, about, PEOPLE, rows)
+    if shape == "W8i":
+        # Every row the same but its last value.
+        rows = [(42, "identical", k) for k in rng.sample(range(-10**9, 10**9), n)]
+        return shaped(shape, about, [("a", "int"), ("b", "char"), ("c", "int")], rows)
+    if shape in ("W8a", "W8d"):
+        rows = sorted(people(rng, "t", n).rows, reverse=shape == "W8d")
+        return shaped(shape, about, PEOPLE, rows)
+    assert shape == "W8w"
+    # Twenty columns: a unique number, then small numbers and few words,
+    # as a wide table of codes and categories has.
+    columns = [("a", "int")] + [(f"c{i:02d}", "int" if i % 2 else "char") for i in range(1, 20)]
+    rows = [(rng.randint(-10**9, 10**9),) +
+            tuple(rng.randrange(100) if i % 2 else rng.choice(COLOURS) for i in range(1, 20))
+            for _ in range(n)]
+    return shaped(shape, about, columns, rows)
+
+
+SHAPES = {
+    "W8p": "1,000,000 rows, a text with a 9-byte common prefix first",
+    "W8k": "1,000,000 rows, 10 distinct integers first",
+    "W8i": "1,000,000 rows, identical but the last column",
+    "W8a": "1,000,000 rows, input already sorted",
+    "W8d": "1,000,000 rows, input sorted descending",
+    "W8w": "1,000,000 rows of 20 columns",
+}
+
+
+def keeping(name, base=False, n=10**6):
+    """Operators that keep (nearly) every row, against loading the same rows."""
+    rng = random.Random(90)
+    if name.startswith("W9p"):
+        # Two int columns, b distinct: project keeps every row.
+        rows = list(zip((rng.randrange(1000) for _ in range(n)), rng.sample(range(10**9), n)))
+        t = Table("t", [("a", "int"), ("b", "int")], rows)
+        if base:
+            return shaped(name, "W9p's input, the query naming t", t.columns, rows)
+        return shaped(name, "project 1,000,000 rows keeping every one", t.columns, rows,
+                      "project(t,b)", "t(b int)", "SELECT DISTINCT b FROM t ORDER BY b")
+    if name.startswith("W9s"):
+        big = people(rng, "t", n)
+        if base:
+            return shaped(name, "W9s's input, the query naming t", PEOPLE, big.rows)
+        return shaped(name, "select keeping every one of 1,000,000 rows", PEOPLE, big.rows,
+                      "select(t,GTE(a,-1000000000))", None,
+                      "SELECT DISTINCT a, b, c FROM t WHERE a >= -1000000000 ORDER BY a, b, c")
+    assert name.startswith("W9u")
+    # Two tables of a million rows each, no row in both.
+    numbers = rng.sample(range(-10**9, 10**9), 2 * n)
+    rows = [(k, text(rng), rng.choice(COLOURS)) for k in numbers]
+    p, q = Table("p", PEOPLE, rows[:n]), Table("q", PEOPLE, rows[n:])
+    if base:
+        return Workload(name, "W9u's input, the query naming p", [p, q], "p", p.header(),
+                        "SELECT DISTINCT a, b, c FROM p ORDER BY a, b, c",
+                        rows_in=2 * n, rows_out=n)
+    return Workload(name, "union of two disjoint 1,000,000-row tables", [p, q], "union(p,q)",
+                    p.header(), "SELECT a, b, c FROM p UNION SELECT a, b, c FROM q ORDER BY a, b, c",
+                    rows_in=2 * n, rows_out=2 * n)
+
+
 WORKLOADS = {
     "W1": lambda: w1(10**6),
     "W2": w2,
@@ -197,6 +281,16 @@ WORKLOADS = {
     "W1-100000": lambda: w1(10**5),
     "W1-4000000": lambda: w1(4 * 10**6),
     "W3-base": lambda: w3("l"),
+    **{shape: (lambda shape=shape: w8(shape)) for shape in SHAPES},
+    # Scaling runs of the shapes.
+    **{f"{shape}-{n}": (lambda shape=shape, n=n: w8(shape, n))
+       for shape in SHAPES for n in (10**4, 10**5, 4 * 10**6)},
+    "W9p": lambda: keeping("W9p"),
+    "W9s": lambda: keeping("W9s"),
+    "W9u": lambda: keeping("W9u"),
+    "W9p-base": lambda: keeping("W9p-base", base=True),
+    "W9s-base": lambda: keeping("W9s-base", base=True),
+    "W9u-base": lambda: keeping("W9u-base", base=True),
 }
 
 
@@ -230,11 +324,21 @@ def sqlite_job(w, directory):
     return "\n".join(job) + "\n"
 
 
+def duckdb_job(w):
+    """The job for bench/duckdb.mjs, which reads the CSV files sqlite_job() wrote."""
+    def described(t):
+        return {"name": t.name, "header": t.header(), "columns": t.columns, "csv": f"{t.name}.csv"}
+    return {"query": w.query, "tables": [described(t) for t in w.tables],
+            "written": [described(t) for t in sorted(w.tables, key=lambda t: t.name.encode())],
+            "resultHeader": w.result_header, "resultSql": w.result_sql}
+
+
 def write(w, directory):
     directory = Path(directory)
     directory.mkdir(parents=True, exist_ok=True)
     (directory / "input.txt").write_text(relalg_input(w))
     (directory / "job.sql").write_text(sqlite_job(w, directory))
+    (directory / "duckdb.json").write_text(json.dumps(duckdb_job(w)))
 
 
 def fingerprint():

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Times relalg against the sqlite3 shell doing the same whole job.
+"""Times relalg against the sqlite3 shell and DuckDB doing the same whole job.
 
-For every workload both programs load all tables, write them sorted and
-without duplicate rows, evaluate the query and write its result, into a file
-of relalg's layout. The two files must be byte-identical, or the run fails:
+For every workload each program loads all tables, writes them sorted and
+without duplicate rows, evaluates the query and writes its result, into a
+file of relalg's layout. The files must be byte-identical, or the run fails:
 a fast wrong answer proves nothing. See bench/README.md.
 """
 
@@ -23,14 +23,26 @@ sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 import gen
 
 ROOT = Path(__file__).resolve().parent.parent
-MAIN = ["W1", "W2", "W3", "W4", "W5u", "W5m", "W6", "W7"]
+SHAPES = list(gen.SHAPES)
+KEEPING = ["W9p", "W9s", "W9u"]
+MAIN = ["W1", "W2", "W3", "W4", "W5u", "W5m", "W6", "W7"] + SHAPES + KEEPING
 SCALING = ["W1-10000", "W1-100000", "W1", "W1-4000000"]
-EVERYTHING = MAIN + ["W1-10000", "W1-100000", "W1-4000000", "W3-base"]
+SIZES = [10**4, 10**5, 4 * 10**6]
+# The scaling runs of the new shapes; only asked for by --only.
+SHAPE_SCALING = [f"{w}-{n}" for w in SHAPES for n in SIZES]
+EVERYTHING = MAIN + ["W1-10000", "W1-100000", "W1-4000000", "W3-base"] + [
+    f"{w}-base" for w in KEEPING]
+# The new input shapes, each against W1 per row.
+SHAPE_TIME, SHAPE_MEMORY = 1.3, 1.2
+# An operator that keeps every row, against loading the same rows.
+KEEPING_TIME = 1.5
+# The client DuckDB is run through, installed with npm into a folder of its own.
+DUCKDB_PACKAGE = "@duckdb/node-api@1.5.6-r.1"
 # W1 has a tighter memory target of its own (below).
 MEMORY_TARGET = ["W2", "W4", "W5u", "W5m"]
 # The largest share of sqlite3's time each workload may take.
 TIME_TARGET = {"W1": 0.25, "W2": 0.25, "W4": 0.25, "W5u": 0.25, "W5m": 0.25, "W3": 0.3,
-               "W7": 0.3, "W6": 0.5}
+               "W7": 0.3, "W6": 0.5, **{w: 0.25 for w in SHAPES}}
 
 
 class Failure(Exception):
@@ -49,6 +61,11 @@ def options():
                    help="the floor program, run beside relalg on the W1 workloads")
     p.add_argument("--data", type=Path, default=ROOT / "build" / "bench",
                    help="cache of generated inputs and outputs (default build/bench)")
+    p.add_argument("--no-duckdb", dest="duckdb", action="store_false",
+                   help="leave DuckDB out (it needs node and npm, which installs it the first time)")
+    p.add_argument("--duckdb-threads", default="all",
+                   help="DuckDB's threads in its second run: a number, or all (default), one "
+                   "per core")
     args = p.parse_args()
     if args.quick:
         args.repeat = 1
@@ -77,6 +94,20 @@ def ensure_tools():
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
     subprocess.run(sudo + ["apt-get", "update", "-q"], check=True, env=env)
     subprocess.run(sudo + ["apt-get", "install", "-y", "-q"] + missing, check=True, env=env)
+
+
+def ensure_duckdb(data):
+    """The folder holding DuckDB's Node.js client, installed there by npm the first time."""
+    modules = data / "duckdb-node"
+    if not (modules / "node_modules" / "@duckdb" / "node-api").exists():
+        if not shutil.which("node") or not shutil.which("npm"):
+            raise Failure("DuckDB is run through node and npm, which are missing "
+                          "(or pass --no-duckdb)")
+        print(f"installing {DUCKDB_PACKAGE} into {modules}", flush=True)
+        modules.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["npm", "install", "--no-audit", "--no-fund", "--prefix", str(modules),
+                        DUCKDB_PACKAGE], check=True, stdout=subprocess.DEVNULL)
+    return modules
 
 
 def prepare(name, data):
@@ -150,6 +181,9 @@ def bench(name, args):
         if f.suffix in (".txt", ".csv", ".sql") and "output" not in f.name:
             f.read_bytes()
     runs = {"relalg": [], "sqlite3": []}
+    duckdb_runs = {"duckdb1": "1", "duckdbN": args.duckdb_threads} if args.duckdb else {}
+    for program in duckdb_runs:
+        runs[program] = []
     floor_out = directory / "floor-output.txt"
     timed_floor = args.floor is not None and name.startswith("W1")
     if timed_floor:
@@ -167,6 +201,16 @@ def bench(name, args):
         if not same_bytes(relalg_out, sqlite_out):
             raise Failure(f"outputs differ ({first_difference(relalg_out, sqlite_out)}); "
                           f"both are kept in {directory}")
+        for program, threads in duckdb_runs.items():
+            duckdb_out = directory / f"{program}-output.txt"
+            duckdb_out.unlink(missing_ok=True)
+            runs[program].append(measure(
+                ["node", str(ROOT / "bench" / "duckdb.mjs"), str(args.duckdb_modules),
+                 str(directory), duckdb_out.name, threads], directory, None, args.timeout))
+            if not same_bytes(relalg_out, duckdb_out):
+                raise Failure(f"DuckDB's output ({threads} threads) differs from relalg's "
+                              f"({first_difference(relalg_out, duckdb_out)}); both are kept "
+                              f"in {directory}")
         if timed_floor:
             runs["floor"].append(measure([str(args.floor), "input.txt", floor_out.name],
                                          directory, None, args.timeout))
@@ -183,9 +227,10 @@ def mib(n):
     return f"{n / 2**20:.1f}"
 
 
-def report(results, failed):
-    lines = ["| workload | what | relalg s | sqlite3 s | relalg/sqlite3 | relalg MiB "
-             "| sqlite3 MiB | RSS ratio | floor s |", "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
+def report(results, failed, args):
+    lines = ["| workload | what | relalg s | sqlite3 s | relalg/sqlite3 | DuckDB 1 thread s "
+             "| DuckDB all threads s | relalg MiB | sqlite3 MiB | RSS ratio | DuckDB MiB "
+             "| floor s |", "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     targets = []
     for name in MAIN:
         if name not in results:
@@ -194,15 +239,39 @@ def report(results, failed):
         ratio, memory = r["seconds"] / s["seconds"], r["rss"] / s["rss"]
         floor = results[name].get("floor")
         floor_cell = f"{floor['seconds']:.3f}" if floor else ""
+        one, many = results[name].get("duckdb1"), results[name].get("duckdbN")
+        duck = [f"{d['seconds']:.3f}" if d else "" for d in (one, many)]
+        duck_mib = mib(one["rss"]) if one else ""
         lines.append(f"| {name} | {results[name]['about']} | {r['seconds']:.3f} "
-                     f"| {s['seconds']:.3f} | {ratio:.2f} | {mib(r['rss'])} | {mib(s['rss'])} "
-                     f"| {memory:.2f} | {floor_cell} |")
+                     f"| {s['seconds']:.3f} | {ratio:.2f} | {duck[0]} | {duck[1]} "
+                     f"| {mib(r['rss'])} | {mib(s['rss'])} | {memory:.2f} | {duck_mib} "
+                     f"| {floor_cell} |")
+        if one:
+            targets.append((f"{name} relalg faster than DuckDB with one thread",
+                            r["seconds"] < one["seconds"], f"{r['seconds'] / one['seconds']:.2f}x"))
+        if many and many["seconds"] < r["seconds"]:
+            targets.append((f"{name}: DuckDB with {args.duckdb_threads} threads is faster",
+                            None, f"{many['seconds'] / r['seconds']:.2f}x relalg's time"))
+        if name in SHAPES and "W1" in results:
+            w1 = results["W1"]["relalg"]
+            per_row = (r["seconds"] / results[name]["rows_in"]) / (
+                w1["seconds"] / results["W1"]["rows_in"])
+            per_byte = (r["rss"] / results[name]["rows_in"]) / (w1["rss"] / results["W1"]["rows_in"])
+            targets.append((f"{name} time per row at most {SHAPE_TIME:g}x W1's",
+                            per_row <= SHAPE_TIME, f"{per_row:.2f}x"))
+            targets.append((f"{name} memory per row at most {SHAPE_MEMORY:g}x W1's",
+                            per_byte <= SHAPE_MEMORY, f"{per_byte:.2f}x"))
+        if name in KEEPING and f"{name}-base" in results:
+            base = results[f"{name}-base"]["relalg"]["seconds"]
+            targets.append((f"{name} at most {KEEPING_TIME:g}x loading the same rows",
+                            r["seconds"] <= KEEPING_TIME * base, f"{r['seconds'] / base:.2f}x"))
         if floor:
             targets.append(("W1 within 2 times the floor", r["seconds"] <= 2 * floor["seconds"],
                             f"{r['seconds'] / floor['seconds']:.2f}x"))
-        share = TIME_TARGET[name]
-        targets.append((f"{name} time at most {share:g} of sqlite3's", ratio <= share,
-                        f"{ratio:.2f}"))
+        share = TIME_TARGET.get(name)
+        if share is not None:
+            targets.append((f"{name} time at most {share:g} of sqlite3's", ratio <= share,
+                            f"{ratio:.2f}"))
         if name in MEMORY_TARGET:
             targets.append((f"{name} peak memory at most 4x sqlite3's", memory <= 4,
                             f"{memory:.2f}x"))
@@ -212,6 +281,19 @@ def report(results, failed):
                             f"{per:.0f}"))
             targets.append(("W1 peak memory at most 1.6x sqlite3's", memory <= 1.6,
                             f"{memory:.2f}x"))
+
+    shaped = [w for w in SHAPES if any(f"{w}-{n}" in results for n in SIZES)]
+    if shaped:
+        lines += ["", "| shape | " + " | ".join(f"{n:,} rows us/row" for n in [10**4, 10**5, 10**6,
+                                                                             4 * 10**6]) + " |",
+                  "|---|" + "---:|" * 4]
+        for w in shaped:
+            cells = []
+            for name, n in [(f"{w}-{SIZES[0]}", SIZES[0]), (f"{w}-{SIZES[1]}", SIZES[1]),
+                            (w, 10**6), (f"{w}-{SIZES[2]}", SIZES[2])]:
+                cells.append(f"{results[name]['relalg']['seconds'] / n * 1e6:.2f}"
+                             if name in results else "")
+            lines.append(f"| {w} | " + " | ".join(cells) + " |")
 
     scaled = [n for n in SCALING if n in results]
     if scaled:
@@ -247,7 +329,9 @@ def report(results, failed):
 
     if targets:
         lines += ["", "| target | measured | met |", "|---|---:|---|"]
-        lines += [f"| {t} | {v} | {'yes' if ok else 'no'} |" for t, ok, v in targets]
+        # None marks a finding that is no target.
+        lines += [f"| {t} | {v} | {'yes' if ok else 'no' if ok is not None else 'not a target'} |"
+                  for t, ok, v in targets]
     if failed:
         lines += ["", "FAILED: " + ", ".join(failed)]
     return "\n".join(lines) + "\n"
@@ -256,6 +340,12 @@ def report(results, failed):
 def main():
     args = options()
     ensure_tools()
+    if args.duckdb:
+        try:
+            args.duckdb_modules = ensure_duckdb(args.data)
+        except (Failure, subprocess.CalledProcessError) as e:
+            print(f"DuckDB left out: {e}", flush=True)
+            args.duckdb = False
     version = subprocess.run(["sqlite3", "-version"], capture_output=True, text=True).stdout
     print(f"relalg: {args.relalg}\nsqlite3: {version.split()[0]}\nruns: {args.repeat} each, "
           "interleaved, medians shown\n", flush=True)
@@ -270,10 +360,11 @@ def main():
             failed.append(name)
             continue
         a, b = r["relalg"], r["sqlite3"]
+        duck = "".join(f", {p} {r[p]['seconds']:.3f} s" for p in ("duckdb1", "duckdbN") if p in r)
         print(f"  relalg {a['seconds']:.3f} s {mib(a['rss'])} MiB, sqlite3 {b['seconds']:.3f} s "
-              f"{mib(b['rss'])} MiB, ratio {a['seconds'] / b['seconds']:.2f}; outputs identical",
-              flush=True)
-    summary = report(results, failed)
+              f"{mib(b['rss'])} MiB, ratio {a['seconds'] / b['seconds']:.2f}{duck}; "
+              "outputs identical", flush=True)
+    summary = report(results, failed, args)
     (args.data / "results.md").write_text(summary)
     print("\n" + summary + f"\n(also in {args.data / 'results.md'})")
     return 1 if failed else 0

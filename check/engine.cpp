@@ -11,6 +11,7 @@
 #include "explain/text.h"
 #include "parser/parser.h"
 #include "table/catalog.h"
+#include "table/filler.h"
 #include "table/row.h"
 #include "table/table.h"
 #include "tree/tree.h"
@@ -67,9 +68,9 @@ void cutInto(catalog& sub, const database::loaded& in, const choice& rows) {
     const std::vector<const row*>& numbered = in.rows[t];
     const std::vector<std::size_t>& picked = rows[t];
     assert(picked.empty() || picked.back() < numbered.size());
-    std::size_t next = 0;
-    slot->fillFrom(
-        [&]() -> const row* { return next < picked.size() ? numbered[picked[next++]] : nullptr; });
+    tableFiller filler(*slot);
+    for (const std::size_t i : picked) filler.add(*numbered[i]);
+    filler.finish();
   }
 }
 

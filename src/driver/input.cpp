@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -42,12 +43,48 @@ bool readFile(const std::string& path, std::string& contents) {
   return std::ferror(file.get()) == 0;
 }
 
+namespace {
+
+// What the file is read by: large enough that inputs of millions of lines
+// take few reads, small beside the tables they fill.
+constexpr std::size_t readBlock = std::size_t{1} << 20;
+
+}  // namespace
+
+lineReader::lineReader(std::FILE* from) : file(from) { readMore(); }
+
+bool lineReader::readMore() {
+  if (file == nullptr) return false;
+  // The unread rest, and what a mark keeps, move to the front, and the
+  // buffer grows only for a line longer than what it holds.
+  const char* from = marking ? marked : rest.data();
+  const auto kept = static_cast<std::size_t>(rest.data() + rest.size() - from);
+  const auto unread = static_cast<std::size_t>(rest.data() - from);
+  if (kept != 0 && from != buffer.data()) std::memmove(buffer.data(), from, kept);
+  if (buffer.size() - kept < readBlock / 2) buffer.resize(std::max(kept + readBlock, 2 * kept));
+  const std::size_t got = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file);
+  if (marking) marked = buffer.data();
+  rest = std::string_view(buffer.data() + unread, kept + got - unread);
+  if (got == 0) {
+    if (std::ferror(file) != 0) throw EUnreadable();
+    file = nullptr;
+    return false;
+  }
+  return true;
+}
+
 lineReader::line lineReader::read() {
   ++number;
-  const std::size_t end = rest.find('\n');
+  std::size_t end = rest.find('\n');
+  while (end == std::string_view::npos) {
+    const std::size_t searched = rest.size();
+    if (!readMore()) break;
+    end = rest.find('\n', searched);
+  }
   if (end == std::string_view::npos) {
     const line last{rest, false};
-    rest = {};
+    // Empty, but where the data ends, for rewind().
+    rest.remove_prefix(rest.size());
     return last;
   }
   std::string_view text = rest.substr(0, end);

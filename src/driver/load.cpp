@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <new>
@@ -18,7 +17,7 @@
 #include "parser/parser.h"
 #include "parser/shown.h"
 #include "parser/suggest.h"
-#include "table/sort.h"
+#include "table/filler.h"
 #include "tree/items.h"
 #include "tree/tree.h"
 
@@ -75,7 +74,8 @@ bool headerShaped(std::string_view line) {
 // the column a row's mistake comes from.
 struct header {
   std::size_t number;
-  std::string_view text;
+  // A copy: the lines that follow may be read over the header's bytes.
+  std::string text;
   // Per column, where its type word starts in the line (the column's end
   // when it has none) and how long the word is.
   std::vector<std::size_t> typeColumn;
@@ -87,7 +87,7 @@ struct header {
 
 header describe(std::size_t number, std::string_view text, const node& tableNode,
                 std::size_t continuedTo) {
-  header h{number, text, {}, {}, continuedTo};
+  header h{number, std::string(text), {}, {}, continuedTo};
   for (const node& c : tableNode.children()) {
     const std::size_t blank = c.text.find(' ');
     h.typeColumn.push_back(c.column +
@@ -157,14 +157,14 @@ void warnAboutRow(const table& t, std::string_view line, std::size_t number,
 }
 
 // Checks the row of one row line for `t` against t's schema as
-// table::insert does and returns its sort key. `items` is room for the
+// table::insert does, leaving it in `scratch`. `items` is room for the
 // line's items and `scratch` for its row, kept from one line to the next.
-std::uint64_t loadRow(const table& t, const header& h, std::string_view line, std::size_t number,
-                      std::vector<item>& items, scratchRow& scratch, warnings& warns) {
+void loadRow(const table& t, const header& h, std::string_view line, std::size_t number,
+             std::vector<item>& items, scratchRow& scratch, warnings& warns) {
   const std::size_t separators = topLevelItems(line, items);
   if (scratch.read(items)) {
     if (number > h.continuedTo) warnAboutRow(t, line, number, items, separators, warns);
-    return sortKey(scratch.get());
+    return;
   }
   // The row does not fit: making it with parser::makeRow raises what is
   // wrong, in the order it would arise.
@@ -221,88 +221,6 @@ std::uint64_t loadRow(const table& t, const header& h, std::string_view line, st
     addRowRemarks(f, line, number, separators, items.size());
     throw f;
   }
-}
-
-// A row line that passed its checks, waiting for its block to be sorted:
-// the key of its first value (sortKey) and where the line starts in the
-// input, which outlives loading. The line ends at the next line feed.
-struct stagedRow {
-  std::uint64_t key;
-  const char* line;
-};
-
-// The text of the staged line at `start`, without its line end, as
-// lineReader gives it.
-std::string_view stagedLine(const char* start) {
-  const char* end = start;
-  while (*end != '\n') ++end;
-  if (end != start && end[-1] == '\r') --end;
-  return {start, static_cast<std::size_t>(end - start)};
-}
-
-// How many row lines follow in the block `reader` is in: the room to
-// reserve for them, so that the staged rows are not moved as they grow.
-std::size_t rowLinesAhead(lineReader reader) {
-  std::size_t n = 0;
-  for (lineReader::line l = reader.read(); l.complete && !l.text.empty(); l = reader.read()) ++n;
-  return n;
-}
-
-// Fills `t` with the rows of its staged lines in row order. Rows are made
-// again from their lines: in `scratch` for a key no other row has, all rows
-// of a key that several have as new rows, sorted among themselves. `items`
-// is room for a line's items.
-void fillInOrder(table& t, std::vector<stagedRow>& staged, std::vector<item>& items,
-                 scratchRow& scratch) {
-  constexpr std::size_t batch = 64;
-  // Equal keys keep the order of their lines, which the stable sort of a
-  // run of them then keeps among equal rows.
-  std::sort(staged.begin(), staged.end(), [](const stagedRow& a, const stagedRow& b) {
-    return a.key != b.key ? a.key < b.key : a.line < b.line;
-  });
-  const schema& columns = t.columns();
-  std::vector<std::unique_ptr<row>> run;
-  std::size_t handed = 0;
-  std::size_t next = 0;
-  // The lines are met in row order, all over the input, so nearly every
-  // one misses the caches and the address translation buffer. Reading the
-  // first byte of each of the next `batch` lines in one go lets those
-  // misses overlap, where a prefetch would be dropped at the translation
-  // miss.
-  unsigned char touched = 0;
-  auto prefetchAhead = [&] {
-    if (next % batch != 0) return;
-    const std::size_t end = std::min(next + batch, staged.size());
-    for (std::size_t i = next; i < end; ++i) touched ^= static_cast<unsigned char>(*staged[i].line);
-  };
-  auto readNext = [&] {
-    prefetchAhead();
-    topLevelItems(stagedLine(staged[next++].line), items);
-  };
-  t.fillFrom([&]() -> const row* {
-    if (handed == run.size()) {
-      run.clear();
-      handed = 0;
-      if (next == staged.size()) return nullptr;
-      const std::uint64_t key = staged[next].key;
-      if (next + 1 == staged.size() || staged[next + 1].key != key) {
-        readNext();
-        const bool fits = scratch.read(items);
-        assert(fits && "the line was checked");
-        static_cast<void>(fits);
-        return &scratch.get();
-      }
-      do {
-        readNext();
-        run.push_back(parser::makeRow(columns, items));
-      } while (next < staged.size() && staged[next].key == key);
-      sortRows(run);
-    }
-    return run[handed++].get();
-  });
-  // Kept, so that the reads are made.
-  volatile unsigned char sink = touched;
-  static_cast<void>(sink);
 }
 
 // Reads lines until one is not blank or the end of the file comes first.
@@ -386,18 +304,18 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns, std::size_
     slot = std::make_unique<table>(tableNode->getText(), parser::makeSchema(*tableNode));
     table& t = *slot;
     // Each row passes the check of table::insert when its line is read, so
-    // errors arise at the same line as with insertion row by row; only its
-    // sort key and its line are kept, and the rows are made again in order
-    // into the table's storage once the block has been read.
-    std::vector<stagedRow> staged;
-    staged.reserve(rowLinesAhead(reader));
+    // errors arise at the same line as with insertion row by row, and is
+    // copied into the table's storage at once; the rows are put in order
+    // once the block has been read.
+    tableFiller filler(t);
     std::vector<item> items;
     scratchRow scratch(t.columns());
     for (current = reader.read(); current.complete && !current.text.empty();
-         current = reader.read())
-      staged.push_back({loadRow(t, h, current.text, reader.lineNumber(), items, scratch, warns),
-                        current.text.data()});
-    fillInOrder(t, staged, items, scratch);
+         current = reader.read()) {
+      loadRow(t, h, current.text, reader.lineNumber(), items, scratch, warns);
+      filler.add(scratch.get());
+    }
+    filler.finish();
     if (current.complete) current = skipBlankLines(reader);
   }
   if (!current.text.empty()) {
@@ -415,9 +333,9 @@ struct continuation {
   std::string whole;
   std::size_t last;
 };
-std::optional<continuation> continuedQuery(std::string_view contents, std::string_view query) {
-  lineReader reader(contents);
-  std::string whole(reader.read().text);
+// The query's continuation on the lines that `reader` gives next.
+std::optional<continuation> continuedQuery(lineReader& reader, std::string_view query) {
+  std::string whole(query);
   for (lineReader::line l = reader.read(); !l.text.empty(); l = reader.read()) {
     whole += l.text.substr(std::min(l.text.find_first_not_of(" \t"), l.text.size()));
     const lineShape shape = shapeOf(whole, '(', ')', ',');
@@ -431,17 +349,19 @@ std::optional<continuation> continuedQuery(std::string_view contents, std::strin
 }
 
 // Warnings about the file as a whole and about the query line's brackets.
-// Returns the last line of the query's continuation on the lines after it,
-// 0 when it has none.
-std::size_t warnAboutQuery(std::string_view contents, std::string_view query, warnings& warns) {
-  if (contents.substr(0, 3) == "\xEF\xBB\xBF") {
+// `complete` tells whether a line feed ended the query line; when not, the
+// line is the whole file. `rest` reads the lines after the query, which it
+// is left to read again. Returns the last line of the query's continuation
+// on the lines after it, 0 when it has none.
+std::size_t warnAboutQuery(std::string_view query, bool complete, lineReader& rest,
+                           warnings& warns) {
+  if (query.substr(0, 3) == "\xEF\xBB\xBF") {
     failure w = at(query, 1, 1, 3,
                    "the file starts with a byte order mark, which is read as part of the query");
     hint(w, "save the file as UTF-8 without a byte order mark");
     warns.add("byte order mark", w);
   }
-  if (contents.find('\n') == std::string_view::npos &&
-      contents.find('\r') != std::string_view::npos) {
+  if (!complete && query.find('\r') != std::string_view::npos) {
     failure w = at(query, 1, query.find('\r') + 1, 1,
                    "the file's lines end with a carriage return alone, so the whole file is read "
                    "as one line: the query");
@@ -459,30 +379,45 @@ std::size_t warnAboutQuery(std::string_view contents, std::string_view query, wa
                    shape.unclosed == 1 ? "this ( is never closed"
                                        : counted(shape.unclosed, "bracket") +
                                              " are never closed, the first of them here");
-    const std::optional<continuation> went = continuedQuery(contents, query);
+    // Read ahead, to be read again as the tables.
+    rest.mark();
+    std::optional<continuation> went;
+    try {
+      went = continuedQuery(rest, query);
+    } catch (...) {
+      rest.rewind();
+      throw;
+    }
+    rest.rewind();
+    const continuation none{"", 0};
+    const continuation& c = went ? *went : none;
     if (went) {
       note(w, "the query is the first line alone: the lines after it are read as tables");
-      hint(w, "write the whole query on line 1: " + shown(went->whole, 4 * longestShown));
+      hint(w, "write the whole query on line 1: " + shown(c.whole, 4 * longestShown));
     } else {
       hint(w, "close every bracket you open; the query is read as if they closed at its end");
     }
     warns.add("brackets", w);
-    if (went) return went->last;
+    return c.last;
   }
   return 0;
 }
 
 }  // namespace
 
-std::string loadInput(std::string_view contents, catalog& tables, warnings& warns) {
-  lineReader reader(contents);
+std::string loadLines(lineReader& reader, catalog& tables, warnings& warns) {
   // The query line counts even without a line feed; blocks follow only
   // after one.
   const lineReader::line queryLine = reader.read();
   std::string query(queryLine.text);
-  const std::size_t continuedTo = warnAboutQuery(contents, query, warns);
+  const std::size_t continuedTo = warnAboutQuery(query, queryLine.complete, reader, warns);
   if (queryLine.complete) loadBlocks(reader, tables, warns, continuedTo);
   return query;
+}
+
+std::string loadInput(std::string_view contents, catalog& tables, warnings& warns) {
+  lineReader reader(contents);
+  return loadLines(reader, tables, warns);
 }
 
 failure queryFailure(std::string_view query, const parser::EInput& e) {
@@ -502,9 +437,13 @@ void warnAboutQuery(std::string_view query, const std::vector<inputProblem>& fou
 }
 
 failure emptyQuery(std::string_view query, std::string_view contents) {
+  lineReader reader(contents);
+  return emptyQuery(query, reader);
+}
+
+failure emptyQuery(std::string_view query, lineReader& reader) {
   failure f{1, 0, "the query holds no expression"};
   if (!query.empty()) return f;
-  lineReader reader(contents);
   static_cast<void>(reader.read());
   for (lineReader::line l = reader.read(); !l.text.empty() || l.complete; l = reader.read()) {
     if (l.text.empty()) continue;
@@ -531,14 +470,29 @@ int readInput(const std::string& path, std::string& contents, std::ostream& err)
   return 0;
 }
 
+failure emptyQueryOfFile(std::string_view query, const std::string& path) {
+  // Read again only when the query is empty, and then only up to the first
+  // line that is not.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+      query.empty() ? std::fopen(path.c_str(), "rb") : nullptr, &std::fclose);
+  if (file) {
+    try {
+      lineReader reader(file.get());
+      return emptyQuery(query, reader);
+    } catch (const lineReader::EUnreadable&) {
+    }
+  }
+  return emptyQuery(query, std::string_view());
+}
+
 int loadFile(const std::string& path, std::string& query, catalog& tables, std::ostream& err) {
-  std::string contents;
-  if (const int status = readInput(path, contents, err); status != 0) return status;
-  const diagnosticStyle style{err, path};
-  warnings warns(style);
-  return reportingFailures(style, warns, [&] {
-    query = loadInput(contents, tables, warns);
-    warns.finish();
-    return 0;
+  return readingLines(path, err, [&](lineReader& input) {
+    const diagnosticStyle style{err, path};
+    warnings warns(style);
+    return reportingFailures(style, warns, [&] {
+      query = loadLines(input, tables, warns);
+      warns.finish();
+      return 0;
+    });
   });
 }

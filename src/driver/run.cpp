@@ -30,21 +30,22 @@ int outputProblem(std::ostream& err, const std::string& path, const outputFile& 
   return 1;
 }
 
-}  // namespace
-
-int runOn(std::string contents, const std::string& inputName, const std::string& outputPath,
-          std::ostream& err, bool colour, runWatch* watch) {
+// The run over the lines of `input`; `contents`, when given, is what they
+// are read from, released once the tables are loaded.
+int runReading(lineReader& input, std::string* contents, const std::string& inputName,
+               const std::string& outputPath, std::ostream& err, bool colour, runWatch* watch) {
   catalog tables;
   outputFile out;
   const diagnosticStyle style{err, inputName, colour};
   warnings warns(style);
   const int status = reportingFailures(style, warns, [&] {
     out.reserve();
-    const std::string query = loadInput(contents, tables, warns);
+    const std::string query = loadLines(input, tables, warns);
     warns.finish();
-    const failure noExpression = emptyQuery(query, contents);
+    const failure noExpression =
+        contents != nullptr ? emptyQuery(query, *contents) : emptyQueryOfFile(query, inputName);
     // The tables hold copies of everything they need from the input.
-    std::string().swap(contents);
+    if (contents != nullptr) std::string().swap(*contents);
 
     // Once the tables are loaded, the output owes the query line and every
     // table, whatever happens next. Writing needs no memory, so the query's
@@ -99,12 +100,21 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
   return 0;
 }
 
+}  // namespace
+
+int runOn(std::string contents, const std::string& inputName, const std::string& outputPath,
+          std::ostream& err, bool colour, runWatch* watch) {
+  lineReader input(contents);
+  return runReading(input, &contents, inputName, outputPath, err, colour, watch);
+}
+
 int run(const std::vector<std::string>& args, std::ostream& err, bool colour) {
   if (args.size() < 2) {
     err << "input/output files!" << std::endl;
     return 1;
   }
-  std::string contents;
-  if (const int status = readInput(args[0], contents, err); status != 0) return status;
-  return runOn(std::move(contents), args[0], args[1], err, colour);
+  // Read as it is loaded, so that the input is never held whole.
+  return readingLines(args[0], err, [&](lineReader& input) {
+    return runReading(input, nullptr, args[0], args[1], err, colour, nullptr);
+  });
 }

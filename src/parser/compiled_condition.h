@@ -46,6 +46,10 @@ class compiledCondition {
   };
   struct step {
     op what;
+    // Whether both sides are integers; otherwise both are texts. Decided
+    // when the condition is resolved, so that no row's value is asked its
+    // class.
+    bool numbers;
     const node* source;
     side sides[2];
   };
@@ -54,6 +58,10 @@ class compiledCondition {
   // Evaluates the first `count` steps for `r`; returns the last result.
   bool run(const row& r, observer* watch, std::size_t count);
   step comparison(const node& n, const schema& columns);
+  // The order of the two sides of comparison `s` for `r`, as compare()
+  // gives it, and whether the comparison holds.
+  static int order(const step& s, const row& r);
+  static bool compared(const step& s, const row& r);
 
   std::vector<step> steps;
   std::vector<std::unique_ptr<field>> literals;

@@ -106,7 +106,7 @@ compiledCondition::compiledCondition(const node& n, const schema& columns, std::
 }
 
 compiledCondition::step compiledCondition::comparison(const node& n, const schema& columns) {
-  step s{op::eq, &n, {}};
+  step s{op::eq, false, &n, {}};
   const std::string* types[2];
   for (int i = 0; i < 2; ++i) {
     const node& item = *n.child(static_cast<std::size_t>(i));
@@ -153,6 +153,7 @@ compiledCondition::step compiledCondition::comparison(const node& n, const schem
   else
     throw unknownWord(n);
   if (types[0] != types[1]) mixedTypes(n, *types[0], *types[1]);
+  s.numbers = types[0] == &integer::typeWord;
   return s;
 }
 
@@ -190,9 +191,9 @@ void compiledCondition::resolve(const node& root, const schema& columns, std::si
       if (logical || negation) continue;
     }
     if (logical) {
-      steps.push_back({word == "AND" ? op::both : op::either, &n, {}});
+      steps.push_back({word == "AND" ? op::both : op::either, false, &n, {}});
     } else if (negation) {
-      steps.push_back({op::negation, &n, {}});
+      steps.push_back({op::negation, false, &n, {}});
     } else {
       steps.push_back(comparison(n, columns));
       // No more results wait at once than there are comparisons.
@@ -202,7 +203,43 @@ void compiledCondition::resolve(const node& root, const schema& columns, std::si
   }
 }
 
-bool compiledCondition::holds(const row& r, observer* watch) { return run(r, watch, steps.size()); }
+int compiledCondition::order(const step& s, const row& r) {
+  const field& left = s.sides[0].literal != nullptr ? *s.sides[0].literal : *r[s.sides[0].column];
+  const field& right = s.sides[1].literal != nullptr ? *s.sides[1].literal : *r[s.sides[1].column];
+  // The classes were checked once for all rows, as compare() would check
+  // them for each.
+  if (s.numbers) {
+    const std::int32_t a = static_cast<const integer&>(left).value;
+    const std::int32_t b = static_cast<const integer&>(right).value;
+    return a < b ? -1 : (b < a ? 1 : 0);
+  }
+  return static_cast<const char10&>(left).value().compare(
+      static_cast<const char10&>(right).value());
+}
+
+bool compiledCondition::compared(const step& s, const row& r) {
+  const int sign = order(s, r);
+  switch (s.what) {
+    case op::eq:
+      return sign == 0;
+    case op::neq:
+      return sign != 0;
+    case op::lt:
+      return sign < 0;
+    case op::lte:
+      return sign <= 0;
+    case op::gt:
+      return sign > 0;
+    default:
+      return sign >= 0;
+  }
+}
+
+bool compiledCondition::holds(const row& r, observer* watch) {
+  // A single comparison, the commonest condition, needs no room for results.
+  if (watch == nullptr && steps.size() == 1) return compared(steps[0], r);
+  return run(r, watch, steps.size());
+}
 
 bool compiledCondition::run(const row& r, observer* watch, std::size_t count) {
   std::size_t top = 0;
@@ -221,33 +258,8 @@ bool compiledCondition::run(const row& r, observer* watch, std::size_t count) {
       case op::negation:
         held = pending[--top] == 0;
         break;
-      default: {
-        const field& left =
-            s.sides[0].literal != nullptr ? *s.sides[0].literal : *r[s.sides[0].column];
-        const field& right =
-            s.sides[1].literal != nullptr ? *s.sides[1].literal : *r[s.sides[1].column];
-        const int order = compare(left, right);
-        switch (s.what) {
-          case op::eq:
-            held = order == 0;
-            break;
-          case op::neq:
-            held = order != 0;
-            break;
-          case op::lt:
-            held = order < 0;
-            break;
-          case op::lte:
-            held = order <= 0;
-            break;
-          case op::gt:
-            held = order > 0;
-            break;
-          default:
-            held = order >= 0;
-            break;
-        }
-      }
+      default:
+        held = compared(s, r);
     }
     pending[top++] = held ? 1 : 0;
     if (watch != nullptr) watch->tested(*s.source, held);

@@ -9,6 +9,7 @@
 #include "parser/shown.h"
 #include "parser/slips.h"
 #include "table/merge.h"
+#include "table/sort.h"
 
 namespace {
 
@@ -87,8 +88,7 @@ void addRemovedColumnHints(parser::EInput& e, const node& n, const schema& colum
 std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t depth) {
   need(n, 2, "a source and a condition", in.tables);
   std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
-  const schema columns = source->getSchema();
-  auto result = std::make_unique<view>(source->name(), columns);
+  const schema& columns = source->columns();
   // A condition is resolved, and so checked, only when a row is to meet it.
   warnAboutCondition(n, columns, !source->rows().empty(), in);
   std::optional<compiledCondition> test;
@@ -100,11 +100,10 @@ std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t
       throw;
     }
   }
-  // The rows come in ascending order and fit the copied schema, so each
-  // kept one goes at the end of the result.
-  source->keepIf([&](const row& r) { return test->holds(r, in.watch); },
-                 [&](row* r) { result->append(r); });
-  return result;
+  // The result has the source's name and columns, and the rows kept stay
+  // where they are: nothing else refers to the source.
+  source->keepOnly([&](const row& r) { return test->holds(r, in.watch); });
+  return source;
 }
 
 namespace {
@@ -153,6 +152,61 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// Fills `result`, an empty view, with the rows of `from` cut to the values
+// at `positions`, one of each run of equal rows. A row is looked up in the
+// result while the result is small, as a projection to a few distinct rows
+// stays; once it holds `lookedUpAtMost` rows, those and all the rest are
+// gathered and sorted at once, which costs a sort instead of a descent to a
+// random place per row. Kept apart from project() so that deep nesting pays
+// for a small frame.
+[[gnu::noinline]] void projectInto(view& result, const rowSet& from,
+                                   const std::vector<std::size_t>& positions) {
+  constexpr std::size_t lookedUpAtMost = 4096;
+  // With their keys, so that the sort reads the values once.
+  std::vector<keyedRow> gathered;
+  const auto keyOf = [&](const row& r) { return positions.empty() ? 0 : partKey(r, 0, 0); };
+  rowSet sorted;
+  try {
+    bool gathering = false;
+    rowLookahead ahead(from);
+    for (const row* r : from) {
+      ahead.step();
+      borrowedRow projected(new row);
+      projected->reserve(positions.size());
+      for (const std::size_t p : positions) projected->append((*r)[p]);
+      if (gathering) {
+        // Room for every row was reserved.
+        gathered.push_back({keyOf(*projected), projected.get()});
+        static_cast<void>(projected.release());
+        continue;
+      }
+      if (result.insert(projected.get())) static_cast<void>(projected.release());
+      if (result.rows().size() < lookedUpAtMost) continue;
+      gathered.reserve(from.size());
+      for (row* taken : result.takeRows()) gathered.push_back({keyOf(*taken), taken});
+      gathering = true;
+    }
+    if (!gathering) return;
+    sortKeyed(gathered.begin(), gathered.end(), positions.size(), releaseRow());
+    for (keyedRow& k : gathered) {
+      if (k.r == nullptr) continue;
+      sorted.append(k.r);
+      k.r = nullptr;
+    }
+  } catch (...) {
+    for (const keyedRow& k : gathered)
+      if (k.r != nullptr) releaseRow()(k.r);
+    for (row* r : sorted) releaseRow()(r);
+    sorted.clear();
+    throw;
+  }
+  result.setRows(std::move(sorted));
+}
+
+}  // namespace
+
 // Kept apart from project() so that deep nesting pays for a small frame.
 [[gnu::noinline]] std::vector<std::size_t> parser::keptPositions(const node& n,
                                                                  const schema& columns) {
@@ -185,12 +239,7 @@ std::unique_ptr<view> parser::project(const node& n, const scope& in, std::size_
   for (const std::size_t p : positions) kept.append(source->columns()[p]);
 
   auto result = std::make_unique<view>(source->name(), kept);
-  forEachRow(source->rows(), [&](const row* from) {
-    borrowedRow projected(new row);
-    projected->reserve(positions.size());
-    for (const std::size_t p : positions) projected->append((*from)[p]);
-    if (result->insert(projected.get())) static_cast<void>(projected.release());
-  });
+  projectInto(*result, source->rows(), positions);
   return result;
 }
 

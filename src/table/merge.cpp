@@ -29,18 +29,23 @@ rowSet mergeRows(mergeSide left, mergeSide right, keep what) {
   auto r = right.rows.begin();
   const auto leftEnd = left.rows.end();
   const auto rightEnd = right.rows.end();
+  // The rows of either side may lie all over memory.
+  rowLookahead leftAhead(left.rows);
+  rowLookahead rightAhead(right.rows);
   try {
     while (l != leftEnd || r != rightEnd) {
       const int order = l == leftEnd ? 1 : r == rightEnd ? -1 : compareRows(**l, **r);
       if (order < 0) {
         keepRow(out, *l, left);
         ++l;
+        leftAhead.step();
       } else if (order > 0) {
         if (what == keep::both)
           keepRow(out, *r, right);
         else
           dropRow(*r, right);
         ++r;
+        rightAhead.step();
       } else {
         // Each container is let go only after the step that may fail.
         if (what == keep::both)
@@ -50,6 +55,8 @@ rowSet mergeRows(mergeSide left, mergeSide right, keep what) {
         dropRow(*r, right);
         ++l;
         ++r;
+        leftAhead.step();
+        rightAhead.step();
       }
     }
   } catch (...) {

@@ -177,6 +177,48 @@ class orderedSet {
     rebalance(in);
   }
 
+  // Keeps the elements for which keep(e) holds, in order and in the set's own nodes, and hands
+  // every other element to drop(e), which must not raise: the kept elements move forward over
+  // the dropped ones, the leaves left empty are freed and the inner nodes are laid out again,
+  // without allocating. When keep() raises, the elements it has not answered for are kept too,
+  // the set is whole, and the error passes. O(n) element moves and no comparison.
+  template <class test, class dropper>
+  void retainIf(test&& keep, dropper&& drop) {
+    if (root == nullptr) return;
+    // The write position never passes the read position: leaves hold at most `capacity`
+    // elements, and each one read is written once at most.
+    leaf* to = head;
+    std::uint32_t at = 0;
+    std::size_t kept = 0;
+    auto put = [&](T element) {
+      if (at == capacity) {
+        to = to->next;
+        at = 0;
+      }
+      to->elements[at++] = element;
+      ++kept;
+    };
+    leaf* from = head;
+    std::uint32_t index = 0;
+    try {
+      for (; from != nullptr; from = from->next, index = 0) {
+        for (; index < from->count; ++index) {
+          const T element = from->elements[index];
+          if (keep(element))
+            put(element);
+          else
+            drop(element);
+        }
+      }
+    } catch (...) {
+      for (; from != nullptr; from = from->next, index = 0)
+        for (; index < from->count; ++index) put(from->elements[index]);
+      relayout(to, at, kept);
+      throw;
+    }
+    relayout(to, at, kept);
+  }
+
   void clear() noexcept {
     if (root != nullptr) freeTree(root);
     root = nullptr;
@@ -399,6 +441,90 @@ class orderedSet {
     std::copy(keys, keys + (count - 1), n->keys);
     n->count = count;
     for (std::uint32_t i = 0; i < count; ++i) n->children[i]->parent = n;
+  }
+
+  // After retainIf() moved `kept` elements to the front of the leaf chain, filling every leaf
+  // before `last`, which holds `count`: frees the leaves after it and builds the inner nodes
+  // over the leaves again, from the old inner nodes, of which there are enough since the old
+  // leaves were at least as many and their parents no fuller.
+  void relayout(leaf* last, std::uint32_t count, std::size_t kept) noexcept {
+    if (kept == 0) {
+      clear();
+      return;
+    }
+    // The old inner nodes, linked through their first child.
+    inner* spare = nullptr;
+    collectInner(root, spare);
+    for (leaf* rest = last->next; rest != nullptr;) {
+      leaf* gone = rest;
+      rest = rest->next;
+      freeNode(gone);
+    }
+    last->count = count;
+    last->next = nullptr;
+    tail = last;
+    total = kept;
+    // Each level is linked through `parent` until the level above takes it over; the leaves
+    // are linked already.
+    auto after = [](node* n) -> node* {
+      return n->isLeaf ? static_cast<leaf*>(n)->next : static_cast<node*>(n->parent);
+    };
+    node* level = head;
+    std::size_t width = (kept + capacity - 1) / capacity;
+    while (width > 1) {
+      const std::size_t parents = (width + capacity - 1) / capacity;
+      // Every parent takes `capacity` children but the last; a last one left with a single
+      // child takes one from the parent before it.
+      const std::size_t rest = width - (parents - 1) * capacity;
+      const bool lonely = parents > 1 && rest == 1;
+      node* firstParent = nullptr;
+      inner* previous = nullptr;
+      node* child = level;
+      for (std::size_t p = 0; p < parents; ++p) {
+        std::size_t take = p + 1 == parents ? rest : capacity;
+        if (lonely && p + 2 == parents) take = capacity - 1;
+        if (lonely && p + 1 == parents) take = 2;
+        inner* parent = spare;
+        assert(parent != nullptr && "the old tree had inner nodes enough");
+        spare = static_cast<inner*>(parent->children[0]);
+        for (std::size_t i = 0; i < take; ++i) {
+          node* next = after(child);
+          if (i > 0) parent->keys[i - 1] = smallestUnder(child);
+          parent->children[i] = child;
+          child->parent = parent;
+          child = next;
+        }
+        parent->count = static_cast<std::uint32_t>(take);
+        parent->parent = nullptr;
+        if (previous != nullptr)
+          previous->parent = parent;
+        else
+          firstParent = parent;
+        previous = parent;
+      }
+      level = firstParent;
+      width = parents;
+    }
+    level->parent = nullptr;
+    root = level;
+    while (spare != nullptr) {
+      inner* gone = spare;
+      spare = static_cast<inner*>(spare->children[0]);
+      freeNode(gone);
+    }
+  }
+
+  static void collectInner(node* n, inner*& spare) noexcept {
+    if (n->isLeaf) return;
+    auto* in = static_cast<inner*>(n);
+    for (std::uint32_t i = 0; i < in->count; ++i) collectInner(in->children[i], spare);
+    in->children[0] = spare;
+    spare = in;
+  }
+
+  static T smallestUnder(const node* n) noexcept {
+    while (!n->isLeaf) n = static_cast<const inner*>(n)->children[0];
+    return static_cast<const leaf*>(n)->elements[0];
   }
 
   // append() without the check, for an element known to be greater than back().

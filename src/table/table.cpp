@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "table/sort.h"
+#include "table/filler.h"
 
 table::table(std::string tableName, schema tableColumns)
     : table(std::move(tableName), std::move(tableColumns), valueOwner::table) {}
@@ -13,14 +13,8 @@ table::table(std::string tableName, schema tableColumns, valueOwner values)
 }
 
 table::~table() {
-  forEachRow(rows_, [this](row* r) { dispose(r); });
-}
-
-void table::dispose(row* r) const {
-  if (owner == valueOwner::table)
-    delete r;
-  else
-    releaseRow()(r);
+  // A loaded table's rows go with its storage.
+  if (owner == valueOwner::elsewhere) forEachRow(rows_, releaseRow());
 }
 
 void table::setSchema(schema s) {
@@ -29,6 +23,8 @@ void table::setSchema(schema s) {
   for (const column& c : s) words.push_back(knownTypeWord(c.type));
   columns_ = std::move(s);
   expected = std::move(words);
+  // Rows inserted from now on may have another width.
+  inserting.reset();
 }
 
 bool table::fits(const row& r) const {
@@ -40,8 +36,17 @@ bool table::fits(const row& r) const {
 
 bool table::insert(row* r) {
   if (!fits(*r)) throw EBadScheme();
-  ownRows();
-  return rows_.insert(r);
+  if (owner == valueOwner::elsewhere) {
+    ownRows();
+    return rows_.insert(r);
+  }
+  if (rows_.find(r) != rows_.end()) return false;
+  if (!inserting) inserting = std::make_unique<rowCopier>(memory, columns_.size());
+  const bool added = rows_.insert(inserting->copy(*r));
+  assert(added && "no equal row was found");
+  static_cast<void>(added);
+  delete r;
+  return true;
 }
 
 void table::remove(const row* r) {
@@ -65,9 +70,11 @@ void table::append(row* r) {
 }
 
 void table::fill(std::vector<std::unique_ptr<row>> loaded) {
-  sortRows(loaded);
-  auto next = loaded.begin();
-  fillFrom([&]() -> const row* { return next == loaded.end() ? nullptr : (next++)->get(); });
+  tableFiller filler(*this);
+  for (const std::unique_ptr<row>& r : loaded) filler.add(*r);
+  filler.finish();
+  // The copies are the table's; the given rows go with their values.
+  loaded.clear();
 }
 
 view::view(std::string viewName, schema viewColumns)

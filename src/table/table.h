@@ -14,16 +14,23 @@
 #include "table/storage.h"
 
 // A relation: a name, a schema and a sorted, duplicate-free set of rows that
-// all fit the schema. A table owns its row containers. Whether it also owns
-// the values they point to is fixed when it is made: a loaded table does and
-// deletes them with its rows; a `view` never does. Because the table itself
-// knows, deleting a view through a `table` pointer is as safe as deleting it
-// as a view.
+// all fit the schema. Who holds which memory follows from these invariants:
 //
-// A loaded table holds two kinds of rows. Those it was filled with lie,
-// values and all, in its own storage, in row order, and go all at once with
-// the table; a row given to insert() is the caller's heap container, which
-// the table deletes with its values.
+// 1. A table owns its row containers, a loaded table also their values; a
+//    `view` owns its containers and never their values.
+// 2. Every row of a loaded table lies, container and values, in the table's
+//    own storage. Filling it copies the rows in; insert() copies the given
+//    row in and deletes the given container with its values.
+// 3. Nothing of a loaded table's rows is freed on its own: a row taken out
+//    (remove(), extract()) stays in the storage, deleting its container
+//    does nothing (row::inStorage()), and all of it goes with the table.
+// 4. A view's containers are heap containers of its own, except while it
+//    stands for a loaded table (view::over()): it then shows that table's
+//    containers and owns none, until a change gives it copies.
+// 5. The values of a view's rows belong to loaded tables that outlive it.
+//
+// The destructor is not virtual: a view is deleted as a view, a loaded
+// table as a table.
 class table {
  public:
   // Raised when a row does not fit a table's schema.
@@ -47,9 +54,12 @@ class table {
   const rowSet& rows() const { return *shown; }
 
   // Takes `r` into the row set unless an equal row is already there. Returns
-  // true when it did; the table then owns `r`. On false the table is
-  // unchanged and `r` stays the caller's. Raises EBadScheme, changing
-  // nothing, when r's value count or type words differ from the schema.
+  // true when it did; the table then owns `r`: a view keeps the container, a
+  // loaded table keeps a copy in its storage and deletes `r` with its
+  // values. On false the table is unchanged and `r` stays the caller's.
+  // Raises EBadScheme, changing nothing, when r's value count or type words
+  // differ from the schema, and std::bad_alloc when memory runs out, `r`
+  // then still the caller's.
   bool insert(row* r);
   // Takes the stored row equal to `r` out of the row set, deleting nothing;
   // no equal row is no error. Raises EBadScheme as insert() does.
@@ -62,19 +72,9 @@ class table {
   // at the end of the row set: one step, no comparison.
   void append(row* r);
   // Fills an empty loaded table with copies of `loaded`, rows that each fit
-  // the schema, made in the table's storage: sorts them, copies one of each
-  // run of equal rows, and deletes `loaded` with their values. Sorting first
-  // turns each insertion into an append instead of a descent to a random
-  // place per row.
+  // the schema, made in the table's storage (as tableFiller does), and
+  // deletes `loaded` with their values.
   void fill(std::vector<std::unique_ptr<row>> loaded);
-  // Fills an empty loaded table from next(), called until it returns
-  // nullptr: each row it returns fits the schema and is not less than the
-  // one before, and stays the caller's. A row equal to the one before is
-  // skipped; every other row is copied, with its values, into the table's
-  // storage. Raises std::bad_alloc when memory runs out, keeping the rows
-  // copied by then.
-  template <class source>
-  void fillFrom(source&& next);
 
   // Whether `r` passes the check of insert() and remove(): as many values
   // as columns, each reporting its column's type word.
@@ -93,9 +93,6 @@ class table {
   enum class valueOwner { table, elsewhere };
   table(std::string tableName, schema tableColumns, valueOwner values);
 
-  // Releases `r` as this table's rows are released: with its values when
-  // the table owns them, as a container only otherwise.
-  void dispose(row* r) const;
   // Makes the rows of `source` the rows this view shows, without taking
   // their containers over. `source` must outlive the view or its next call
   // to ownRows().
@@ -109,13 +106,17 @@ class table {
   rowSet rows_;
 
  private:
+  friend class tableFiller;
+
   std::string name_;
   schema columns_;
   valueOwner owner;
   // The rows shown: rows_, or those of the table a view stands for.
   const rowSet* shown = &rows_;
-  // Where the rows a loaded table was filled with lie.
+  // Where the rows of a loaded table lie.
   storage memory;
+  // Copies the rows given to insert() into `memory`; made at the first.
+  std::unique_ptr<rowCopier> inserting;
   // Per column, the type word a value must report (the static word of its
   // class, compared by address), or nullptr for a word no value has; kept
   // in step with the schema by setSchema().
@@ -158,99 +159,74 @@ class view : public table {
     showRowsOf(*this);
   }
 
-  // Hands take(r) every row for which keep(*r) holds, smallest first, and
-  // leaves the view empty; the other rows are released. take() must take
-  // the container over or raise without taking it; when keep() or take()
-  // raises, the rows not yet handed over are released and the error
-  // passes. A view that stands for a table hands over copies of the kept
-  // rows, made as they are handed, and never copies the others.
-  template <class test, class taker>
-  void keepIf(test&& keep, taker&& take);
-
-  // Hands every row to take(r), smallest first, and leaves the view empty:
-  // what taking out the first row again and again does, without moving the
-  // remaining rows each time. take() must take the container over (keep it
-  // elsewhere or release it) or raise without taking it; when it raises,
-  // the rows not yet handed over are released and the error passes.
-  template <class taker>
-  void drain(taker&& take);
+  // Keeps the rows for which keep(*r) holds, smallest first, and releases
+  // the others. A view with rows of its own keeps them where they are, in
+  // its own row set; one that stands for a table gets copies of the kept
+  // rows, made as they are kept, and never copies the others. When keep()
+  // raises, the view holds the rows kept so far and, if they were its own,
+  // those not yet tested; the error passes.
+  template <class test>
+  void keepOnly(test&& keep);
 };
 
 // A new container holding the value pointers of `from`, which stay where
 // they are.
 borrowedRow copyOf(const row& from);
 
-// Calls visit(r) for every row of `rows` in order. The rows and values of a
-// large table lie all over memory; asking for the containers a few rows
+// Walks ahead of a walk over `rows` in order, asking for the rows it will
+// meet. The rows and values of a large table lie all over memory (a loaded
+// table's in the order of its input); asking for the containers a few rows
 // ahead, and for the values of the next rows, lets those loads overlap
-// instead of each waiting for the one before. `visit` must not change
-// `rows`.
-template <class visitor>
-void forEachRow(const rowSet& rows, visitor&& visit) {
-  constexpr int containersAhead = 16;
-  constexpr int valuesAhead = 8;
-  auto far = rows.begin();
-  auto near = rows.begin();
-  for (int i = 0; i < containersAhead && far != rows.end(); ++i) ++far;
-  for (int i = 0; i < valuesAhead && near != rows.end(); ++i) ++near;
-  for (row* r : rows) {
-    if (far != rows.end()) __builtin_prefetch(*far++);
-    if (near != rows.end()) {
+// instead of each waiting for the one before. step() is called as the walk
+// moves past a row; `rows` must not change meanwhile.
+class rowLookahead {
+ public:
+  explicit rowLookahead(const rowSet& rows)
+      : far(rows.begin()), near(rows.begin()), end(rows.end()) {
+    for (int i = 0; i < containersAhead && far != end; ++i) ++far;
+    for (int i = 0; i < valuesAhead && near != end; ++i) ++near;
+  }
+  void step() {
+    if (far != end) __builtin_prefetch(*far++);
+    if (near != end) {
       for (const field* value : (*near)->values) __builtin_prefetch(value);
       ++near;
     }
+  }
+
+ private:
+  static constexpr int containersAhead = 16;
+  static constexpr int valuesAhead = 8;
+  rowSet::iterator far;
+  rowSet::iterator near;
+  rowSet::iterator end;
+};
+
+// Calls visit(r) for every row of `rows` in order, asking for the rows
+// ahead as rowLookahead does. `visit` must not change `rows`.
+template <class visitor>
+void forEachRow(const rowSet& rows, visitor&& visit) {
+  rowLookahead ahead(rows);
+  for (row* r : rows) {
+    ahead.step();
     visit(r);
   }
 }
 
-template <class source>
-void table::fillFrom(source&& next) {
-  assert(rows_.empty() && owner == valueOwner::table);
-  rowCopier copier(memory, columns_.size());
-  for (const row* r = next(); r != nullptr; r = next()) {
-    assert(fits(*r));
-    if (!rows_.empty()) {
-      const int order = compareRows(*rows_.back(), *r);
-      assert(order <= 0 && "rows come in ascending order");
-      if (order == 0) continue;
-    }
-    rows_.append(copier.copy(*r));
-  }
-}
-
-template <class test, class taker>
-void view::keepIf(test&& keep, taker&& take) {
-  if (standsForTable()) {
-    const rowSet& standing = rows();
-    showRowsOf(*this);
-    forEachRow(standing, [&](const row* r) {
-      if (!keep(*r)) return;
-      borrowedRow copy(copyOf(*r));
-      take(copy.get());
-      static_cast<void>(copy.release());
-    });
+template <class test>
+void view::keepOnly(test&& keep) {
+  if (!standsForTable()) {
+    rows_.retainIf([&](const row* r) { return keep(*r); }, releaseRow());
     return;
   }
-  drain([&](row* r) {
-    if (keep(*r))
-      take(r);
-    else
-      releaseRow()(r);
+  const rowSet& standing = rows();
+  showRowsOf(*this);
+  forEachRow(standing, [&](const row* r) {
+    if (!keep(*r)) return;
+    borrowedRow copy(copyOf(*r));
+    rows_.append(copy.get());
+    static_cast<void>(copy.release());
   });
-}
-
-template <class taker>
-void view::drain(taker&& take) {
-  ownRows();
-  auto next = rows_.begin();
-  try {
-    for (; next != rows_.end(); ++next) take(*next);
-  } catch (...) {
-    for (; next != rows_.end(); ++next) releaseRow()(*next);
-    rows_.clear();
-    throw;
-  }
-  rows_.clear();
 }
 
 // Hands `sink` the pieces of one row's text: the values' text forms joined

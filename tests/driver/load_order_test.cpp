@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -7,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "driver/input.h"
 #include "driver/load.h"
 #include "table/catalog.h"
 
@@ -50,6 +54,74 @@ TEST(LoadOrder, BlocksLoadAsTheirOrderedSetOfRows) {
     ASSERT_NE(tables.find("t"), nullptr);
     EXPECT_EQ(tables.find("t")->toString(), expected) << "seed " << seed;
   }
+}
+
+// A file is read in blocks as it is loaded: lines that straddle two blocks,
+// a line end split between them, a line longer than a block and a last
+// line without a line feed load exactly as the same text held whole.
+TEST(LoadOrder, AFileReadInBlocksLoadsAsItsWholeText) {
+  std::mt19937 random(5);
+  std::string input = "t\n\nt(a int, b char)\n";
+  for (int i = 0; input.size() < (std::size_t{5} << 20); ++i) {
+    input += std::to_string(static_cast<int>(random() % 100000)) + ",";
+    const std::size_t length = i == 40000 ? (std::size_t{3} << 20) : 1 + random() % 60;
+    input += std::string(length, static_cast<char>('a' + random() % 26));
+    input += random() % 3 == 0 ? "\r\n" : "\n";
+  }
+  input += "\nu(c char)\nlast";
+  const std::string path = ::testing::TempDir() + "relalg-blocks.txt";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << input;
+  }
+  catalog whole;
+  std::ostringstream err;
+  warnings warns(diagnosticStyle{err, path});
+  EXPECT_EQ(loadInput(input, whole, warns), "t");
+  catalog read;
+  std::string query;
+  std::ostringstream readErr;
+  EXPECT_EQ(loadFile(path, query, read, readErr), 0) << readErr.str();
+  EXPECT_EQ(query, "t");
+  EXPECT_EQ(readErr.str(), err.str());
+  ASSERT_NE(read.find("t"), nullptr);
+  ASSERT_NE(read.find("u"), nullptr);
+  EXPECT_EQ(read.find("t")->toString(), whole.find("t")->toString());
+  EXPECT_EQ(read.find("u")->toString(), "u(c char)\n");
+  std::remove(path.c_str());
+}
+
+// A look ahead from a mark keeps what it reads, across the blocks a file is
+// read in, and rewind() gives the same lines, with the same numbers, again.
+TEST(LineReader, RewindGivesTheLinesAfterTheMarkAgain) {
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{3} << 20); ++i)
+    text += std::string(static_cast<std::size_t>(i % 97), 'x') + std::to_string(i) + "\n";
+  const std::string path = ::testing::TempDir() + "relalg-rewind.txt";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << text << "end";
+  }
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
+  ASSERT_TRUE(file);
+  lineReader reader(file.get());
+  for (int i = 0; i < 10; ++i) static_cast<void>(reader.read());
+  reader.mark();
+  std::vector<std::string> ahead;
+  for (lineReader::line l = reader.read(); l.complete; l = reader.read())
+    ahead.emplace_back(l.text);
+  const std::size_t last = reader.lineNumber();
+  reader.rewind();
+  EXPECT_EQ(reader.lineNumber(), 10U);
+  std::vector<std::string> again;
+  for (lineReader::line l = reader.read(); l.complete; l = reader.read())
+    again.emplace_back(l.text);
+  EXPECT_EQ(reader.lineNumber(), last);
+  EXPECT_EQ(again, ahead);
+  ASSERT_GT(ahead.size(), 30000U);
+  EXPECT_EQ(ahead.front(), std::string(10, 'x') + "10");
+  std::remove(path.c_str());
 }
 
 }  // namespace

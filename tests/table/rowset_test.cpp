@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <new>
 #include <random>
@@ -130,6 +131,34 @@ class model {
     EXPECT_EQ(*set.back(), *reference.rbegin());
     if (!findEach) return;
     for (auto it = set.begin(); it != set.end(); ++it) ASSERT_EQ(set.find(*it), it) << **it;
+  }
+
+  // Keeps the elements whose value `keep` accepts, without a comparison. When `answers` is not
+  // negative, the test raises after that many answers, and the elements not yet answered for
+  // stay.
+  template <class test>
+  void retain(test&& keep, long answers = -1) {
+    struct collector {
+      std::vector<int*> elements;
+      void operator()(int* element) { elements.push_back(element); }
+    } dropped;
+    limit.comparisons = 0;
+    try {
+      set.retainIf(
+          [&](const int* element) {
+            if (answers >= 0 && answers-- == 0) throw refused{};
+            return keep(*element);
+          },
+          dropped);
+    } catch (const refused&) {
+      EXPECT_EQ(answers, -1) << "raised only when the answers ran out";
+    }
+    limit.comparisons = -1;
+    for (int* element : dropped.elements) {
+      EXPECT_EQ(reference.erase(*element), 1U) << *element;
+      *element = gone;
+    }
+    EXPECT_EQ(set.brokenInvariant(), "") << "after retainIf";
   }
 
   int smallest() const { return *reference.begin(); }
@@ -321,6 +350,43 @@ TEST(RowSet, FailingAllocationLeavesTheSetUnchanged) {
     }
   }
   ASSERT_NO_FATAL_FAILURE(m.check(true));
+}
+
+// Keeping some elements in place leaves a sound tree of the kept ones, for
+// every size from a single leaf to several levels, with what is kept at the
+// front, at the back, spread out or nowhere, and when the test raises
+// halfway; the set then grows and shrinks on as any other.
+TEST(RowSet, RetainKeepsTheAcceptedElementsInPlace) {
+  std::mt19937 random(12);
+  const std::vector<std::function<bool(int, int)>> tests = {
+      [](int, int) { return true; },
+      [](int, int) { return false; },
+      [](int v, int) { return v % 2 == 0; },
+      [](int v, int n) { return v < n; },
+      [](int v, int n) { return v >= 2 * n - 2; },
+      [](int v, int n) { return v == 2 * n - 2 || v == 0; },
+      [&random](int, int) { return random() % 5 == 0; },
+  };
+  for (const int n : {1, 2, 3, 4, 5, 9, 17, 33, 130, 600, 5000}) {
+    for (std::size_t t = 0; t < tests.size(); ++t) {
+      for (const long answers : {-1L, static_cast<long>(n / 2)}) {
+        SCOPED_TRACE("n " + std::to_string(n) + ", test " + std::to_string(t) + ", answers " +
+                     std::to_string(answers));
+        model<4> m;
+        for (int i = 0; i < n; ++i) m.insert(2 * i);
+        const auto keep = [&](int v) { return tests[t](v, n); };
+        ASSERT_NO_FATAL_FAILURE(m.retain(keep, answers));
+        ASSERT_NO_FATAL_FAILURE(m.check(true));
+        for (int i = 0; i < n; ++i) m.insert(2 * i + 1);
+        for (int i = 0; i < n / 2; ++i) ASSERT_NO_FATAL_FAILURE(m.erase(4 * i + 1));
+        ASSERT_NO_FATAL_FAILURE(m.check(true));
+      }
+    }
+  }
+  model<128> large;
+  for (int i = 0; i < 100000; ++i) large.insert(i);
+  ASSERT_NO_FATAL_FAILURE(large.retain([](int v) { return v % 3 != 0; }));
+  ASSERT_NO_FATAL_FAILURE(large.check(false));
 }
 
 TEST(RowSet, MovingTakesTheElements) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string>
@@ -27,18 +28,47 @@ std::unique_ptr<row> numberRow(int first, int second) {
   return r;
 }
 
-// Checks that sortRows orders like a stable sort under rowLess, which is
-// what every row set holds.
-void expectSortedLikeRowLess(std::vector<std::unique_ptr<row>> rows) {
+// Checks that `sorted` orders like rowLess, which is what every row set
+// holds, and leaves one row of each run of equal rows: the rows that remain
+// are those of `expected`, and every row dropped comes after a kept one.
+void expectOneOfEach(const std::vector<row*>& sorted, const std::vector<const row*>& expected) {
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    if (sorted[i] == nullptr) {
+      EXPECT_NE(k, 0U) << "position " << i << " dropped before any row was kept";
+      continue;
+    }
+    ASSERT_LT(k, expected.size()) << "position " << i << ": " << rowText(*sorted[i]);
+    EXPECT_EQ(compareRows(*sorted[i], *expected[k]), 0)
+        << "position " << i << ": " << rowText(*sorted[i]) << ", expected "
+        << rowText(*expected[k]);
+    ++k;
+  }
+  EXPECT_EQ(k, expected.size());
+}
+
+// Sorts `rows` and checks the order against a stable sort under rowLess with
+// the repeats taken out.
+void expectSortedLikeRowLess(const std::vector<std::unique_ptr<row>>& rows) {
   std::vector<const row*> expected;
   expected.reserve(rows.size());
   for (const auto& r : rows) expected.push_back(r.get());
   std::stable_sort(expected.begin(), expected.end(),
                    [](const row* a, const row* b) { return rowLess()(a, b); });
-  sortRows(rows);
-  ASSERT_EQ(rows.size(), expected.size());
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    EXPECT_EQ(rows[i].get(), expected[i]) << "position " << i << ": " << rowText(*rows[i]);
+  expected.erase(std::unique(expected.begin(), expected.end(),
+                             [](const row* a, const row* b) { return compareRows(*a, *b) == 0; }),
+                 expected.end());
+  const std::size_t width = rows.empty() ? 0 : rows.front()->size();
+
+  std::deque<row*> pointers;
+  for (const auto& r : rows) pointers.push_back(r.get());
+  std::size_t dropped = 0;
+  sortRowPointers(pointers, width, [&](const row* r) {
+    EXPECT_NE(r, nullptr);
+    ++dropped;
+  });
+  EXPECT_EQ(dropped, rows.size() - expected.size());
+  expectOneOfEach(std::vector<row*>(pointers.begin(), pointers.end()), expected);
 }
 
 TEST(SortRows, TextsSharingLongPrefixesZeroAndHighBytes) {
@@ -50,8 +80,8 @@ TEST(SortRows, TextsSharingLongPrefixesZeroAndHighBytes) {
   }
   rows.push_back(textRow(std::string("ab\0", 3), "0"));
   rows.push_back(textRow(std::string("ab\0\0\0\0\0\0\0", 9), "0"));
-  rows.push_back(textRow("ab", "1"));  // equal to an earlier row: stays after it
-  expectSortedLikeRowLess(std::move(rows));
+  rows.push_back(textRow("ab", "1"));  // equal to an earlier row: one of them stays
+  expectSortedLikeRowLess(rows);
 }
 
 TEST(SortRows, NumbersAcrossTheWholeRange) {
@@ -62,14 +92,40 @@ TEST(SortRows, NumbersAcrossTheWholeRange) {
     rows.push_back(numberRow(static_cast<int>(random()) % 50 - 25, static_cast<int>(random() % 3)));
   for (const int extreme : {INT_MIN, INT_MAX, -1, 0, 1, INT_MIN + 1})
     rows.push_back(numberRow(extreme, 0));
-  expectSortedLikeRowLess(std::move(rows));
+  expectSortedLikeRowLess(rows);
+}
+
+// `n` rows, the i-th made by make(i).
+template <class maker>
+std::vector<std::unique_ptr<row>> made(int n, maker&& make) {
+  std::vector<std::unique_ptr<row>> rows;
+  rows.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) rows.push_back(make(i));
+  return rows;
+}
+
+// Runs longer than the sort by keys takes at once, shaped as loaded tables
+// often are: a long shared prefix, a few distinct first values, all rows the
+// same but the last value, texts that differ only after many equal bytes.
+TEST(SortRows, LongRunsOfSharedParts) {
+  std::mt19937 random(11);
+  expectSortedLikeRowLess(made(20000, [&](int) {
+    return textRow("customer-" + std::to_string(random() % 30000), std::to_string(random() % 3));
+  }));
+  expectSortedLikeRowLess(made(20000, [&](int) {
+    return numberRow(static_cast<int>(random() % 10) - 5, static_cast<int>(random()));
+  }));
+  expectSortedLikeRowLess(
+      made(20000, [&](int) { return numberRow(42, static_cast<int>(random() % 15000) - 7000); }));
+  // More than the parts followed before rowLess decides the rest.
+  const std::string shared(400, 'x');
+  expectSortedLikeRowLess(made(6000, [&](int i) {
+    return textRow(shared + std::to_string(random() % 5000), std::to_string(i % 2));
+  }));
 }
 
 TEST(SortRows, RowsWithoutValues) {
-  std::vector<std::unique_ptr<row>> rows;
-  rows.push_back(std::make_unique<row>());
-  rows.push_back(std::make_unique<row>());
-  expectSortedLikeRowLess(std::move(rows));
+  expectSortedLikeRowLess(made(5000, [](int) { return std::make_unique<row>(); }));
 }
 
 }  // namespace

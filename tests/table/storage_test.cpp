@@ -185,24 +185,34 @@ TEST(View, OverATableShowsItsRowsUntilChanged) {
   EXPECT_EQ(std::vector<const row*>(t.rows().begin(), t.rows().end()), tableRows);
 }
 
-TEST(View, KeepIfOverATableCopiesOnlyTheKeptRows) {
+// A view over a table gets copies of the kept rows and leaves the table's
+// alone; a view with rows of its own keeps the very containers.
+TEST(View, KeepOnlyCopiesOnlyTheKeptRowsOfATable) {
   table t("t", schema({{"a", "int", ""}, {"b", "char", ""}}));
   fillRandomly(t, 200, 9);
   const std::vector<const row*> tableRows(t.rows().begin(), t.rows().end());
   for (const bool standing : {true, false}) {
     std::unique_ptr<view> source = standing ? view::over(t) : std::make_unique<view>(t);
-    std::vector<std::string> kept;
     std::vector<std::string> expected;
-    for (const row* r : t.rows())
-      if (static_cast<const integer*>((*r)[0])->value > 0) expected.push_back(rowText(*r));
-    source->keepIf([](const row& r) { return static_cast<const integer*>(r[0])->value > 0; },
-                   [&](row* r) {
-                     EXPECT_FALSE(r->inStorage());
-                     kept.push_back(rowText(*r));
-                     releaseRow()(r);
-                   });
+    std::vector<const row*> containers;
+    for (const row* r : source->rows()) {
+      if (static_cast<const integer*>((*r)[0])->value <= 0) continue;
+      expected.push_back(rowText(*r));
+      containers.push_back(r);
+    }
+    source->keepOnly([](const row& r) { return static_cast<const integer*>(r[0])->value > 0; });
+    std::vector<std::string> kept;
+    std::vector<const row*> keptContainers;
+    for (const row* r : source->rows()) {
+      EXPECT_FALSE(r->inStorage());
+      kept.push_back(rowText(*r));
+      keptContainers.push_back(r);
+    }
     EXPECT_EQ(kept, expected);
-    EXPECT_TRUE(source->rows().empty());
+    EXPECT_FALSE(source->standsForTable());
+    if (!standing) {
+      EXPECT_EQ(keptContainers, containers);
+    }
   }
   EXPECT_EQ(std::vector<const row*>(t.rows().begin(), t.rows().end()), tableRows);
 }

@@ -60,15 +60,13 @@ TEST(Table, InsertAndRemoveCheckTheSchema) {
   }
   EXPECT_TRUE(t.rows().empty());
 
-  row* stored = makeRow({1, "x"});
-  ASSERT_TRUE(t.insert(stored));
+  ASSERT_TRUE(t.insert(makeRow({1, "x"})));
   const std::unique_ptr<row> absent(makeRow({2, "x"}));
   t.remove(absent.get());
   EXPECT_EQ(t.rows().size(), 1U);
   const std::unique_ptr<row> equal(makeRow({1, "x"}));
-  t.remove(equal.get());  // takes the stored row out without deleting it
+  t.remove(equal.get());  // takes the stored row out; it stays in the storage
   EXPECT_TRUE(t.rows().empty());
-  delete stored;
 }
 
 TEST(Table, SchemaEqualityReadsOnlyTypeWords) {
@@ -127,15 +125,6 @@ TEST(View, SharesValuesAndNeverDeletesThem) {
   EXPECT_EQ(rowTexts(t), (std::vector<std::string>{"1,a", "2,b"}));
 }
 
-TEST(View, DeletedThroughATablePointerKeepsTheValues) {
-  table t("t", intChar());
-  ASSERT_TRUE(t.insert(makeRow({1, "a"})));
-  std::unique_ptr<table> copy = std::make_unique<view>(t);
-  EXPECT_EQ(copy->rows().size(), 1U);
-  copy.reset();
-  EXPECT_EQ(rowTexts(t), (std::vector<std::string>{"1,a"}));
-}
-
 TEST(Table, FillSortsAndKeepsOneOfEqualRows) {
   table t("t", intChar());
   std::vector<std::unique_ptr<row>> loaded;
@@ -155,15 +144,35 @@ TEST(Table, FillSortsAndKeepsOneOfEqualRows) {
   }
 }
 
+// Every row of a loaded table lies in its storage, inserted ones too: the
+// table keeps a copy and deletes the given row with its values, which ASan
+// would report read afterwards.
+TEST(Table, InsertCopiesTheRowIntoTheStorage) {
+  table t("t", intChar());
+  row* given = makeRow({2, "b"});
+  const void* address = given;
+  ASSERT_TRUE(t.insert(given));
+  ASSERT_TRUE(t.insert(makeRow({1, "a"})));
+  const std::unique_ptr<row> twin(makeRow({2, "b"}));
+  EXPECT_FALSE(t.insert(twin.get()));  // stays the caller's
+  EXPECT_EQ(rowTexts(t), (std::vector<std::string>{"1,a", "2,b"}));
+  for (const row* r : t.rows()) {
+    EXPECT_TRUE(r->inStorage());
+    EXPECT_NE(static_cast<const void*>(r), address);
+  }
+}
+
 TEST(Table, ExtractHandsOverTheStoredRow) {
   table t("t", intChar());
-  row* stored = makeRow({1, "a"});
-  ASSERT_TRUE(t.insert(stored));
+  ASSERT_TRUE(t.insert(makeRow({1, "a"})));
+  const row* stored = *t.rows().begin();
   const std::unique_ptr<row> probe(makeRow({1, "a"}));
   const std::unique_ptr<row> absent(makeRow({2, "a"}));
   EXPECT_EQ(t.extract(absent.get()), nullptr);
   const std::unique_ptr<row> taken(t.extract(probe.get()));
   EXPECT_EQ(taken.get(), stored);
+  // The row lies in the table's storage: deleting it leaves it there.
+  EXPECT_TRUE(taken->inStorage());
   EXPECT_TRUE(t.rows().empty());
   const std::unique_ptr<row> mixed(makeRow({"x", 1}));
   ASSERT_TRUE(t.insert(makeRow({1, "a"})));
@@ -207,21 +216,33 @@ TEST(TableText, Layout) {
 
 namespace {
 
-TEST(View, DrainingHandsOverEveryRowAndReleasesTheRestOnError) {
+// When the test raises, the view keeps what it kept and what it had not
+// tested yet, releases the rest, and goes on as a sound view; ASan sees any
+// leak or double release.
+TEST(View, KeepOnlyThatRaisesKeepsTheRowsNotYetTested) {
   table t("t", schema({{"a", "int", ""}}));
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(t.insert(makeRow({i})));
-  view copy(t);
-  std::vector<int> seen;
-  struct stop {};
-  EXPECT_THROW(copy.drain([&](row* r) {
-    if (seen.size() == 100) throw stop();
-    seen.push_back(static_cast<const integer*>((*r)[0])->value);
-    releaseRow()(r);
-  }),
-               stop);
-  EXPECT_TRUE(copy.rows().empty());  // the other 200 were released; ASan sees any leak
-  ASSERT_EQ(seen.size(), 100U);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+  for (const bool standing : {false, true}) {
+    std::unique_ptr<view> copy = standing ? view::over(t) : std::make_unique<view>(t);
+    int asked = 0;
+    struct stop {};
+    EXPECT_THROW(copy->keepOnly([&](const row& r) {
+      if (asked++ == 100) throw stop();
+      return static_cast<const integer*>(r[0])->value % 2 == 0;
+    }),
+                 stop);
+    std::vector<int> held;
+    for (const row* r : copy->rows()) held.push_back(static_cast<const integer*>((*r)[0])->value);
+    std::vector<int> expected;
+    for (int i = 0; i < 100; i += 2) expected.push_back(i);
+    // A view that stood for the table had made copies of the kept rows only.
+    for (int i = 100; i < 300 && !standing; ++i) expected.push_back(i);
+    EXPECT_EQ(held, expected);
+    // The row of 1 was dropped, so it goes in again.
+    borrowedRow again = copyOf(**std::next(t.rows().begin()));
+    ASSERT_TRUE(copy->insert(again.get()));
+    static_cast<void>(again.release());
+  }
   EXPECT_EQ(t.rows().size(), 300U);
 }
 
