@@ -30,8 +30,11 @@ class explanation {
 
   // `expression` is the query's first top-level item and `record` watched
   // its evaluation; both must outlive this. `failed` is the error that
-  // ended the evaluation, nullptr when it completed.
-  explanation(const node& expression, const recorder& record, const failure* failed);
+  // ended the evaluation, nullptr when it completed, and `failedAt` the node
+  // of the item it names, nullptr when it names none: then the innermost
+  // operator that was being evaluated failed.
+  explanation(const node& expression, const recorder& record, const failure* failed,
+              const node* failedAt);
 
   // Calls visit.shown(d, lastAt) for each drawn node on a shown level and
   // visit.hidden(d, lastAt) for each on an elided one, in preorder, where
@@ -52,10 +55,6 @@ class explanation {
   const failure* error() const { return cause; }
 
  private:
-  // Whether `d` is the node, or holds on its line the part, that starts at
-  // `column` of the query line.
-  static bool covers(const drawnNode& d, std::size_t column);
-
   const node& top;
   const recorder& steps;
   const failure* cause;

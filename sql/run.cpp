@@ -3,18 +3,15 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
+#include <utility>
 
 #include "dialect.h"
-#include "driver/failure.h"
-#include "driver/load.h"
-#include "driver/warnings.h"
 #include "names.h"
-#include "parser/parser.h"
-#include "table/catalog.h"
+#include "relalg.h"
 #include "tables.h"
 #include "translate.h"
-#include "tree/tree.h"
 
 namespace {
 
@@ -55,67 +52,59 @@ bool parse(const std::vector<std::string>& args, options& o) {
   return haveInput || o.help;
 }
 
-// relalg's error for the query at `expression` over `tables`, if it has
-// one. Evaluating reads every row, so this is for the runs that end in a
-// message.
-std::optional<failure> relalgError(std::string_view query, const node& expression,
-                                   const catalog& tables) {
-  try {
-    // The result's rows point to values of the catalog's tables, so it
-    // goes at once.
-    parser::evaluate(expression, scope{tables});
-  } catch (const parser::EInput& e) {
-    return queryFailure(query, e);
-  }
-  return std::nullopt;
+// relalg's error for `q` over `tables`, if it has one. Evaluating reads
+// every row, so this is for the runs that end in a message.
+std::optional<relalg::problem> relalgError(const relalg::query& q, const catalog& tables,
+                                           const std::string& inputName) {
+  return relalg::evaluate(q, tables, inputName).failure;
 }
 
-// Whether relalg would fail on the query at `expression` whatever the rows
-// of `tables`: evaluated over tables of the same names and columns but no
-// rows, it meets exactly the errors that do not wait for a row. Raises
-// relalg's first error over the real rows when it would.
-void rejectWhateverTheRows(std::string_view query, const node& expression, const catalog& tables) {
+// Whether relalg would fail on `q` whatever the rows of `tables`: evaluated
+// over tables of the same names and columns but no rows, it meets exactly
+// the errors that do not wait for a row. Returns relalg's first error over
+// the real rows when it would.
+std::optional<relalg::problem> failsWhateverTheRows(const relalg::query& q, const catalog& tables,
+                                                    const std::string& inputName) {
   catalog shapes;
   for (const auto& entry : tables)
     shapes.slot(entry.first) = std::make_unique<table>(entry.first, entry.second->getSchema());
-  if (const std::optional<failure> always = relalgError(query, expression, shapes))
-    throw relalgError(query, expression, tables).value_or(*always);
+  const std::optional<relalg::problem> always = relalgError(q, shapes, inputName);
+  if (!always) return std::nullopt;
+  return relalgError(q, tables, inputName).value_or(*always);
 }
 
-// Loads the input, translates the query, and writes the script. Raises
-// failure for the first error, in relalg's order: loading, the query as
-// relalg evaluates it, then what keeps the tables or the query out of SQL.
-// The query is evaluated over its rows only when a check fails: one that
+// Translates the query of `loaded` and writes the script. Returns the first
+// error, in relalg's order: the query as relalg evaluates it, then what
+// keeps the tables (`tablesProblem`) or the query out of SQL. The
+// query is evaluated over its rows only when a check fails: one that
 // passes them all is one relalg evaluates without error, and translating
 // it needs only the tables' names and columns.
-void translateInput(std::string contents, const dialect& d, std::ostream& out, warnings& warns) {
-  catalog tables;
-  const std::string query = loadInput(contents, tables, warns);
-  warns.finish();
-  const std::optional<failure> tablesFailure = tableProblem(tables, d, contents);
-  std::string().swap(contents);
+std::optional<relalg::problem> translateInput(const relalg::input& loaded,
+                                              const std::optional<relalg::problem>& tablesProblem,
+                                              const dialect& d, std::ostream& out) {
+  const std::string& name = loaded.name;
+  const relalg::query q(loaded.query);
+  if (q.expression() == nullptr) return relalgError(q, loaded.tables, name);
+  if (std::optional<relalg::problem> always = failsWhateverTheRows(q, loaded.tables, name))
+    return always;
 
-  const tree queryTree(query, '(', ')', ',');
-  const node* expression = queryTree.root().child(0);
-  if (expression == nullptr) throw failure{1, 0, "the query holds no expression"};
-  rejectWhateverTheRows(query, *expression, tables);
-
-  const sqlNames names(tables);
+  const sqlNames names(loaded.tables);
   std::string statement;
   try {
-    statement = translate(*expression, tables, names, d);
+    statement = translate(*q.expression(), loaded.tables, names, d);
   } catch (const parser::EInput& e) {
-    if (const std::optional<failure> relalgs = relalgError(query, *expression, tables))
-      throw *relalgs;
-    if (tablesFailure) throw *tablesFailure;
-    throw queryFailure(query, e);
+    if (std::optional<relalg::problem> relalgs = relalgError(q, loaded.tables, name))
+      return relalgs;
+    if (tablesProblem) return tablesProblem;
+    return relalg::queryProblem(q, name, e);
   }
-  if (tablesFailure) throw *tablesFailure;
+  if (tablesProblem) return tablesProblem;
   // A write that fails leaves its reason in errno, which nothing after
   // this point sets otherwise.
   errno = 0;
-  writeTables(out, tables, names, d);
+  writeTables(out, loaded.tables, names, d);
   out << statement;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -131,18 +120,34 @@ int runSql(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 0;
   }
   std::string contents;
-  if (const int status = readInput(o.input, contents, err); status != 0) return status;
-  const diagnosticStyle style{err, o.input};
-  warnings warns(style);
-  const int status = reportingFailures(style, warns, [&] {
-    translateInput(std::move(contents), *o.chosen, out, warns);
-    return 0;
-  });
-  if (status != 0) return status;
+  if (const std::optional<relalg::problem> unread = relalg::readInput(o.input, contents)) {
+    relalg::write(err, *unread);
+    return unread->status();
+  }
+  relalg::input loaded;
+  if (const int status = relalg::loadContents(contents, o.input, loaded, err); status != 0)
+    return status;
+  try {
+    std::optional<relalg::problem> tablesProblem;
+    if (std::optional<failure> f = tableProblem(loaded.tables, *o.chosen, contents))
+      tablesProblem = relalg::problem{relalg::problem::kind::input, o.input, std::move(*f)};
+    // The tables hold copies of everything they need from the input.
+    std::string().swap(contents);
+    if (const std::optional<relalg::problem> p =
+            translateInput(loaded, tablesProblem, *o.chosen, out)) {
+      relalg::write(err, *p);
+      return p->status();
+    }
+  } catch (const std::bad_alloc&) {
+    const relalg::problem p = relalg::problem::outOfMemory();
+    relalg::write(err, p);
+    return p.status();
+  }
   if (!out.flush()) {
-    err << "relalg: standard output: " << (errno != 0 ? std::strerror(errno) : "write error")
-        << std::endl;
-    return 1;
+    const relalg::problem p = relalg::problem::unwritable(
+        "standard output", errno != 0 ? std::strerror(errno) : "write error");
+    relalg::write(err, p);
+    return p.status();
   }
   return 0;
 }

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -338,7 +337,8 @@ void warnAboutHeader(std::string_view line, std::size_t number, const node& tabl
 // Loads the table blocks that follow the query line into `tables`. A block
 // is a header line and its row lines up to a blank line; a line is used
 // only when a line feed follows it.
-void loadBlocks(lineReader& reader, catalog& tables, warnings& warns) {
+void loadBlocks(lineReader& reader, catalog& tables, warnings& warns,
+                std::map<std::string, relalg::headerLine>* lines) {
   std::map<std::string, excerpt> headers;
   lineReader::line current = skipBlankLines(reader);
   while (current.complete) {
@@ -354,6 +354,8 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns) {
     const header h = describe(headerNumber, current.text, *tableNode);
     headers[tableNode->getText()] =
         excerpt::of(current.text, headerNumber, tableNode->column, tableNode->text.size());
+    if (lines != nullptr)
+      (*lines)[tableNode->getText()] = {headerNumber, std::string(current.text)};
     std::unique_ptr<table>& slot = tables.slot(tableNode->getText());
     slot = std::make_unique<table>(tableNode->getText(), parser::makeSchema(*tableNode));
     table& t = *slot;
@@ -414,14 +416,15 @@ void warnAboutQuery(std::string_view contents, std::string_view query, warnings&
 
 }  // namespace
 
-std::string loadInput(std::string_view contents, catalog& tables, warnings& warns) {
+std::string loadInput(std::string_view contents, catalog& tables, warnings& warns,
+                      std::map<std::string, relalg::headerLine>* headers) {
   lineReader reader(contents);
   // The query line counts even without a line feed; blocks follow only
   // after one.
   const lineReader::line queryLine = reader.read();
   std::string query(queryLine.text);
   warnAboutQuery(contents, query, warns);
-  if (queryLine.complete) loadBlocks(reader, tables, warns);
+  if (queryLine.complete) loadBlocks(reader, tables, warns, headers);
   return query;
 }
 
@@ -432,29 +435,4 @@ failure queryFailure(std::string_view query, const parser::EInput& e) {
     note(f, "this quote is never closed, so the rest of the line is one text",
          excerpt::of(query, 1, quote, 1));
   return f;
-}
-
-int readInput(const std::string& path, std::string& contents, std::ostream& err) {
-  try {
-    if (!readFile(path, contents)) {
-      err << "cannot open this file" << std::endl;
-      return 1;
-    }
-  } catch (const std::bad_alloc&) {
-    reportOutOfMemory(err);
-    return 2;
-  }
-  return 0;
-}
-
-int loadFile(const std::string& path, std::string& query, catalog& tables, std::ostream& err) {
-  std::string contents;
-  if (const int status = readInput(path, contents, err); status != 0) return status;
-  const diagnosticStyle style{err, path};
-  warnings warns(style);
-  return reportingFailures(style, warns, [&] {
-    query = loadInput(contents, tables, warns);
-    warns.finish();
-    return 0;
-  });
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <iosfwd>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "driver/failure.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
+#include "relalg.h"
 #include "table/catalog.h"
 
 // Loading an input file, shared by every program that reads one.
@@ -15,21 +16,12 @@
 // it, and loads every block into `tables`. Returns the query line. Raises
 // `failure` for the first line that cannot be loaded and std::bad_alloc
 // when memory runs out; `tables` then holds what was loaded before. What
-// loads but is most likely a slip goes to `warns` as it is found.
-std::string loadInput(std::string_view contents, catalog& tables, warnings& warns);
+// loads but is most likely a slip goes to `warns` as it is found. The header
+// line of each table loaded goes to `headers`, when given.
+std::string loadInput(std::string_view contents, catalog& tables, warnings& warns,
+                      std::map<std::string, relalg::headerLine>* headers = nullptr);
 
 // The failure for an error `e` in the query line `query`: the message, the
 // line with the item marked, e's hints and notes, and a note at a quote
 // that the line never closes.
 failure queryFailure(std::string_view query, const parser::EInput& e);
-
-// Reads the file at `path` into `contents`. Returns 0 when it did;
-// otherwise writes relalg's message to `err` and returns its status: 1 when
-// the file cannot be read, 2 when memory runs out.
-int readInput(const std::string& path, std::string& contents, std::ostream& err);
-
-// Reads the file at `path` and loads it as loadInput() does, into `query`
-// and `tables`. Returns 0 when it did; otherwise writes the message that
-// relalg writes to `err` and returns relalg's status: 1 when the file
-// cannot be read, 2 for an error in the input or when memory runs out.
-int loadFile(const std::string& path, std::string& query, catalog& tables, std::ostream& err);

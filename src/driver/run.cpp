@@ -5,15 +5,9 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
-#include "driver/failure.h"
-#include "driver/load.h"
 #include "driver/output.h"
-#include "driver/warnings.h"
-#include "parser/parser.h"
-#include "table/catalog.h"
-#include "tree/tree.h"
+#include "relalg.h"
 
 namespace {
 
@@ -24,63 +18,68 @@ void writeTable(outputFile& out, const table& t) {
 }
 
 int outputProblem(std::ostream& err, const std::string& path, const outputFile& out) {
-  err << "relalg: " << path << ": " << out.reason() << std::endl;
-  return 1;
+  const relalg::problem p = relalg::problem::unwritable(path, out.reason());
+  relalg::write(err, p);
+  return p.status();
+}
+
+int outOfMemory(std::ostream& err) {
+  const relalg::problem p = relalg::problem::outOfMemory();
+  relalg::write(err, p);
+  return p.status();
 }
 
 }  // namespace
 
 int runOn(std::string contents, const std::string& inputName, const std::string& outputPath,
           std::ostream& err, bool colour, runWatch* watch) {
-  catalog tables;
+  relalg::input loaded;
   outputFile out;
-  const diagnosticStyle style{err, inputName, colour};
-  warnings warns(style);
-  const int status = reportingFailures(style, warns, [&] {
+  try {
     out.reserve();
-    const std::string query = loadInput(contents, tables, warns);
-    warns.finish();
-    // The tables hold copies of everything they need from the input.
-    std::string().swap(contents);
+  } catch (const std::bad_alloc&) {
+    return outOfMemory(err);
+  }
+  if (const int status = relalg::loadContents(contents, inputName, loaded, err, colour);
+      status != 0)
+    return status;
+  // The tables hold copies of everything they need from the input.
+  std::string().swap(contents);
 
-    // Once the tables are loaded, the output owes the query line and every
-    // table, whatever happens next. Writing needs no memory, so the query's
-    // tree is built before the file is touched and, if memory runs out
-    // there, the file still gets what it owes before the run ends.
-    std::optional<tree> queryTree;
-    bool outOfMemory = false;
-    try {
-      queryTree.emplace(query, '(', ')', ',');
-    } catch (const std::bad_alloc&) {
-      outOfMemory = true;
-    }
-    if (!out.open(outputPath)) return outputProblem(err, outputPath, out);
-    out.write(query);
-    out.endLine();
-    out.endLine();
-    for (const auto& entry : tables) writeTable(out, *entry.second);
-    if (out.failed()) return outputProblem(err, outputPath, out);
-    if (outOfMemory) throw std::bad_alloc();
+  // Once the tables are loaded, the output owes the query line and every
+  // table, whatever happens next. Writing needs no memory, so the query's
+  // tree is built before the file is touched and, if memory runs out
+  // there, the file still gets what it owes before the run ends.
+  std::optional<relalg::query> query;
+  bool memoryLeft = true;
+  try {
+    query.emplace(loaded.query);
+  } catch (const std::bad_alloc&) {
+    memoryLeft = false;
+  }
+  if (!out.open(outputPath)) return outputProblem(err, outputPath, out);
+  out.write(loaded.query);
+  out.endLine();
+  out.endLine();
+  for (const auto& entry : loaded.tables) writeTable(out, *entry.second);
+  if (out.failed()) return outputProblem(err, outputPath, out);
+  if (!memoryLeft) return outOfMemory(err);
 
-    const node* expression = queryTree->root().child(0);
-    if (expression == nullptr) throw failure{1, 0, "the query holds no expression"};
-    observer* steps = watch != nullptr ? watch->evaluating(*queryTree, tables) : nullptr;
-    std::unique_ptr<view> result;
-    try {
-      result = parser::evaluate(*expression, scope{tables, steps});
-    } catch (const parser::EInput& e) {
-      const failure f = queryFailure(query, e);
-      if (watch != nullptr) watch->evaluated(&f);
-      throw f;
+  try {
+    observer* steps = watch != nullptr && query->expression() != nullptr
+                          ? watch->evaluating(query->parsed(), loaded.tables)
+                          : nullptr;
+    relalg::evaluation done = relalg::evaluate(*query, loaded.tables, inputName, steps);
+    if (watch != nullptr && query->expression() != nullptr)
+      watch->evaluated(done.failure ? &done.failure->where : nullptr);
+    if (done.failure) {
+      relalg::write(err, *done.failure, colour);
+      return done.failure->status();
     }
-    if (watch != nullptr) watch->evaluated(nullptr);
-    writeTable(out, *result);
-    // The result's rows point to values of the catalog's tables, so it goes
-    // before them.
-    result.reset();
-    return 0;
-  });
-  if (status != 0) return status;
+    writeTable(out, *done.result);
+  } catch (const std::bad_alloc&) {
+    return outOfMemory(err);
+  }
   if (!out.close()) return outputProblem(err, outputPath, out);
   return 0;
 }
@@ -91,6 +90,9 @@ int run(const std::vector<std::string>& args, std::ostream& err, bool colour) {
     return 1;
   }
   std::string contents;
-  if (const int status = readInput(args[0], contents, err); status != 0) return status;
+  if (const std::optional<relalg::problem> unread = relalg::readInput(args[0], contents)) {
+    relalg::write(err, *unread, colour);
+    return unread->status();
+  }
   return runOn(std::move(contents), args[0], args[1], err, colour);
 }

@@ -36,9 +36,9 @@ TEST(LoadOrder, BlocksLoadAsTheirOrderedSetOfRows) {
       input += random() % 4 == 0 ? "\r\n" : "\n";
     }
     catalog tables;
-    std::ostringstream err;
     const std::string name = "input";
-    warnings warns(diagnosticStyle{err, name});
+    std::vector<relalg::problem> told;
+    warnings warns(name, told);
     EXPECT_EQ(loadInput(input, tables, warns), "t");
     std::string expected = "t(a char, b int, c char)\n";
     for (const auto& [a, b, c] : model) {

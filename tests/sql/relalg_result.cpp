@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "../driver/stack.h"
-#include "driver/load.h"
 #include "driver/run.h"
-#include "table/catalog.h"
+#include "relalg.h"
 
 namespace fs = std::filesystem;
 
@@ -24,12 +23,11 @@ relalgOutcome relalgOn(const fs::path& dir, const std::string& input) {
     // The output holds the query line, an empty line and every loaded
     // table, each followed by an empty line, then the result: its header
     // line, its rows and an empty line.
-    std::string query;
-    catalog tables;
+    relalg::input loaded;
     std::ostringstream ignored;
-    loadFile(input, query, tables, ignored);
-    std::string before = query + "\n\n";
-    for (const auto& entry : tables) before += entry.second->toString() + "\n";
+    relalg::loadFile(input, loaded, ignored);
+    std::string before = loaded.query + "\n\n";
+    for (const auto& entry : loaded.tables) before += entry.second->toString() + "\n";
     std::ifstream in(output, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -6,15 +6,16 @@
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "driver/load.h"
 #include "driver/run.h"
 #include "page_data.h"
 #include "parser/parser.h"
+#include "relalg.h"
 
 namespace {
 
@@ -41,8 +42,13 @@ EMSCRIPTEN_KEEPALIVE int relalg_page(std::size_t rows) {
   std::ostringstream err;
   std::string contents;
   pageData watch(rows);
-  int status = readInput(input, contents, err);
-  if (status == 0) status = runOn(std::move(contents), input, "output.txt", err, false, &watch);
+  int status = 0;
+  if (const std::optional<relalg::problem> unread = relalg::readInput(input, contents)) {
+    relalg::write(err, *unread);
+    status = unread->status();
+  } else {
+    status = runOn(std::move(contents), input, "output.txt", err, false, &watch);
+  }
   messages = err.str();
   data = watch.json();
   return status;
