@@ -9,8 +9,10 @@
 
 #include "explain/explanation.h"
 #include "explain/html.h"
+#include "explain/json.h"
 #include "explain/options.h"
 #include "explain/recorder.h"
+#include "explain/report.h"
 #include "explain/text.h"
 #include "parser/shown.h"
 #include "relalg.h"
@@ -28,11 +30,21 @@ int fileProblem(std::ostream& err, const std::string& path, int error) {
   return p.status();
 }
 
+// Writes the report of the run as JSON: of the evaluation `e` explains,
+// or, without one, of an input or query that failed before it.
+void writeReport(std::ostream& out, const explanation* e, const options& o,
+                 const relalg::input& loaded, const relalg::problem* failed) {
+  writeJson(out, runReport(e, loaded.tables, o.rows.value_or(pageRows), loaded.query,
+                           loaded.warnings, failed));
+  out.flush();
+}
+
 int explainQuery(const options& o, const relalg::input& loaded, std::ostream& out,
                  std::ostream& err) {
   const relalg::query q(loaded.query);
   if (q.expression() == nullptr) {
     const relalg::evaluation empty = relalg::evaluate(q, loaded.tables, o.input);
+    if (o.json) writeReport(out, nullptr, o, loaded, &*empty.failure);
     relalg::write(err, *empty.failure);
     return empty.failure->status();
   }
@@ -45,15 +57,21 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
   }
   const std::size_t textRows = o.rows.value_or(0);
   const std::size_t shownOnPage = o.rows.value_or(pageRows);
-  recorder record(q.parsed(), o.html.empty() ? textRows : std::max(textRows, shownOnPage));
+  recorder record(q.parsed(),
+                  o.html.empty() && !o.json ? textRows : std::max(textRows, shownOnPage));
   relalg::evaluation done = relalg::evaluate(q, loaded.tables, o.input, &record);
   // The recorder kept what is shown of the result.
   done.result.reset();
-  const failure* failed = done.failure ? &done.failure->where : nullptr;
+  const relalg::problem* problem = done.failure ? &*done.failure : nullptr;
+  const failure* failed = problem != nullptr ? &problem->where : nullptr;
   const explanation e(*q.expression(), record, failed, done.failedAt);
-  out << shown(q.line(), longestQueryLine) << '\n';
-  writeText(out, e, o.ascii ? glyphs::ascii : glyphs::boxes, textRows);
-  out.flush();
+  if (o.json) {
+    writeReport(out, &e, o, loaded, problem);
+  } else {
+    out << shown(q.line(), longestQueryLine) << '\n';
+    writeText(out, e, o.ascii ? glyphs::ascii : glyphs::boxes, textRows);
+    out.flush();
+  }
 
   int status = 0;
   std::string message;
@@ -91,7 +109,10 @@ int explainRun(const std::vector<std::string>& args, std::ostream& out, std::ost
     return out ? 0 : 1;
   }
   relalg::input loaded;
-  if (const int status = relalg::loadFile(o->input, loaded, err); status != 0) return status;
+  if (const int status = relalg::loadFile(o->input, loaded, err); status != 0) {
+    if (o->json && loaded.failure) writeReport(out, nullptr, *o, loaded, &*loaded.failure);
+    return status;
+  }
   try {
     return explainQuery(*o, loaded, out, err);
   } catch (const std::bad_alloc&) {

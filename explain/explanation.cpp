@@ -41,6 +41,19 @@ explanation::state explanation::stateOf(const drawnNode& d) const {
   return aboveFailure(d) ? state::unfinished : state::unevaluated;
 }
 
+const char* explanation::kindName(role r) {
+  switch (r) {
+    case role::relation:
+      return "relation";
+    case role::condition:
+      return "condition";
+    case role::part:
+    case role::ignored:
+      break;
+  }
+  return "ignored";
+}
+
 const char* explanation::stateName(state s) {
   switch (s) {
     case state::yielded:

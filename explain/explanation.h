@@ -46,6 +46,8 @@ class explanation {
   state stateOf(const drawnNode& d) const;
   // The state's word, as the page's classes and data name it.
   static const char* stateName(state s);
+  // The word for a drawn node's role: relation, condition or ignored.
+  static const char* kindName(role r);
   // Whether `d` is an ancestor of the failed node; such a condition may
   // have held for rows before the error.
   bool aboveFailure(const drawnNode& d) const { return above.contains(d.at); }

@@ -38,19 +38,6 @@ std::string fitted(const std::string& text, std::size_t chars) {
   return valid;
 }
 
-const char* kindName(role r) {
-  switch (r) {
-    case role::relation:
-      return "relation";
-    case role::condition:
-      return "condition";
-    case role::part:
-    case role::ignored:
-      break;
-  }
-  return "ignored";
-}
-
 // A JSON object of the page's data, built member by member.
 class jsonObject {
  public:
@@ -163,11 +150,11 @@ void pageBuilder::shown(const drawnNode& d, const std::vector<bool>& /*lastAt*/)
   const std::string label = outline::label(*d.at, d.kind);
   box b;
   b.parent = d.depth == 0 ? -1 : boxAt[d.depth - 1];
-  b.classes = std::string("step kind-") + kindName(d.kind) + " state-" + explanation::stateName(s);
+  b.classes = std::string("step kind-") + explanation::kindName(d.kind) + " state-" + explanation::stateName(s);
   b.label = fitted(label, boxChars);
   b.title = label + ": " + stateText(e, d);
   b.data.add("label", jsonString(label))
-      .add("kind", jsonString(kindName(d.kind)))
+      .add("kind", jsonString(explanation::kindName(d.kind)))
       .add("state", jsonString(explanation::stateName(s)))
       .add("depth", d.depth)
       .add("parent", b.parent);

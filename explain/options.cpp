@@ -4,16 +4,19 @@
 
 #include "explain/recorder.h"
 
-const char* const usageLine = "usage: relalg-explain [--ascii] [--rows N|all] [--html FILE] INPUT";
+const char* const usageLine =
+    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] INPUT";
 
 const char* const helpText =
-    "usage: relalg-explain [--ascii] [--rows N|all] [--html FILE] INPUT\n"
+    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] INPUT\n"
     "Evaluates the query of INPUT as relalg does and draws the query's tree, each\n"
     "step with the rows it gave and each condition with the rows it held for.\n"
     "\n"
     "  --rows N     under each step, its first N rows as the output file has them;\n"
     "               --rows all shows every row\n"
     "  --ascii      draw the tree with plain ASCII characters\n"
+    "  --json       write what the run did as JSON instead of the drawing, each\n"
+    "               step with its first 100 rows unless --rows says otherwise\n"
     "  --html FILE  also write the tree as a page to FILE, whose steps show their\n"
     "               first 100 rows unless --rows says otherwise\n"
     "  --help       print this help\n";
@@ -43,6 +46,8 @@ std::optional<options> readOptions(const std::vector<std::string>& args) {
       optionsEnded = true;
     } else if (a == "--ascii") {
       o.ascii = true;
+    } else if (a == "--json") {
+      o.json = true;
     } else if (a == "--help") {
       o.help = true;
     } else if (a == "--rows" && i + 1 < args.size()) {
