@@ -86,7 +86,8 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
   }
   if (!o.html.empty()) {
     if (!message.empty() && message.back() == '\n') message.pop_back();
-    writePage(page, e, loaded.tables, shownOnPage, q.line(), message);
+    writePage(page, runReport(&e, loaded.tables, shownOnPage, q.line(), loaded.warnings, problem),
+              message);
     page.close();
     if (!page) {
       const int pageStatus = fileProblem(err, o.html, errno);

@@ -1,31 +1,19 @@
 #include "explain/outline.h"
 
 #include <string_view>
+#include <vector>
 
 #include "parser/shown.h"
 
 namespace {
 
-// Enough names to recognise a list by, as messages list columns.
-constexpr std::size_t longestList = 12;
-
-// The texts of `first` and the siblings after it, each cut, joined by
-// `separator`; a long list ends in "..." and its length.
-std::string listed(const node* first, const char* separator) {
-  std::string list;
-  std::size_t count = 0;
-  for (const node* c = first; c != nullptr; c = c->nextSibling()) {
-    if (count == longestList) {
-      std::size_t total = count;
-      for (; c != nullptr; c = c->nextSibling()) ++total;
-      list += separator;
-      list += "... (" + std::to_string(total) + " items)";
-      break;
-    }
-    if (count++ > 0) list += separator;
-    list += shown(c->text);
-  }
-  return list;
+// The texts of `first` and the siblings after it, each cut, as messages
+// list columns.
+std::string listedFrom(const node* first) {
+  std::vector<const node*> items;
+  for (const node* c = first; c != nullptr; c = c->nextSibling()) items.push_back(c);
+  return listed(
+      items.size(), [&](std::size_t i) { return shown(items[i]->text); }, "items");
 }
 
 }  // namespace
@@ -63,7 +51,7 @@ std::string outline::label(const node& n, role kind) {
   if (kind == role::relation && n.text == "project") {
     if (n.hasChildren(2)) {
       text += ' ';
-      text += listed(n.child(1), ", ");
+      text += listedFrom(n.child(1));
     }
   } else if (kind == role::relation && n.text == "rename") {
     if (const node* name = n.child(1); name != nullptr) {
@@ -71,7 +59,7 @@ std::string outline::label(const node& n, role kind) {
       text += shown(name->text);
       if (name->hasChildren(1)) {
         text += '(';
-        text += listed(name->child(0), ", ");
+        text += listedFrom(name->child(0));
         text += ')';
       }
     }

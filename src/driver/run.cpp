@@ -41,8 +41,10 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
     return outOfMemory(err);
   }
   if (const int status = relalg::loadContents(contents, inputName, loaded, err, colour);
-      status != 0)
+      status != 0) {
+    if (watch != nullptr && loaded.failure) watch->notEvaluated(loaded, *loaded.failure);
     return status;
+  }
   // The tables hold copies of everything they need from the input.
   std::string().swap(contents);
 
@@ -66,12 +68,11 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
   if (!memoryLeft) return outOfMemory(err);
 
   try {
-    observer* steps = watch != nullptr && query->expression() != nullptr
-                          ? watch->evaluating(query->parsed(), loaded.tables)
-                          : nullptr;
+    const bool watched = watch != nullptr && query->expression() != nullptr;
+    observer* steps = watched ? watch->evaluating(loaded, *query) : nullptr;
     relalg::evaluation done = relalg::evaluate(*query, loaded.tables, inputName, steps);
-    if (watch != nullptr && query->expression() != nullptr)
-      watch->evaluated(done.failure ? &done.failure->where : nullptr);
+    if (watched) watch->evaluated(loaded, *query, done);
+    if (watch != nullptr && !watched) watch->notEvaluated(loaded, *done.failure);
     if (done.failure) {
       relalg::write(err, *done.failure, colour);
       return done.failure->status();

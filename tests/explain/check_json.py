@@ -17,6 +17,7 @@ Usage: check_json.py RELALG_EXPLAIN SOURCE_DIR [STACK_MIB]
 
 import json
 import os
+import re
 import resource
 import shutil
 import subprocess
@@ -24,7 +25,17 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_pages import ELIDED, STATE, cases  # noqa: E402
+from check_pages import cases  # noqa: E402
+
+STATE = [
+    (re.compile(r"  (\d+) rows?  "), "yielded"),
+    (re.compile(r"  held for (\d+) of (\d+) rows?( before the error)?$"), "held"),
+    (re.compile(r"  FAILED$"), "failed"),
+    (re.compile(r"  not finished$"), "unfinished"),
+    (re.compile(r"  not evaluated$"), "unevaluated"),
+    (re.compile(r"  ignored$"), "ignored"),
+]
+ELIDED = re.compile(r"\.\.\. \d+ nodes? not shown, on levels \d+ to \d+$")
 
 
 def node_blocks(drawing):
