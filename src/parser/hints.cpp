@@ -54,15 +54,3 @@ void addLiteralHints(parser::EInput& e, std::string_view text) {
   if (i > digits)
     e.hints.push_back(shown(text) + " is outside the range of an int, -2147483648 to 2147483647");
 }
-
-const std::vector<std::string>& operatorWords() {
-  static const std::vector<std::string> words = {"select", "project", "product",
-                                                 "union",  "minus",   "rename"};
-  return words;
-}
-
-const std::vector<std::string>& conditionWords() {
-  static const std::vector<std::string> words = {"AND", "OR",  "NOT", "EQ", "NEQ",
-                                                 "LT",  "LTE", "GT",  "GTE"};
-  return words;
-}
