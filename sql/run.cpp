@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dialect.h"
+#include "driver/command_line.h"
 #include "names.h"
 #include "relalg.h"
 #include "tables.h"
@@ -25,31 +26,20 @@ struct options {
 
 // Reads the arguments into `o`; false when they do not make a run.
 bool parse(const std::vector<std::string>& args, options& o) {
-  bool haveInput = false;
-  bool optionsEnd = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!optionsEnd && a.starts_with("--")) {
-      if (a == "--") {
-        optionsEnd = true;
-      } else if (a == "--help") {
-        o.help = true;
-      } else if (a == "--dialect" && i + 1 < args.size()) {
-        o.chosen = findDialect(args[++i]);
-      } else if (a.starts_with("--dialect=")) {
-        o.chosen = findDialect(std::string_view(a).substr(10));
-      } else {
-        return false;
-      }
-      if (o.chosen == nullptr) return false;
-    } else if (!haveInput) {
-      o.input = a;
-      haveInput = true;
+  static const std::vector<optionSpec> known = {{"help"}, {"dialect", true}};
+  const std::optional<commandLine> line = readCommandLine(args, known);
+  if (!line || line->operands.size() > 1) return false;
+  for (const givenOption& given : line->options) {
+    if (given.name == "help") {
+      o.help = true;
     } else {
-      return false;
+      o.chosen = findDialect(given.value);
+      if (o.chosen == nullptr) return false;
     }
   }
-  return haveInput || o.help;
+  if (line->operands.empty()) return o.help;
+  o.input = line->operands[0];
+  return true;
 }
 
 // relalg's error for `q` over `tables`, if it has one. Evaluating reads
