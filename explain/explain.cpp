@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "diagnostics/shown.h"
 #include "explain/explanation.h"
 #include "explain/html.h"
 #include "explain/json.h"
@@ -14,7 +15,6 @@
 #include "explain/recorder.h"
 #include "explain/report.h"
 #include "explain/text.h"
-#include "parser/shown.h"
 #include "relalg.h"
 
 namespace {

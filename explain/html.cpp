@@ -1,9 +1,9 @@
 #include "explain/html.h"
 
+#include "diagnostics/shown.h"
 #include "explain/escape.h"
 #include "explain/json.h"
 #include "explain/page.h"
-#include "parser/shown.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/shown.h"
+#include "diagnostics/shown.h"
 #include "parser/words.h"
 
 namespace {

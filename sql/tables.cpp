@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string>
 
+#include "diagnostics/shown.h"
 #include "field/field.h"
 #include "locate.h"
-#include "parser/shown.h"
 #include "quote.h"
 #include "table/row.h"
 #include "table/table.h"

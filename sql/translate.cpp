@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "condition.h"
+#include "diagnostics/shown.h"
 #include "parser/parser.h"
-#include "parser/shown.h"
 #include "parser/words.h"
 #include "quote.h"
 #include "relation.h"

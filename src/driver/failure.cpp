@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "parser/shown.h"
+#include "diagnostics/shown.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostics/shown.h"
+#include "diagnostics/suggest.h"
 #include "driver/failure.h"
 #include "driver/input.h"
 #include "driver/scratch_row.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
-#include "parser/shown.h"
-#include "parser/suggest.h"
 #include "table/sort.h"
 #include "tree/items.h"
 #include "tree/tree.h"

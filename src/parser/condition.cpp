@@ -4,10 +4,10 @@
 #include <optional>
 #include <string_view>
 
+#include "diagnostics/hints.h"
+#include "diagnostics/shown.h"
 #include "parser/compiled_condition.h"
-#include "parser/hints.h"
 #include "parser/parser.h"
-#include "parser/shown.h"
 #include "parser/words.h"
 
 namespace {

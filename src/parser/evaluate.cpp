@@ -2,9 +2,9 @@
 #include <optional>
 #include <string_view>
 
-#include "parser/hints.h"
+#include "diagnostics/hints.h"
+#include "diagnostics/shown.h"
 #include "parser/parser.h"
-#include "parser/shown.h"
 #include "parser/words.h"
 
 namespace {

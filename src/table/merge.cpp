@@ -36,14 +36,14 @@ rowSet mergeRows(mergeSide left, mergeSide right, keep what) {
         keepRow(out, *l, left);
         ++l;
       } else if (order > 0) {
-        if (what == keep::both)
+        if (what == keep::either)
           keepRow(out, *r, right);
         else
           dropRow(*r, right);
         ++r;
       } else {
         // Each container is let go only after the step that may fail.
-        if (what == keep::both)
+        if (what == keep::either)
           keepRow(out, *l, left);
         else
           dropRow(*l, left);

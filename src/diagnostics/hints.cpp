@@ -1,7 +1,7 @@
-#include "parser/hints.h"
+#include "diagnostics/hints.h"
 
-#include "parser/shown.h"
-#include "parser/suggest.h"
+#include "diagnostics/shown.h"
+#include "diagnostics/suggest.h"
 
 namespace {
 

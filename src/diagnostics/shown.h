@@ -69,5 +69,5 @@ drawnUnit drawnAt(std::string_view text, std::size_t i);
 std::string visible(std::string_view text);
 
 // Whether `text` holds what a name is unlikely to be meant to hold: a
-// blank at either end, or a byte drawAt() draws in <>.
+// blank at either end, or a byte drawnAt() draws in <>.
 bool hasHiddenBytes(std::string_view text);
