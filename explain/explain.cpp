@@ -34,7 +34,7 @@ int fileProblem(std::ostream& err, const std::string& path, int error) {
 // or, without one, of an input or query that failed before it.
 void writeReport(std::ostream& out, const explanation* e, const options& o,
                  const relalg::input& loaded, const relalg::problem* failed) {
-  writeJson(out, runReport(e, loaded.tables, o.rows.value_or(pageRows), loaded.query,
+  writeJson(out, runReport(e, &loaded.tables, o.rows.value_or(pageRows), loaded.query,
                            loaded.warnings, failed));
   out.flush();
 }
@@ -57,21 +57,24 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
   }
   const std::size_t textRows = o.rows.value_or(0);
   const std::size_t shownOnPage = o.rows.value_or(pageRows);
-  recorder record(q.parsed(),
-                  o.html.empty() && !o.json ? textRows : std::max(textRows, shownOnPage));
+  recorder record(q.parsed(), std::max(textRows, o.html.empty() && !o.json ? 0 : shownOnPage));
   relalg::evaluation done = relalg::evaluate(q, loaded.tables, o.input, &record);
   // The recorder kept what is shown of the result.
   done.result.reset();
   const relalg::problem* problem = done.failure ? &*done.failure : nullptr;
   const failure* failed = problem != nullptr ? &problem->where : nullptr;
   const explanation e(*q.expression(), record, failed, done.failedAt);
+  // The drawing shows no loaded table, and may show more rows than a page.
+  const bool drawingOnly = o.html.empty() && !o.json;
+  const runReport report(&e, drawingOnly ? nullptr : &loaded.tables, shownOnPage, q.line(),
+                         loaded.warnings, problem);
   if (o.json) {
-    writeReport(out, &e, o, loaded, problem);
+    writeJson(out, report);
   } else {
     out << shown(q.line(), longestQueryLine) << '\n';
-    writeText(out, e, o.ascii ? glyphs::ascii : glyphs::boxes, textRows);
-    out.flush();
+    writeText(out, report, o.ascii ? glyphs::ascii : glyphs::boxes, textRows);
   }
+  out.flush();
 
   int status = 0;
   std::string message;
@@ -86,8 +89,7 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
   }
   if (!o.html.empty()) {
     if (!message.empty() && message.back() == '\n') message.pop_back();
-    writePage(page, runReport(&e, loaded.tables, shownOnPage, q.line(), loaded.warnings, problem),
-              message);
+    writePage(page, report, message);
     page.close();
     if (!page) {
       const int pageStatus = fileProblem(err, o.html, errno);

@@ -54,7 +54,6 @@ class explanation {
 
   const recorder& record() const { return steps; }
   const levels& shownLevels() const { return *depths; }
-  const failure* error() const { return cause; }
 
  private:
   const node& top;

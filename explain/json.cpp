@@ -109,16 +109,22 @@ void writeTable(jsonWriter& json, const reportTable& t) {
 void writeStep(jsonWriter& json, const reportStep& s) {
   json.open('{');
   json.key("label").text(s.label);
-  json.key("kind").text(explanation::kindName(s.kind));
-  json.key("state").text(explanation::stateName(s.state));
+  json.key("kind").text(s.elided ? "elided" : explanation::kindName(s.kind));
+  json.key("state").text(s.elided ? "elided" : explanation::stateName(s.state));
   json.key("depth").number(s.depth);
   if (s.parent)
     json.key("parent").number(*s.parent);
   else
     json.key("parent").null();
+  if (s.elided) {
+    json.key("nodes").number(s.nodes);
+    json.key("from").number(s.from);
+    json.key("to").number(s.to);
+    json.close('}');
+    return;
+  }
   json.key("column").number(s.column);
   json.key("length").number(s.length);
-  json.key("shown").boolean(s.onShownLevel);
   if (s.table) {
     json.key("table");
     writeTable(json, *s.table);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "explain/explanation.h"
@@ -27,19 +28,24 @@ struct reportTable {
   std::size_t shown = 0;
 };
 
-// One drawn node of the query and what evaluating it gave.
+// One drawn node of the query and what evaluating it gave, or a run of
+// nodes on levels that a drawing of a deep query elides.
 struct reportStep {
   std::string label;
-  role kind;
-  explanation::state state;
+  role kind = role::ignored;
+  explanation::state state = explanation::state::unevaluated;
   // 0 for the expression; the index of the step above, none for the first.
   std::size_t depth = 0;
   std::optional<std::size_t> parent;
-  // Whether no sibling step follows it, whether steps lie below it, and
-  // whether a drawing that elides deep levels shows it.
+  // Whether no sibling step follows it, and whether steps lie below it.
   bool last = true;
   bool hasChildren = false;
-  bool onShownLevel = true;
+  // A run of elided nodes, consecutive in preorder: how many, and the
+  // 1-based levels they lie on. `depth` is that of its first node.
+  bool elided = false;
+  std::size_t nodes = 0;
+  std::size_t from = 0;
+  std::size_t to = 0;
   // Where its word stands in the query line: the 1-based byte and the
   // length in bytes.
   std::size_t column = 0;
@@ -54,17 +60,22 @@ struct reportStep {
 };
 
 // What one run of a query did, read from its explanation: the query line,
-// every drawn node in preorder, the loaded tables, the result, the
-// warnings and the error. Every renderer draws from it. It borrows the
-// recorder's samples and the problems, which must outlive it.
+// every drawn node on a shown level in preorder, each run of the others as
+// one step, the loaded tables, the result, the warnings and the error.
+// Every renderer draws from it; since deep levels are elided, its size is
+// bounded by the query's breadth, not its depth. It borrows the recorder's
+// samples and the problems, which must outlive it.
 struct runReport {
-  // Each table shows its first `rows` rows (recorder::allRows for all).
   // `e` is null when the input failed to load: the report then has no steps.
-  runReport(const explanation* e, const catalog& tables, std::size_t rows, std::string queryLine,
+  // Each table shows its first `rows` rows (recorder::allRows for all); the
+  // loaded tables are listed when `tables` is given.
+  runReport(const explanation* e, const catalog* tables, std::size_t rows, std::string queryLine,
             const std::vector<relalg::problem>& told, const relalg::problem* error);
 
   std::string query;
   std::vector<reportStep> steps;
+  // The shown depths, as levels::ranges() gives them.
+  std::vector<std::pair<std::size_t, std::size_t>> shownLevels;
   std::vector<reportTable> tables;
   // The step whose table is the result; none when the query failed.
   std::optional<std::size_t> result;

@@ -5,12 +5,12 @@ Runs the program over every case folder of tests/explain/cases (with the
 folder's arguments), tests/cases and examples (with the input alone), once
 drawing the tree as text and once with --json added, each time also with
 --rows all when the arguments give no --rows. The report must be valid
-JSON whose first member is its version; its steps on shown levels must
-agree, in order, with the lines of the drawing: the same states, row
-counts and condition counts, and under each table the same header line and
-rows; every table's sample and "more" must add up to its rows; its error
-and warnings must be the text written to standard error, which must be the
-text the drawing's run wrote.
+JSON whose first member is its version; its steps must agree, in order,
+with the lines of the drawing: the same states, row counts, condition
+counts and runs of elided nodes, and under each table the same header line
+and rows; every table's sample and "more" must add up to its rows; its
+error and warnings must be the text written to standard error, which must
+be the text the drawing's run wrote.
 
 Usage: check_json.py RELALG_EXPLAIN SOURCE_DIR [STACK_MIB]
 """
@@ -35,7 +35,7 @@ STATE = [
     (re.compile(r"  not evaluated$"), "unevaluated"),
     (re.compile(r"  ignored$"), "ignored"),
 ]
-ELIDED = re.compile(r"\.\.\. \d+ nodes? not shown, on levels \d+ to \d+$")
+ELIDED = re.compile(r"\.\.\. (\d+) nodes? not shown, on levels (\d+) to (\d+)$")
 
 
 def node_blocks(drawing):
@@ -43,7 +43,11 @@ def node_blocks(drawing):
     of rows written under it."""
     blocks = []
     for line in drawing.split("\n")[1:]:
-        if not line or ELIDED.search(line):
+        if not line:
+            continue
+        elided = ELIDED.search(line)
+        if elided:
+            blocks.append(("elided", tuple(int(g) for g in elided.groups()), []))
             continue
         for pattern, state in STATE:
             m = pattern.search(line)
@@ -58,6 +62,8 @@ def node_blocks(drawing):
 
 
 def step_state(step):
+    if step["state"] == "elided":
+        return ("elided", (step["nodes"], step["from"], step["to"]))
     if step["state"] == "yielded":
         return ("yielded", (step["table"]["rows"],))
     if step["state"] == "held":
@@ -88,7 +94,7 @@ def check(problems, name, drawing, report_text, err, args):
         told += report["error"]["text"]
     if told != err:
         problem(f"the report tells {told!r}, standard error {err!r}")
-    steps = [s for s in report["steps"] if s["shown"]]
+    steps = report["steps"]
     blocks = node_blocks(drawing) if drawing else []
     if [step_state(s) for s in steps] != [(state, counts) for state, counts, _ in blocks]:
         problem(f"the report's steps {[step_state(s) for s in steps]} differ from the drawing's "

@@ -54,7 +54,7 @@ class reportWatch : public runWatch {
  private:
   void keep(const explanation* e, const relalg::input& loaded, const relalg::problem* failed) {
     std::ostringstream text;
-    writeJson(text, runReport(e, loaded.tables, rows, loaded.query, loaded.warnings, failed));
+    writeJson(text, runReport(e, &loaded.tables, rows, loaded.query, loaded.warnings, failed));
     json = text.str();
   }
 

@@ -99,29 +99,16 @@ function countText(box) {
   }
 }
 
-// The boxes of the drawing: a box per step on a shown level, and one per
-// run of steps on elided levels below a shown one. Each has its parent box
-// (-1 for the first) and its level in the drawing.
+// The boxes of the drawing, a box per step: each has its step (null for a
+// run of elided nodes, with how many and on which levels), its index in
+// the report's steps, its parent box (-1 for the first) and its level.
 function boxesOf(steps) {
   const boxes = [];
-  const boxOfStep = new Array(steps.length);
   steps.forEach((step, i) => {
-    const above = step.parent === null ? -1 : boxOfStep[step.parent];
-    if (step.shown) {
-      boxOfStep[i] = boxes.length;
-      boxes.push({ step, index: i, parent: above, level: above < 0 ? 0 : boxes[above].level + 1 });
-      return;
-    }
-    let at = above;
-    if (boxes[above].step) {
-      at = boxes.length;
-      boxes.push({ step: null, parent: above, level: boxes[above].level + 1, nodes: 0, from: Infinity, to: 0 });
-    }
-    const run = boxes[at];
-    boxOfStep[i] = at;
-    run.nodes += 1;
-    run.from = Math.min(run.from, step.depth + 1);
-    run.to = Math.max(run.to, step.depth + 1);
+    const parent = step.parent === null ? -1 : step.parent;
+    const level = parent < 0 ? 0 : boxes[parent].level + 1;
+    const elided = step.kind === "elided";
+    boxes.push({ step: elided ? null : step, index: i, parent, level, nodes: step.nodes, from: step.from, to: step.to });
   });
   return boxes;
 }
