@@ -68,8 +68,8 @@ struct reportStep {
 struct runReport {
   // `e` is null when the input failed to load: the report then has no steps.
   // Each table shows its first `rows` rows (recorder::allRows for all); the
-  // loaded tables are listed when `tables` is given.
-  runReport(const explanation* e, const catalog* tables, std::size_t rows, std::string queryLine,
+  // loaded tables are listed when `loaded` is given.
+  runReport(const explanation* e, const catalog* loaded, std::size_t rows, std::string queryLine,
             const std::vector<relalg::problem>& told, const relalg::problem* error);
 
   std::string query;
