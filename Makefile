@@ -1,15 +1,24 @@
-# Convenience targets over CMake. `make example` builds relalg and runs the
-# bundled example; `make check` builds and runs every test with g++ (the
-# normal and an optimised build), with clang in a Debug build that keeps the
-# asserts and tells valgrind about the pooled blocks, and under
-# AddressSanitizer and UndefinedBehaviorSanitizer, once with g++ and an
-# allocation for every object and once with clang over the pools (the two
-# compilers' sanitizers catch different things); then a short run of each fuzz
-# target, the static analysers, and a check that .ci/run installs every
-# program all this uses. Warnings are errors here (WERROR=OFF to change);
-# a plain CMake build only shows them.
+# Convenience targets over CMake, in tiers named by what they cost.
+#
+# `make example` builds relalg and runs the bundled example.
+# `make test` is the behaviour tier, about a minute: one g++ Debug build,
+# whose asserts are on, with every unit test and end-to-end case, and the
+# page's cases through the WebAssembly module under node when emscripten is
+# there. Tests slow by nature (ctest label `slow`) stay out of it.
+# `make check` is everything CI runs, its pipelines at the same time
+# (tests/pipelines.sh): `make test`'s build; g++ Release and RelWithDebInfo;
+# clang Debug, which tells valgrind about the pooled blocks; ASan and UBSan
+# with g++ and an allocation for every object, and with clang over the
+# pools (the two compilers' sanitizers catch different things), asserts on;
+# the slow tests, those whose answer does not depend on the compiler (label
+# `once`) in the RelWithDebInfo build only; a short run of each fuzz target;
+# the page in headless Chromium; the static analysers; and a check that
+# .ci/run installs every program all this uses. Warnings are errors here
+# (WERROR=OFF to change); a plain CMake build only shows them.
 
 BUILD ?= build
+TEST_BUILD ?= build-test
+LINT_BUILD ?= build-lint
 RELEASE_BUILD ?= build-release
 CLANG_BUILD ?= build-clang
 SANITIZE_BUILD ?= build-sanitize
@@ -21,62 +30,101 @@ EXAMPLE ?= examples/company
 FUZZ_SECONDS ?= 1800
 FUZZ_SMOKE_SECONDS ?= 25
 
-.PHONY: all example check test test-release test-clang test-sanitize test-sanitize-pools fuzz \
-  fuzz-smoke lint check-tools oom-sweep clean
+# Under a jobserver that other builds share (tests/pipelines.sh makes one
+# for `make check`, and `make test` for its two halves), a build takes its
+# jobs from it, through a recipe line marked `+`; alone, it takes $(JOBS).
+SHARED = $(findstring jobserver,$(MAKEFLAGS))
+SHARE = $(if $(SHARED),+,)
+BUILD_JOBS = $(if $(SHARED),,-j $(JOBS))
+
+.PHONY: all example check test test-native test-slow test-release test-clang test-sanitize \
+  test-sanitize-pools fuzz fuzz-smoke lint check-tools oom-sweep clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_WERROR=$(WERROR)
-	cmake --build $(BUILD) -j $(JOBS)
+	$(SHARE)cmake --build $(BUILD) $(BUILD_JOBS)
 
 example: all
 	./$(BUILD)/relalg $(EXAMPLE)/input.txt $(BUILD)/example-output.txt
 	cat $(BUILD)/example-output.txt
 
-test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# The two halves of `make test` build at the same time; -O keeps each
+# one's output together.
+test:
+	$(MAKE) --no-print-directory -O -j $(JOBS) test-native test-web-cases
+
+test-native:
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRELALG_SLOW_TESTS=OFF \
+	  -DRELALG_WERROR=$(WERROR)
+	$(SHARE)cmake --build $(TEST_BUILD) $(BUILD_JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+
+# The slow tests, in the build that `make bench` uses too.
+test-slow: all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L slow
 
 test-release:
 	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release \
 	  -DRELALG_WERROR=$(WERROR)
-	cmake --build $(RELEASE_BUILD) -j $(JOBS)
-	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(SHARE)cmake --build $(RELEASE_BUILD) $(BUILD_JOBS)
+	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
 
 test-clang:
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCMAKE_BUILD_TYPE=Debug \
 	  -DRELALG_VALGRIND=ON -DRELALG_WERROR=$(WERROR)
-	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(SHARE)cmake --build $(CLANG_BUILD) $(BUILD_JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
 
 test-sanitize:
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_SANITIZE=ON \
 	  -DRELALG_WERROR=$(WERROR)
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(SHARE)cmake --build $(SANITIZE_BUILD) $(BUILD_JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
 
 test-sanitize-pools:
 	cmake -S . -B $(POOLS_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DRELALG_SANITIZE=ON -DRELALG_SANITIZE_POOLS=ON -DRELALG_WERROR=$(WERROR)
-	cmake --build $(POOLS_BUILD) -j $(JOBS)
-	cd $(POOLS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(SHARE)cmake --build $(POOLS_BUILD) $(BUILD_JOBS)
+	cd $(POOLS_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
 
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 fuzz-smoke:
-	fuzz/run.sh $(FUZZ_SMOKE_SECONDS)
+	$(SHARE)fuzz/run.sh $(FUZZ_SMOKE_SECONDS)
 
 # mandoc at -W warning: its style hints include man pages missing from the
 # machine it runs on, which says nothing about relalg's page.
-lint: all
-	clang-format --dry-run -Werror src/*/*.cpp src/*/*.h tests/*/*.cpp tests/*/*.h fuzz/*.cpp \
-	  explain/*.cpp explain/*.h sql/*.cpp sql/*.h
-	run-clang-tidy -quiet -p $(BUILD) -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
-	  'src/|tests/|explain/|sql/' >$(BUILD)/clang-tidy.log 2>&1 || \
-	  { grep -E 'warning:|error:' $(BUILD)/clang-tidy.log; exit 1; }
+# The analysers read the compile commands of a build configured for them
+# alone, so that lint needs no other build first. clang-tidy checks each
+# source as a target of its own, so that the files are checked in parallel,
+# with the jobs of a jobserver when there is one.
+TIDY_SOURCES := $(sort $(wildcard src/*/*.cpp tests/*/*.cpp explain/*.cpp sql/*.cpp))
+
+.PHONY: lint-configure lint-tidy tidy-files FORCE
+lint: lint-tidy
+	clang-format --dry-run -Werror src/*.h src/*/*.cpp src/*/*.h tests/*.h tests/*/*.cpp tests/*/*.h \
+	  fuzz/*.cpp explain/*.cpp explain/*.h sql/*.cpp sql/*.h
 	cppcheck --library=googletest --enable=warning,performance,portability,style --std=c++20 \
 	  --error-exitcode=1 --quiet --suppressions-list=.cppcheck-suppressions -I src -I . src tests fuzz \
 	  explain sql
 	mandoc -Tlint -W warning $(wildcard *.1)
+
+lint-configure:
+	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+lint-tidy: lint-configure
+	$(MAKE) --no-print-directory $(BUILD_JOBS) tidy-files
+
+tidy-files: $(TIDY_SOURCES:%=$(LINT_BUILD)/tidy/%.log)
+
+# The log is kept only when the file passes; a failing file's findings are
+# shown.
+$(LINT_BUILD)/tidy/%.log: % FORCE
+	@mkdir -p $(dir $@)
+	@clang-tidy -quiet -p $(LINT_BUILD) --extra-arg=-Wno-unknown-warning-option $< >$@.part 2>&1 || \
+	  { grep -E 'warning:|error:' $@.part; rm -f $@.part; exit 1; }
+	@mv $@.part $@
 
 check-tools:
 	.ci/check-tools
@@ -86,12 +134,18 @@ check-tools:
 oom-sweep: test-sanitize
 	cd $(SANITIZE_BUILD) && RELALG_OOM_STRIDE=1 ./relalg_oom_sweep
 
-check: test test-release test-clang test-sanitize test-sanitize-pools fuzz-smoke lint test-web \
-  check-tools
+# Longest first, so that the last to start is not the one everything waits
+# for. Each pipeline writes its log to $(CHECK_LOGS).
+CHECK_PIPELINES ?= test-sanitize test-sanitize-pools test-slow test-clang test-web test-release \
+  fuzz-smoke lint test-native check-tools
+CHECK_LOGS ?= build-check
+
+check:
+	tests/pipelines.sh $(CHECK_LOGS) $(CHECK_PIPELINES)
 
 clean:
-	rm -rf $(BUILD) $(RELEASE_BUILD) $(CLANG_BUILD) $(SANITIZE_BUILD) $(POOLS_BUILD) build-fuzz \
-	  $(WEB_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(LINT_BUILD) $(RELEASE_BUILD) $(CLANG_BUILD) $(SANITIZE_BUILD) \
+	  $(POOLS_BUILD) build-fuzz $(WEB_BUILD) $(CHECK_LOGS)
 
 # `make bench` times relalg against the sqlite3 shell on large generated
 # inputs (see bench/README.md); BENCH_ARGS="--quick" runs each program once,
@@ -111,18 +165,30 @@ bench: all
 WEB_BUILD ?= build-web
 WEB_NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: web
-web:
-	test -d web/node_modules || (cd web && npm ci --no-audit --no-fund)
+.PHONY: web web-module test-web-cases
+web-module:
 	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B $(WEB_BUILD)/module -DCMAKE_BUILD_TYPE=Release
-	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD)/module -j $(JOBS)
+	$(SHARE)NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD)/module $(BUILD_JOBS)
+
+web: web-module
+	test -d web/node_modules || (cd web && npm ci --no-audit --no-fund)
 	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist
 
-# `make test-web` replays the end-to-end cases through the WebAssembly module
-# under node, and drives the built page in Debian's headless chromium; the
-# screenshots go to $(WEB_BUILD)/screenshots.
+# `make test-web-cases` replays the end-to-end cases through the WebAssembly
+# module under node, where emscripten is installed; `make test-web` does
+# that and drives the built page in Debian's headless chromium, with the
+# screenshots in $(WEB_BUILD)/screenshots.
+WEB_CASES = web/test/cases.test.mjs web/test/depth.test.mjs
+
+ifneq ($(shell command -v emcmake 2>/dev/null),)
+test-web-cases: web-module
+	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES)
+else
+test-web-cases:
+	@echo "emscripten is not installed: the page's cases under node are left out"
+endif
+
 .PHONY: test-web
 test-web: web
 	chromium --version
-	RELALG_WEB_BUILD=$(WEB_BUILD) node --test web/test/cases.test.mjs web/test/depth.test.mjs \
-	  web/test/page.test.mjs
+	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) web/test/page.test.mjs

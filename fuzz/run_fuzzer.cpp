@@ -5,35 +5,22 @@
 // untouched or holding at least the query line and the empty line. Every
 // line on standard error is a message line ("relalg: ...") or one of the
 // lines that follow one: the input line, the caret line, a hint or a note.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/run.h"
+#include "tests/whole_run.h"
 
 namespace {
-
-const char* const untouched = "previous content\n";
 
 void check(bool ok, const char* what, const std::string& detail) {
   if (ok) return;
   std::fprintf(stderr, "property broken: %s\n%s\n", what, detail.c_str());
   std::abort();
-}
-
-std::string readBack(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::size_t count(std::string_view text, std::string_view word) {
@@ -102,12 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // already need gigabytes, which is the input's size, not a fault.
   if (count(input, "product") > 2) return -1;
 
-  static const std::string output = "/tmp/relalg-fuzz-" + std::to_string(getpid()) + ".txt";
-  std::ofstream(output, std::ios::binary) << untouched;
-  std::ostringstream err;
-  const int status = runOn(std::string(input), "input.txt", output, err);
-  const std::string message = err.str();
-  const std::string written = readBack(output);
+  runSetup setup;
+  setup.input = std::string(input);
+  const runOutcome outcome = runWhole(setup);
+  const int status = outcome.status;
+  const std::string& message = outcome.err;
+  const std::string written = outcome.output.value_or("");
 
   std::string_view query = input.substr(0, input.find('\n'));
   if (query.size() < input.size() && !query.empty() && query.back() == '\r') query.remove_suffix(1);
@@ -127,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!lines.empty(), "a failed run writes its error", message);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
       check(warningLine(lines[i]), "exactly one error, after any warnings", message);
-    check(written == untouched || startsWithQuery,
+    check(written == untouchedOutput || startsWithQuery,
           "the output is untouched or starts with the query line", written);
   }
   return 0;

@@ -1,23 +1,15 @@
 // Deep nesting and long lines: every run fits in the stack a program gets
 // by default, and a line of megabytes is ordinary data.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "../files.h"
-#include "driver/run.h"
+#include "../whole_run.h"
 #include "parser/parser.h"
-#include "stack.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,26 +19,13 @@ struct outcome {
   std::string output;
 };
 
-outcome runOn(const std::string& input) {
-  // Tests may run in parallel processes: each gets a directory of its own.
-  const fs::path dir = fs::temp_directory_path() /
-                       ("relalg-limits-" + std::to_string(getpid()) + "-" +
-                        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-  fs::create_directories(dir);
-  const std::string in = (dir / "input.txt").string();
-  const std::string out = (dir / "output.txt").string();
-  std::ofstream(in, std::ios::binary) << input;
-  fs::remove(out);
-  outcome o{-1, "", ""};
-  std::ostringstream err;
-  onProgramStack([&] { o.status = run({in, out}, err); });
-  o.err = err.str();
-  std::ifstream written(out, std::ios::binary);
-  std::ostringstream text;
-  text << written.rdbuf();
-  o.output = text.str();
-  fs::remove_all(dir);
-  return o;
+// A run over `input`, its output file absent before it.
+outcome runOver(const std::string& input) {
+  runSetup setup;
+  setup.input = input;
+  setup.outputBefore.reset();
+  const runOutcome o = runWhole(setup);
+  return {o.status, o.err, o.output.value_or("")};
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
@@ -59,7 +38,7 @@ const std::string result = "t(a int)\n1\n\n";
 
 TEST(Depth, TenThousandSelectsEvaluate) {
   const std::size_t n = 10000;
-  const outcome o = runOn(repeat("select(", n) + "t" + repeat(",EQ(a,1))", n) + table);
+  const outcome o = runOver(repeat("select(", n) + "t" + repeat(",EQ(a,1))", n) + table);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_TRUE(endsWith(o.output, result));
 }
@@ -67,24 +46,24 @@ TEST(Depth, TenThousandSelectsEvaluate) {
 TEST(Depth, TenThousandNotsEvaluate) {
   const std::size_t n = 10000;  // an even count: the condition is EQ(a,1)
   const outcome o =
-      runOn("select(t," + repeat("NOT(", n) + "EQ(a,1)" + repeat(")", n) + ")" + table);
+      runOver("select(t," + repeat("NOT(", n) + "EQ(a,1)" + repeat(")", n) + ")" + table);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_TRUE(endsWith(o.output, result));
 }
 
 TEST(Depth, TheLimitCountsOperatorsNotTheTableBelowThem) {
   const std::size_t n = parser::maxNesting;
-  const outcome within = runOn(repeat("project(", n) + "t" + repeat(",a)", n) + table);
+  const outcome within = runOver(repeat("project(", n) + "t" + repeat(",a)", n) + table);
   EXPECT_EQ(within.status, 0) << within.err;
   EXPECT_TRUE(endsWith(within.output, "t(a int)\n1\n2\n\n"));
-  const outcome beyond = runOn(repeat("project(", n + 1) + "t" + repeat(",a)", n + 1) + table);
+  const outcome beyond = runOver(repeat("project(", n + 1) + "t" + repeat(",a)", n + 1) + table);
   EXPECT_EQ(beyond.status, 2);
   EXPECT_NE(beyond.err.find("the query is nested too deeply"), std::string::npos) << beyond.err;
 }
 
 TEST(Depth, MillionLevelsAreRejected) {
   const std::size_t n = 1000000;
-  const outcome o = runOn(repeat("select(", n) + "t" + repeat(",EQ(a,1))", n) + table);
+  const outcome o = runOver(repeat("select(", n) + "t" + repeat(",EQ(a,1))", n) + table);
   EXPECT_EQ(o.status, 2);
   // "select(" is 7 bytes: the first select beyond the limit starts there.
   const std::string column = std::to_string(7 * parser::maxNesting + 1);
@@ -97,7 +76,7 @@ TEST(Depth, MillionLevelsAreRejected) {
 
 TEST(Depth, MillionLevelHeaderAndRowLinesAreReadAndReleased) {
   const std::string deep(1000000, '(');
-  const outcome o = runOn("t\n\nt(a char)\n" + deep + "\n\n" + deep + "\n");
+  const outcome o = runOver("t\n\nt(a char)\n" + deep + "\n\n" + deep + "\n");
   EXPECT_EQ(o.status, 0) << o.err;
   // The row line is one item with an empty text; the header names a table
   // with an empty name and one column whose name and type word are empty.
@@ -111,7 +90,7 @@ namespace {
 TEST(Size, LinesOfMegabytesAreOrdinaryData) {
   const std::string big(6 << 20, 'x');
   const std::string query = "select(t,EQ(a,'" + big + "'))";
-  const outcome o = runOn(query + "\n\nt(a char)\n'" + big + "'\nsmall\n");
+  const outcome o = runOver(query + "\n\nt(a char)\n'" + big + "'\nsmall\n");
   EXPECT_EQ(o.status, 0) << o.err;
   const std::string row = "'" + big + "'\n";
   EXPECT_TRUE(o.output == query + "\n\nt(a char)\n" + row + "small\n\nt(a char)\n" + row + "\n");
@@ -169,7 +148,7 @@ TEST(Size, OperatorsOverLargeTablesMatchAModel) {
     std::string input = query;
     input += '\n';
     input += tables;
-    const outcome o = runOn(input);
+    const outcome o = runOver(input);
     EXPECT_EQ(o.status, 0) << query << ": " << o.err;
     EXPECT_TRUE(endsWith(o.output, expected)) << query;
   }

@@ -28,16 +28,13 @@
 #include <string_view>
 #include <vector>
 
-#include "../files.h"
-#include "driver/run.h"
+#include "../whole_run.h"
 #include "failing_allocator.h"
-#include "stack.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string untouched = "previous content of the output file\n";
 const std::string outOfMemory = "relalg: out of memory\n";
 
 // An error stream that never allocates: the messages of a run that has run
@@ -51,40 +48,23 @@ class fixedBuffer : public std::streambuf {
   char room[1 << 16];
 };
 
-struct outcome {
-  int status = -1;
-  std::string err;
-  std::string output;
-  bool operator==(const outcome&) const = default;
-};
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// One run over `input` with allocation `failing` failing (0: none); sets
-// `allocations` to how many the run made.
-outcome runWith(const fs::path& dir, const std::string& input, std::size_t failing,
-                std::size_t& allocations) {
-  const fs::path in = dir / "input.txt";
-  const fs::path out = dir / "output.txt";
-  std::ofstream(in, std::ios::binary) << input;
-  std::ofstream(out, std::ios::binary) << untouched;
-  const std::vector<std::string> args{in.string(), out.string()};
+// One run over `input` in `dir` with allocation `failing` failing (0:
+// none); sets `allocations` to how many the run made.
+runOutcome runWith(const fs::path& dir, const std::string& input, std::size_t failing,
+                   std::size_t& allocations) {
   auto buffer = std::make_unique<fixedBuffer>();
   std::ostream err(buffer.get());
-  outcome o;
-  onProgramStack([&] {
-    failingAllocator::failAt(failing);
-    o.status = run(args, err);
+  runSetup setup;
+  setup.input = input;
+  setup.folder = &dir;
+  setup.err = &err;
+  setup.beforeRun = [failing] { failingAllocator::failAt(failing); };
+  setup.afterRun = [&allocations] {
     allocations = failingAllocator::counted();
     failingAllocator::stop();
-  });
+  };
+  runOutcome o = runWhole(setup);
   o.err = buffer->text();
-  o.output = readAll(out);
   return o;
 }
 
@@ -166,11 +146,11 @@ class Sweep : public testing::TestWithParam<sweepCase> {};
 
 TEST_P(Sweep, EveryFailingAllocationEndsCleanly) {
   const sweepCase& c = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("relalg-oom-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const scratchFolder scratch("oom");
+  const fs::path& dir = scratch.path();
 
   std::size_t allocations = 0;
-  const outcome baseline = runWith(dir, c.input, 0, allocations);
+  const runOutcome baseline = runWith(dir, c.input, 0, allocations);
   ASSERT_NE(baseline.err, outOfMemory);
   // What the output holds once the tables are loaded: the same input with
   // a query that fails at once shows it.
@@ -178,13 +158,13 @@ TEST_P(Sweep, EveryFailingAllocationEndsCleanly) {
   const std::string query = c.input.substr(0, lineEnd);
   const std::string rest = lineEnd == std::string::npos ? "" : c.input.substr(lineEnd);
   std::size_t ignored = 0;
-  const outcome probe = runWith(dir, "nosuchtable" + rest, 0, ignored);
+  const runOutcome probe = runWith(dir, "nosuchtable" + rest, 0, ignored);
   const bool loads = probe.err.find(":1:1: unknown table: nosuchtable") != std::string::npos;
   const std::string tables =
-      loads ? probe.output.substr(std::string("nosuchtable\n\n").size()) : "";
+      loads ? probe.output->substr(std::string("nosuchtable\n\n").size()) : "";
   const std::string head = query + "\n\n" + tables;
   if (loads) {
-    ASSERT_EQ(baseline.output.compare(0, head.size(), head), 0) << baseline.output;
+    ASSERT_EQ(baseline.output->compare(0, head.size(), head), 0) << *baseline.output;
   }
 
   const std::size_t every = stride(allocations);
@@ -193,7 +173,7 @@ TEST_P(Sweep, EveryFailingAllocationEndsCleanly) {
     if (n > 100 && n + 100 <= allocations + 1 && n % every != 0) continue;
     ++tried;
     std::size_t made = 0;
-    const outcome o = runWith(dir, c.input, n, made);
+    const runOutcome o = runWith(dir, c.input, n, made);
     if (made < n) {
       // The run never reached the failing allocation: it must be the same run.
       EXPECT_EQ(o, baseline) << "allocation " << n << " of " << allocations;
@@ -207,13 +187,12 @@ TEST_P(Sweep, EveryFailingAllocationEndsCleanly) {
                                           baseline.err.compare(0, warned, o.err, 0, warned) == 0;
     EXPECT_EQ(o.status, 2) << "allocation " << n << ": " << o.err;
     EXPECT_TRUE(outOfMemoryAfterWarnings || ownError) << "allocation " << n << ": " << o.err;
-    EXPECT_TRUE(o.output == untouched || (loads && o.output == head))
+    EXPECT_TRUE(o.output == untouchedOutput || (loads && o.output == head))
         << "allocation " << n << " left the output as:\n"
-        << o.output;
+        << o.output.value_or("(no output file)");
     if (testing::Test::HasFailure()) break;
   }
   std::cout << c.name << ": " << allocations << " allocations, " << tried << " runs\n";
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutOfMemory, Sweep, testing::ValuesIn(cases()),

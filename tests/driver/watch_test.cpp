@@ -2,19 +2,14 @@
 // then of how the evaluation ended, and the files and messages are those of
 // an unwatched run.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../whole_run.h"
 #include "driver/run.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -57,28 +52,12 @@ class keeper : public runWatch, public observer {
   int failedCount = 0;
 };
 
-struct outcome {
-  int status;
-  std::string err;
-  std::string output;
-};
-
-outcome runWith(const std::string& input, runWatch* watch) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("relalg-watch-" + std::to_string(getpid()) + "-" +
-                        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-  fs::create_directories(dir);
-  const std::string out = (dir / "output.txt").string();
-  fs::remove(out);
-  std::ostringstream err;
-  outcome o{runOn(input, "input.txt", out, err, false, watch), "", ""};
-  o.err = err.str();
-  std::ifstream written(out, std::ios::binary);
-  std::ostringstream text;
-  text << written.rdbuf();
-  o.output = text.str();
-  fs::remove_all(dir);
-  return o;
+// A run over `input`, told to `watch` when given.
+runOutcome runWith(const std::string& input, runWatch* watch) {
+  runSetup setup;
+  setup.input = input;
+  setup.watch = watch;
+  return runWhole(setup);
 }
 
 const std::string tables = "\n\nemp(id int, name char)\n1,'ann'\n2,'bob'\n\nd(x int)\n7\n";
@@ -86,8 +65,8 @@ const std::string tables = "\n\nemp(id int, name char)\n1,'ann'\n2,'bob'\n\nd(x 
 TEST(Watch, ToldOfEveryStepOfACompleteRun) {
   keeper k;
   const std::string input = "select(emp,EQ(id,2))" + tables;
-  const outcome watched = runWith(input, &k);
-  const outcome plain = runWith(input, nullptr);
+  const runOutcome watched = runWith(input, &k);
+  const runOutcome plain = runWith(input, nullptr);
   EXPECT_EQ(watched.status, 0);
   EXPECT_EQ(watched.output, plain.output);
   EXPECT_EQ(watched.err, plain.err);
@@ -104,8 +83,8 @@ TEST(Watch, ToldOfEveryStepOfACompleteRun) {
 TEST(Watch, ToldWhereTheQueryFailed) {
   keeper k;
   const std::string input = "select(emp,EQ(age,2))" + tables;
-  const outcome watched = runWith(input, &k);
-  const outcome plain = runWith(input, nullptr);
+  const runOutcome watched = runWith(input, &k);
+  const runOutcome plain = runWith(input, nullptr);
   EXPECT_EQ(watched.status, 2);
   EXPECT_EQ(watched.output, plain.output);
   EXPECT_EQ(watched.err, plain.err);
@@ -126,7 +105,7 @@ TEST(Watch, ToldWhyARunEndsBeforeEvaluating) {
   };
   for (const auto& c : cases) {
     keeper k;
-    const outcome watched = runWith(c.input, &k);
+    const runOutcome watched = runWith(c.input, &k);
     EXPECT_EQ(watched.status, 2) << c.input;
     EXPECT_EQ(k.calls, 0) << c.input;
     EXPECT_EQ(k.notCalls, 1) << c.input;

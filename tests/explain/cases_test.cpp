@@ -1,62 +1,45 @@
 // Runs every folder under tests/explain/cases as one whole run of
 // relalg-explain; see tests/explain/cases/README.md for what a folder holds.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "explain/explain.h"
-#include "tests/driver/stack.h"
-#include "tests/files.h"
+#include "tests/case_folder.h"
+#include "tests/whole_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path casesDir = fs::path(RELALG_SOURCE_DIR) / "tests/explain/cases";
-
-std::vector<std::string> caseNames() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(casesDir))
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class ExplainCases : public testing::TestWithParam<std::string> {};
 
 TEST_P(ExplainCases, Run) {
-  const fs::path source = casesDir / GetParam();
-  const fs::path scratch =
-      fs::temp_directory_path() /
-      ("relalg-explain-" + std::to_string(getpid()) + "-" + testName(GetParam()));
-  fs::remove_all(scratch);
-  fs::create_directories(scratch);
-  if (fs::exists(source / "input.txt")) fs::copy_file(source / "input.txt", scratch / "input.txt");
-
-  std::vector<std::string> args;
-  std::istringstream argText(readOr(source / "args", "input.txt"));
-  for (std::string a; argText >> a;) args.push_back(a);
+  const caseFolder c(GetParam());
+  const scratchFolder scratch("explain");
+  if (const auto input = c.input())
+    std::ofstream(scratch.path() / "input.txt", std::ios::binary) << *input;
 
   const fs::path previous = fs::current_path();
-  fs::current_path(scratch);
+  fs::current_path(scratch.path());
   std::ostringstream out;
   std::ostringstream err;
   int status = -1;
-  onProgramStack([&] { status = explainRun(args, out, err); });
+  onProgramStack([&] { status = explainRun(c.args("input.txt"), out, err); });
   fs::current_path(previous);
-  fs::remove_all(scratch);
 
-  EXPECT_EQ(status, std::stoi(readOr(source / "status", "0")));
-  EXPECT_EQ(err.str(), readOr(source / "stderr", ""));
-  EXPECT_EQ(out.str(), readOr(source / "expected-stdout", ""));
+  EXPECT_EQ(status, c.status());
+  EXPECT_EQ(err.str(), c.expectedStderr());
+  EXPECT_EQ(out.str(), c.file("expected-stdout").value_or(""));
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, ExplainCases, testing::ValuesIn(caseNames()),
-                         [](const auto& param) { return testName(param.param); });
+INSTANTIATE_TEST_SUITE_P(EndToEnd, ExplainCases,
+                         testing::ValuesIn(caseNames({"tests/explain/cases"})),
+                         [](const auto& param) {
+                           return testName(fs::path(param.param).filename().string());
+                         });
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "../case_folder.h"
+#include "../whole_run.h"
 #include "engines.h"
 #include "relalg_result.h"
 
@@ -24,33 +26,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path sourceDir(RELALG_SOURCE_DIR);
-const char* const untouched = "previous content of the output file\n";
-
 // The input a case's run reads: the first of its arguments.
-std::optional<std::string> inputOf(const fs::path& folder) {
-  std::istringstream args(readText(folder / "args").value_or("input.txt output.txt"));
-  std::string first;
-  if (args >> first) return first;
-  return std::nullopt;
+std::optional<std::string> inputOf(const caseFolder& c) {
+  const std::vector<std::string> args = c.args("input.txt output.txt");
+  if (args.empty()) return std::nullopt;
+  return args.front();
 }
 
 // Case folders by their path from the source directory; those whose run
 // reads no input have nothing to translate.
-std::vector<std::string> caseNames() {
+std::vector<std::string> translatedCases() {
   std::vector<std::string> names;
-  for (const char* dir : {"tests/cases", "examples", "tests/sql/cases"})
-    for (const auto& entry : fs::directory_iterator(sourceDir / dir))
-      if (entry.is_directory() && inputOf(entry.path()))
-        names.push_back(fs::relative(entry.path(), sourceDir).string());
-  std::sort(names.begin(), names.end());
+  for (const std::string& name : caseNames({"tests/cases", "examples", "tests/sql/cases"}))
+    if (inputOf(caseFolder(name))) names.push_back(name);
   return names;
 }
 
 // tests/sql/refused.txt: per case and dialect option, the message.
 std::map<std::pair<std::string, std::string>, std::string> refusals() {
   std::map<std::pair<std::string, std::string>, std::string> found;
-  std::istringstream text(readText(sourceDir / "tests/sql/refused.txt").value_or(""));
+  std::istringstream text(readText(sourceDir() / "tests/sql/refused.txt").value_or(""));
   for (std::string line; std::getline(text, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
@@ -71,18 +66,18 @@ std::optional<std::string> expectedRefusal(const std::string& name, const dialec
   static const auto table = refusals();
   const auto listed = table.find({name, d.option});
   if (listed != table.end()) return listed->second;
-  return readText(sourceDir / name / (std::string(d.option) + ".stderr"));
+  return caseFolder(name).file(std::string(d.option) + ".stderr");
 }
 
 void checkCase(const dialect& d, const std::string& name) {
-  const fs::path source = sourceDir / name;
+  const caseFolder c(name);
   const fs::path dir = scratch() / testName(name);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  if (fs::exists(source / "input.txt")) fs::copy_file(source / "input.txt", dir / "input.txt");
+  if (const auto input = c.input()) std::ofstream(dir / "input.txt", std::ios::binary) << *input;
   std::ofstream(dir / "output.txt", std::ios::binary)
-      << readText(source / "output-before.txt").value_or(untouched);
-  const std::string input = *inputOf(source);
+      << c.file("output-before.txt").value_or(untouchedOutput);
+  const std::string input = *inputOf(c);
 
   const std::optional<std::string> refusal = expectedRefusal(name, d);
   const relalgOutcome relalg = relalgOn(dir, input);
@@ -122,7 +117,7 @@ TEST_P(Cases, GiveRelalgsRowsOrMessage) { checkCase(*GetParam().d, GetParam().na
 
 std::vector<param> casesFor(const dialect& d) {
   std::vector<param> all;
-  for (const std::string& name : caseNames()) all.push_back({&d, name});
+  for (const std::string& name : translatedCases()) all.push_back({&d, name});
   return all;
 }
 

@@ -1,52 +1,25 @@
 #include "programs.h"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
-#include <system_error>
+
+#include "../whole_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-#if defined(RELALG_SANITIZE) || !defined(__OPTIMIZE__)
-// Sanitizer builds and unoptimised builds have frames far larger than those
-// the 8 MiB stack a program gets by default holds at relalg's nesting limit.
-const char* const stackLimit = "ulimit -s 1048576 && ";
-#else
-const char* const stackLimit = "";
-#endif
-
-// The folder, removed with everything in it when the program ends.
-struct scratchFolder {
-  scratchFolder() : path(fs::temp_directory_path() / ("relalg-sql-" + std::to_string(getpid()))) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~scratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  scratchFolder(const scratchFolder&) = delete;
-  scratchFolder& operator=(const scratchFolder&) = delete;
-  const fs::path path;
-};
+// The program gets the stack that whole runs in the tests get: larger in
+// the builds whose frames are far larger.
+const std::string stackLimit = "ulimit -s " + std::to_string(programStackBytes >> 10) + " && ";
 
 }  // namespace
 
 const fs::path& scratch() {
-  static const scratchFolder folder;
-  return folder.path;
+  static const scratchFolder folder("sql");
+  return folder.path();
 }
 
 std::string shellWord(const std::string& word) {
@@ -70,8 +43,8 @@ programRun runCommand(const std::string& command, const std::string& input) {
   const int raw = std::system(line.c_str());
   programRun r;
   r.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = readAll(out);
-  r.err = readAll(err);
+  r.out = readText(out).value_or("");
+  r.err = readText(err).value_or("");
   return r;
 }
 

@@ -507,4 +507,17 @@ TEST(RowSetDeathTest, BrokenPreconditionsAbort) {
 
 #endif
 
+// Debug builds and the sanitizer builds, whatever their optimisation, keep
+// the asserts: there a broken precondition must abort with its message.
+TEST(RowSetDeathTest, AssertsFireInTheBuildsThatKeepThem) {
+#if !defined(RELALG_ASSERTS_PROMISED)
+  GTEST_SKIP() << "an optimised build without asserts";
+#elif defined(NDEBUG)
+  ADD_FAILURE() << "NDEBUG is defined in a build that must keep its asserts";
+#else
+  orderedSet<int*, intLess, 4> set;
+  EXPECT_DEATH(static_cast<void>(set.front()), "front\\(\\) needs an element");
+#endif
+}
+
 }  // namespace
