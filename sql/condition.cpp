@@ -36,9 +36,9 @@ void checkCondition(const node& n, const relation& source, std::size_t depth) {
 
 namespace {
 
-const char* comparisonOperator(std::string_view text) {
+std::string_view comparisonOperator(std::string_view text) {
   // In the order of the comparison words.
-  static constexpr std::array<const char*, 6> operators = {"=", "<>", "<", "<=", ">", ">="};
+  static constexpr std::array<std::string_view, 6> operators = {"=", "<>", "<", "<=", ">", ">="};
   const std::optional<queryWord> w = conditionWord(text);
   assert(w && isComparison(*w));
   return operators[static_cast<std::size_t>(*w) - static_cast<std::size_t>(queryWord::eq)];
