@@ -6,6 +6,7 @@
 #include <fstream>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "diagnostics/shown.h"
 #include "explain/explanation.h"
@@ -43,7 +44,7 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
                  std::ostream& err) {
   const relalg::query q(loaded.query);
   if (q.expression() == nullptr) {
-    const relalg::evaluation empty = relalg::evaluate(q, loaded.tables, o.input);
+    const relalg::evaluation empty = relalg::evaluate(loaded, q);
     if (o.json) writeReport(out, nullptr, o, loaded, &*empty.failure);
     relalg::write(err, *empty.failure);
     return empty.failure->status();
@@ -58,7 +59,7 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
   const std::size_t textRows = o.rows.value_or(0);
   const std::size_t shownOnPage = o.rows.value_or(pageRows);
   recorder record(q.parsed(), std::max(textRows, o.html.empty() && !o.json ? 0 : shownOnPage));
-  relalg::evaluation done = relalg::evaluate(q, loaded.tables, o.input, &record);
+  relalg::evaluation done = relalg::evaluate(loaded, q, &record);
   // The recorder kept what is shown of the result.
   done.result.reset();
   const relalg::problem* problem = done.failure ? &*done.failure : nullptr;
@@ -66,8 +67,10 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
   const explanation e(*q.expression(), record, failed, done.failedAt);
   // The drawing shows no loaded table, and may show more rows than a page.
   const bool drawingOnly = o.html.empty() && !o.json;
-  const runReport report(&e, drawingOnly ? nullptr : &loaded.tables, shownOnPage, q.line(),
-                         loaded.warnings, problem);
+  std::vector<relalg::problem> told = loaded.warnings;
+  told.insert(told.end(), done.warnings.begin(), done.warnings.end());
+  const runReport report(&e, drawingOnly ? nullptr : &loaded.tables, shownOnPage, q.line(), told,
+                         problem);
   if (o.json) {
     writeJson(out, report);
   } else {
@@ -78,6 +81,7 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
 
   int status = 0;
   std::string message;
+  if (!relalg::write(err, done.warnings)) return relalg::problem::outOfMemory().status();
   if (done.failure) {
     message = relalg::formatted(*done.failure);
     relalg::write(err, *done.failure);

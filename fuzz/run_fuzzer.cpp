@@ -5,6 +5,10 @@
 // untouched or holding at least the query line and the empty line. Every
 // line on standard error is a message line ("relalg: ...") or one of the
 // lines that follow one: the input line, the caret line, a hint or a note.
+// And nothing of the query line is ignored without a word: in a complete
+// run, every byte of line 1 but blanks and the brackets and separators
+// outside quotes is read by the evaluation or named by a warning, except
+// the condition of a select over no rows, which is never evaluated.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "parser/unread.h"
 #include "tests/whole_run.h"
 
 namespace {
@@ -81,6 +86,58 @@ bool warningLine(std::string_view line) {
   return startsWith(line, "relalg: input.txt:") && isWarning(line);
 }
 
+// Marks the bytes of the query line that the evaluation reads, that
+// warnings name, and that a select over no rows leaves unevaluated.
+class coverage : public runWatch, public observer {
+ public:
+  explicit coverage(std::string_view queryLine)
+      : query(queryLine), covered(queryLine.size(), false) {}
+
+  observer* evaluating(const relalg::input& /*loaded*/, const relalg::query& /*q*/) override {
+    return this;
+  }
+  void evaluated(const relalg::input& /*loaded*/, const relalg::query& /*q*/,
+                 const relalg::evaluation& /*done*/) override {}
+  void notEvaluated(const relalg::input& /*loaded*/, const relalg::problem& /*why*/) override {}
+  void warned(const failure& w) override {
+    if (w.line == 1) mark(w.column, w.shown.length);
+  }
+  void begin(const node& /*n*/) override {}
+  void end(const node& n, const view& result) override {
+    const node* parent = n.getParent();
+    if (!result.rows().empty() || parent == nullptr || parent->text != "select" ||
+        parent->child(0) != &n)
+      return;
+    if (const node* condition = parent->child(1))
+      mark(condition->column, spanLength(query, *condition));
+  }
+  void tested(const node& /*n*/, bool /*held*/) override {}
+  void read(const node& n) override { mark(n.column, n.text.size()); }
+
+  // The first byte that should be covered and is not, as a 1-based
+  // column; 0 when there is none.
+  std::size_t firstUncovered() const {
+    bool quoted = false;
+    for (std::size_t i = 0; i < query.size(); ++i) {
+      const char c = query[i];
+      if (c == '\'') quoted = !quoted;
+      const bool structure = !quoted && (c == '(' || c == ')' || c == ',');
+      if (c != ' ' && !structure && !covered[i]) return i + 1;
+    }
+    return 0;
+  }
+
+ private:
+  void mark(std::size_t column, std::size_t length) {
+    if (column == 0) return;
+    for (std::size_t i = column - 1; i < column - 1 + length && i < covered.size(); ++i)
+      covered[i] = true;
+  }
+
+  std::string_view query;
+  std::vector<bool> covered;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -89,15 +146,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // already need gigabytes, which is the input's size, not a fault.
   if (count(input, "product") > 2) return -1;
 
+  std::string_view query = input.substr(0, input.find('\n'));
+  if (query.size() < input.size() && !query.empty() && query.back() == '\r') query.remove_suffix(1);
+  coverage seen(query);
   runSetup setup;
   setup.input = std::string(input);
+  setup.watch = &seen;
   const runOutcome outcome = runWhole(setup);
   const int status = outcome.status;
   const std::string& message = outcome.err;
   const std::string written = outcome.output.value_or("");
 
-  std::string_view query = input.substr(0, input.find('\n'));
-  if (query.size() < input.size() && !query.empty() && query.back() == '\r') query.remove_suffix(1);
   const std::string head = std::string(query) + "\n\n";
   const bool startsWithQuery = written.compare(0, head.size(), head) == 0;
 
@@ -110,6 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string_view line : lines)
       check(warningLine(line), "a complete run writes no error, only warnings", message);
     check(startsWithQuery, "the output starts with the query line and an empty line", written);
+    const std::size_t missed = seen.firstUncovered();
+    check(missed == 0, "every byte of the query line is read or named by a warning",
+          std::string(query) + "\nat column " + std::to_string(missed) + "\n" + message);
   } else {
     check(!lines.empty(), "a failed run writes its error", message);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)

@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "dialect.h"
 #include "driver/command_line.h"
@@ -42,51 +43,45 @@ bool parse(const std::vector<std::string>& args, options& o) {
   return true;
 }
 
-// relalg's error for `q` over `tables`, if it has one. Evaluating reads
-// every row, so this is for the runs that end in a message.
-std::optional<relalg::problem> relalgError(const relalg::query& q, const catalog& tables,
-                                           const std::string& inputName) {
-  return relalg::evaluate(q, tables, inputName).failure;
-}
-
-// Whether relalg would fail on `q` whatever the rows of `tables`: evaluated
-// over tables of the same names and columns but no rows, it meets exactly
-// the errors that do not wait for a row. Returns relalg's first error over
-// the real rows when it would.
-std::optional<relalg::problem> failsWhateverTheRows(const relalg::query& q, const catalog& tables,
-                                                    const std::string& inputName) {
-  catalog shapes;
-  for (const auto& entry : tables)
-    shapes.slot(entry.first) = std::make_unique<table>(entry.first, entry.second->getSchema());
-  const std::optional<relalg::problem> always = relalgError(q, shapes, inputName);
-  if (!always) return std::nullopt;
-  return relalgError(q, tables, inputName).value_or(*always);
-}
-
 // Translates the query of `loaded` and writes the script. Returns the first
 // error, in relalg's order: the query as relalg evaluates it, then what
-// keeps the tables (`tablesProblem`) or the query out of SQL. The
-// query is evaluated over its rows only when a check fails: one that
-// passes them all is one relalg evaluates without error, and translating
-// it needs only the tables' names and columns.
+// keeps the tables (`tablesProblem`) or the query out of SQL; `told` gets
+// the warnings relalg tells of the query, which come before it. The query
+// is evaluated over tables of the same names and columns but no rows
+// first: it meets exactly the errors and warnings that do not wait for a
+// row. It is evaluated over its rows only when that finds any, or a later
+// check fails: one that passes them all is one relalg evaluates without
+// error, and translating it needs only the tables' names and columns.
 std::optional<relalg::problem> translateInput(const relalg::input& loaded,
                                               const std::optional<relalg::problem>& tablesProblem,
-                                              const dialect& d, std::ostream& out) {
-  const std::string& name = loaded.name;
+                                              const dialect& d, std::ostream& out,
+                                              std::vector<relalg::problem>& told) {
   const relalg::query q(loaded.query);
-  if (q.expression() == nullptr) return relalgError(q, loaded.tables, name);
-  if (std::optional<relalg::problem> always = failsWhateverTheRows(q, loaded.tables, name))
-    return always;
+  catalog shapes;
+  for (const auto& entry : loaded.tables)
+    shapes.slot(entry.first) = std::make_unique<table>(entry.first, entry.second->getSchema());
+  relalg::evaluation checked = relalg::evaluate(q, shapes, loaded.name);
+  if (q.expression() == nullptr || checked.failure || !checked.warnings.empty()) {
+    // Whether a select has rows to evaluate its condition for changes what
+    // a warning says, so a query with warnings is evaluated over its rows.
+    relalg::evaluation real = relalg::evaluate(loaded, q);
+    told = std::move(real.warnings);
+    if (real.failure) return real.failure;
+    if (checked.failure) return checked.failure;
+  }
 
   const sqlNames names(loaded.tables);
   std::string statement;
   try {
     statement = translate(*q.expression(), loaded.tables, names, d);
   } catch (const parser::EInput& e) {
-    if (std::optional<relalg::problem> relalgs = relalgError(q, loaded.tables, name))
-      return relalgs;
+    relalg::evaluation real = relalg::evaluate(loaded, q);
+    if (real.failure) {
+      told = std::move(real.warnings);
+      return real.failure;
+    }
     if (tablesProblem) return tablesProblem;
-    return relalg::queryProblem(q, name, e);
+    return relalg::queryProblem(q, loaded.name, e);
   }
   if (tablesProblem) return tablesProblem;
   // A write that fails leaves its reason in errno, which nothing after
@@ -123,8 +118,11 @@ int runSql(const std::vector<std::string>& args, std::ostream& out, std::ostream
       tablesProblem = relalg::problem{relalg::problem::kind::input, o.input, std::move(*f)};
     // The tables hold copies of everything they need from the input.
     std::string().swap(contents);
-    if (const std::optional<relalg::problem> p =
-            translateInput(loaded, tablesProblem, *o.chosen, out)) {
+    std::vector<relalg::problem> told;
+    const std::optional<relalg::problem> p =
+        translateInput(loaded, tablesProblem, *o.chosen, out, told);
+    if (!relalg::write(err, told)) return relalg::problem::outOfMemory().status();
+    if (p) {
       relalg::write(err, *p);
       return p->status();
     }

@@ -7,6 +7,7 @@
 // queries over many catalogs, each call owning only what it returns.
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -85,6 +86,9 @@ struct input {
   std::map<std::string, headerLine> headers;
   std::vector<problem> warnings;
   std::optional<problem> failure;
+  // The error of a query line that holds no expression, with what the rest
+  // of the input tells of where the query went.
+  ::failure noExpression;
 };
 
 // Reads the file at `path` into `contents`. Returns the problem when it
@@ -128,7 +132,7 @@ class query {
 problem queryProblem(const query& q, const std::string& inputName, const parser::EInput& e);
 
 // How one evaluation ended: its result, or the error and the node of the
-// query the error is about.
+// query the error is about, and the warnings about the query.
 struct evaluation {
   // The query's result; its rows may point to values of the catalog's
   // tables, so it must go before them.
@@ -138,13 +142,25 @@ struct evaluation {
   // being evaluated when the error names none; nullptr for a query that
   // holds no expression or that completed.
   const node* failedAt = nullptr;
+  // Parts of the query line that evaluation never reads, then what the
+  // evaluation found most likely a slip, a few of each kind and then how
+  // many more; they come before the error.
+  std::vector<problem> warnings;
 };
+
+// Told of every warning about the query as it is found, those left out of
+// evaluation::warnings after the first few of a kind too.
+using warningWatch = std::function<void(const ::failure&)>;
 
 // Evaluates `q` over `tables`, telling `watch`, when given, of every step.
 // Errors in the query come back as `failure`, naming `inputName`; raises
 // std::bad_alloc when memory runs out. `q` and `tables` must outlive the
 // evaluation's use of failedAt and of the result.
 evaluation evaluate(const query& q, const catalog& tables, const std::string& inputName,
-                    observer* watch = nullptr);
+                    observer* watch = nullptr, const warningWatch& warned = {});
+// The same over the tables of `in`, naming its input, with its error for a
+// query that holds no expression.
+evaluation evaluate(const input& in, const query& q, observer* watch = nullptr,
+                    const warningWatch& warned = {});
 
 }  // namespace relalg

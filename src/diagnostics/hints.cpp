@@ -35,6 +35,15 @@ void addNameHints(parser::EInput& e, std::string_view name, const std::vector<st
     if (auto guess = didYouMean(clean, known)) e.hints.push_back(*guess);
     return;
   }
+  // A known name that differs only by what cannot be seen would be shown
+  // as the very name written: say what it holds instead.
+  for (const std::string& k : known) {
+    if (!hasHiddenBytes(k) || cleaned(k) != name) continue;
+    e.notes.push_back("the loaded name is " + visible(shown(k)) +
+                      ", with blanks or invisible bytes that are part of it");
+    e.hints.emplace_back("remove them from the line that defines it");
+    return;
+  }
   if (auto guess = didYouMean(name, known)) e.hints.push_back(*guess);
 }
 

@@ -7,6 +7,7 @@
 #include "driver/load.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
+#include "parser/unread.h"
 #include "relalg.h"
 
 namespace relalg {
@@ -115,6 +116,7 @@ void load(std::string_view contents, const std::string& inputName, input& into) 
     warnings warns(into.name, into.warnings);
     try {
       into.query = loadInput(contents, into.tables, warns, &into.headers);
+      into.noExpression = emptyQuery(into.query, contents);
     } catch (failure& f) {
       into.failure = problem{problem::kind::input, inputName, std::move(f)};
     }
@@ -149,19 +151,33 @@ problem queryProblem(const query& q, const std::string& inputName, const parser:
 }
 
 evaluation evaluate(const query& q, const catalog& tables, const std::string& inputName,
-                    observer* watch) {
+                    observer* watch, const warningWatch& warned) {
   evaluation e;
   const node* expression = q.expression();
   if (expression == nullptr) {
     e.failure = problem{problem::kind::query, inputName, {1, 0, "the query holds no expression"}};
     return e;
   }
+  warnings warns(inputName, e.warnings);
+  const auto tell = [&](const std::vector<inputProblem>& found, const std::string& kind) {
+    warnAboutQuery(q.line(), found, kind, warns, warned);
+  };
+  tell(unreadParts(q.line(), q.parsed().root(), tables), "unread part");
+  std::vector<inputProblem> found;
   try {
-    e.result = parser::evaluate(*expression, scope{tables, watch});
+    e.result = parser::evaluate(*expression, scope{tables, watch, &found});
   } catch (const parser::EInput& error) {
     e.failure = queryProblem(q, inputName, error);
     e.failedAt = nodeAt(q, error.column, error.length);
   }
+  tell(found, "query");
+  warns.finish();
+  return e;
+}
+
+evaluation evaluate(const input& in, const query& q, observer* watch, const warningWatch& warned) {
+  evaluation e = evaluate(q, in.tables, in.name, watch, warned);
+  if (q.expression() == nullptr) e.failure->where = in.noExpression;
   return e;
 }
 

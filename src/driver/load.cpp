@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,11 @@ void addRemarks(failure& f, const parser::EInput& e) {
   for (const std::string& h : e.hints) hint(f, h);
 }
 
+std::string_view trimmedRight(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 bool onlyBlanks(std::string_view line) {
   return !line.empty() && line.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -73,10 +79,14 @@ struct header {
   // when it has none) and how long the word is.
   std::vector<std::size_t> typeColumn;
   std::vector<std::size_t> typeLength;
+  // The last line that holds the rest of the query, whose rows get no
+  // warnings; 0 for none.
+  std::size_t continuedTo;
 };
 
-header describe(std::size_t number, std::string_view text, const node& tableNode) {
-  header h{number, text, {}, {}};
+header describe(std::size_t number, std::string_view text, const node& tableNode,
+                std::size_t continuedTo) {
+  header h{number, text, {}, {}, continuedTo};
   for (const node& c : tableNode.children()) {
     const std::size_t blank = c.text.find(' ');
     h.typeColumn.push_back(c.column +
@@ -152,7 +162,7 @@ std::uint64_t loadRow(const table& t, const header& h, std::string_view line, st
                       std::vector<item>& items, scratchRow& scratch, warnings& warns) {
   const std::size_t separators = topLevelItems(line, items);
   if (scratch.read(items)) {
-    warnAboutRow(t, line, number, items, separators, warns);
+    if (number > h.continuedTo) warnAboutRow(t, line, number, items, separators, warns);
     return sortKey(scratch.get());
   }
   // The row does not fit: making it with parser::makeRow raises what is
@@ -189,14 +199,20 @@ std::uint64_t loadRow(const table& t, const header& h, std::string_view line, st
                                         shown(t.name()) + " (column " + shown(c.name) + ")");
     note(f, c.type.empty() ? "the column is declared here" : "its type word is written here",
          excerpt::of(h.text, h.number, h.typeColumn[i], h.typeLength[i]));
-    if (!c.type.empty() && c.type.front() == ' ')
+    if (!c.type.empty() && c.type.front() == ' ') {
       hint(f, "write one blank between a column's name and its type word, as in id int");
-    else if (c.type.find(' ') != std::string::npos)
+    } else if (c.type.ends_with(' ') && knownTypeWord(trimmedRight(c.type)) != nullptr) {
+      const std::size_t after = h.typeColumn[i] - 1 + h.typeLength[i];
+      const char next = after < h.text.size() ? h.text[after] : ')';
+      hint(f, std::string("remove the blank before the ") + next + ": " + shown(c.name) + " " +
+                  std::string(trimmedRight(c.type)) + next);
+    } else if (c.type.find(' ') != std::string::npos) {
       hint(f, "columns are separated by commas, as in " + shown(t.name()) + "(id int, name char)");
-    else if (auto guess = didYouMean(c.type, {char10::typeWord, integer::typeWord}))
+    } else if (auto guess = didYouMean(c.type, {char10::typeWord, integer::typeWord})) {
       hint(f, *guess);
-    else
+    } else {
       hint(f, "a column's type word is int or char");
+    }
     throw f;
   } catch (const parser::EInput& e) {
     failure f = at(line, number, e.column, e.length, e.message);
@@ -314,6 +330,13 @@ void warnAboutHeader(std::string_view line, std::size_t number, const node& tabl
     hint(w, "put each table in a block of its own, after an empty line");
     warns.add("header items", w);
   }
+  if (!name.empty() && name.back() == ' ' && !onlyBlanks(name)) {
+    failure w =
+        at(line, number, tableNode.column, name.size(),
+           "the table name " + visible(shown(name)) + " ends with a blank, which is part of it");
+    hint(w, "remove the blank before the (: " + std::string(trimmedRight(name)) + "(");
+    warns.add("trailing blank", w);
+  }
   std::map<std::string_view, const node*> seen;
   for (const node& c : tableNode.children()) {
     const std::string_view column = c.text.substr(0, c.text.find(' '));
@@ -336,8 +359,11 @@ void warnAboutHeader(std::string_view line, std::size_t number, const node& tabl
 
 // Loads the table blocks that follow the query line into `tables`. A block
 // is a header line and its row lines up to a blank line; a line is used
-// only when a line feed follows it.
-void loadBlocks(lineReader& reader, catalog& tables, warnings& warns,
+// only when a line feed follows it. The lines up to `continuedTo` hold the
+// rest of the query, which the warning about its brackets says: they get
+// no warnings of their own. The header line of each table loaded goes to
+// `lines`, when given.
+void loadBlocks(lineReader& reader, catalog& tables, warnings& warns, std::size_t continuedTo,
                 std::map<std::string, relalg::headerLine>* lines) {
   std::map<std::string, excerpt> headers;
   lineReader::line current = skipBlankLines(reader);
@@ -350,10 +376,13 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns,
       hint(f, "a header line names a table and its columns, as in emp(id int, name char)");
       throw f;
     }
-    warnAboutHeader(current.text, headerNumber, *tableNode, headers, warns);
-    const header h = describe(headerNumber, current.text, *tableNode);
-    headers[tableNode->getText()] =
-        excerpt::of(current.text, headerNumber, tableNode->column, tableNode->text.size());
+    const bool partOfQuery = headerNumber <= continuedTo;
+    if (!partOfQuery) {
+      warnAboutHeader(current.text, headerNumber, *tableNode, headers, warns);
+      headers[tableNode->getText()] =
+          excerpt::of(current.text, headerNumber, tableNode->column, tableNode->text.size());
+    }
+    const header h = describe(headerNumber, current.text, *tableNode, continuedTo);
     if (lines != nullptr)
       (*lines)[tableNode->getText()] = {headerNumber, std::string(current.text)};
     std::unique_ptr<table>& slot = tables.slot(tableNode->getText());
@@ -382,8 +411,32 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns,
   }
 }
 
+// The query as one line, when the lines after the query line, up to an
+// empty one, close the brackets it leaves open: the query went on there,
+// up to the line `last`.
+struct continuation {
+  std::string whole;
+  std::size_t last;
+};
+std::optional<continuation> continuedQuery(std::string_view contents, std::string_view query) {
+  lineReader reader(contents);
+  std::string whole(reader.read().text);
+  for (lineReader::line l = reader.read(); !l.text.empty(); l = reader.read()) {
+    whole += l.text.substr(std::min(l.text.find_first_not_of(" \t"), l.text.size()));
+    const lineShape shape = shapeOf(whole, '(', ')', ',');
+    if (shape.openQuote != 0 || shape.surplusClose != 0) return std::nullopt;
+    if (shape.unclosed == 0) {
+      if (whole.size() == query.size()) return std::nullopt;
+      return continuation{whole, reader.lineNumber()};
+    }
+  }
+  return std::nullopt;
+}
+
 // Warnings about the file as a whole and about the query line's brackets.
-void warnAboutQuery(std::string_view contents, std::string_view query, warnings& warns) {
+// Returns the last line of the query's continuation on the lines after it,
+// 0 when it has none.
+std::size_t warnAboutQuery(std::string_view contents, std::string_view query, warnings& warns) {
   if (contents.substr(0, 3) == "\xEF\xBB\xBF") {
     failure w = at(query, 1, 1, 3,
                    "the file starts with a byte order mark, which is read as part of the query");
@@ -409,9 +462,17 @@ void warnAboutQuery(std::string_view contents, std::string_view query, warnings&
                    shape.unclosed == 1 ? "this ( is never closed"
                                        : counted(shape.unclosed, "bracket") +
                                              " are never closed, the first of them here");
-    hint(w, "close every bracket you open; the query is read as if they closed at its end");
+    const std::optional<continuation> went = continuedQuery(contents, query);
+    if (went) {
+      note(w, "the query is the first line alone: the lines after it are read as tables");
+      hint(w, "write the whole query on line 1: " + shown(went->whole, 4 * longestShown));
+    } else {
+      hint(w, "close every bracket you open; the query is read as if they closed at its end");
+    }
     warns.add("brackets", w);
+    if (went) return went->last;
   }
+  return 0;
 }
 
 }  // namespace
@@ -423,16 +484,40 @@ std::string loadInput(std::string_view contents, catalog& tables, warnings& warn
   // after one.
   const lineReader::line queryLine = reader.read();
   std::string query(queryLine.text);
-  warnAboutQuery(contents, query, warns);
-  if (queryLine.complete) loadBlocks(reader, tables, warns, headers);
+  const std::size_t continuedTo = warnAboutQuery(contents, query, warns);
+  if (queryLine.complete) loadBlocks(reader, tables, warns, continuedTo, headers);
   return query;
 }
 
 failure queryFailure(std::string_view query, const parser::EInput& e) {
   failure f = at(query, 1, e.column, e.length, e.message);
   addRemarks(f, e);
-  if (const std::size_t quote = shapeOf(query, '(', ')', ',').openQuote; quote != 0)
-    note(f, "this quote is never closed, so the rest of the line is one text",
-         excerpt::of(query, 1, quote, 1));
+  return f;
+}
+
+void warnAboutQuery(std::string_view query, const std::vector<inputProblem>& found,
+                    const std::string& kind, warnings& warns,
+                    const std::function<void(const failure&)>& also) {
+  for (const inputProblem& p : found) {
+    const failure w = queryFailure(query, p);
+    if (also) also(w);
+    warns.add(kind, w);
+  }
+}
+
+failure emptyQuery(std::string_view query, std::string_view contents) {
+  failure f{1, 0, "the query holds no expression"};
+  if (!query.empty()) return f;
+  lineReader reader(contents);
+  static_cast<void>(reader.read());
+  for (lineReader::line l = reader.read(); !l.text.empty() || l.complete; l = reader.read()) {
+    if (l.text.empty()) continue;
+    if (headerShaped(l.text))
+      hint(f, "write the query on the first line of the file, before the tables");
+    else
+      hint(f, "the first line of the file is the query: remove the empty line before " +
+                  shown(l.text) + " (line " + std::to_string(reader.lineNumber()) + ")");
+    break;
+  }
   return f;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/failure.h"
 #include "driver/warnings.h"
@@ -21,7 +23,16 @@
 std::string loadInput(std::string_view contents, catalog& tables, warnings& warns,
                       std::map<std::string, relalg::headerLine>* headers = nullptr);
 
-// The failure for an error `e` in the query line `query`: the message, the
-// line with the item marked, e's hints and notes, and a note at a quote
-// that the line never closes.
+// The failure for an error or a warning `e` in the query line `query`: the
+// message, the line with the item marked, and e's hints and notes.
 failure queryFailure(std::string_view query, const parser::EInput& e);
+
+// Tells `warns` of each of `found`, warnings about the query line `query`
+// of the kind `kind`, and `also`, when given, of the same.
+void warnAboutQuery(std::string_view query, const std::vector<inputProblem>& found,
+                    const std::string& kind, warnings& warns,
+                    const std::function<void(const failure&)>& also = {});
+
+// The error for a query line `query` that holds no expression, with what
+// the rest of the input `contents` tells of where the query went.
+failure emptyQuery(std::string_view query, std::string_view contents);

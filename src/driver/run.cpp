@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -70,9 +71,13 @@ int runOn(std::string contents, const std::string& inputName, const std::string&
   try {
     const bool watched = watch != nullptr && query->expression() != nullptr;
     observer* steps = watched ? watch->evaluating(loaded, *query) : nullptr;
-    relalg::evaluation done = relalg::evaluate(*query, loaded.tables, inputName, steps);
+    relalg::warningWatch warned;
+    if (watch != nullptr) warned = [watch](const failure& w) { watch->warned(w); };
+    relalg::evaluation done = relalg::evaluate(loaded, *query, steps, warned);
     if (watched) watch->evaluated(loaded, *query, done);
     if (watch != nullptr && !watched) watch->notEvaluated(loaded, *done.failure);
+    // Warnings about the query come before its error, if it has one.
+    if (!relalg::write(err, done.warnings, colour)) return relalg::problem::outOfMemory().status();
     if (done.failure) {
       relalg::write(err, *done.failure, colour);
       return done.failure->status();

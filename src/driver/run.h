@@ -31,6 +31,9 @@ class runWatch {
   // The run ends before any evaluation, for `why`: an input that fails to
   // load, or a query that holds no expression.
   virtual void notEvaluated(const relalg::input& loaded, const relalg::problem& why) = 0;
+  // A warning about the query line, `w`, has been found; it is told
+  // whether or not it is written.
+  virtual void warned(const failure& w) { static_cast<void>(w); }
 };
 
 // The run after the input file has been read: `contents` is the whole

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <memory>
@@ -7,6 +8,7 @@
 #include "diagnostics/hints.h"
 #include "diagnostics/shown.h"
 #include "parser/compiled_condition.h"
+#include "parser/habits.h"
 #include "parser/parser.h"
 #include "parser/words.h"
 
@@ -15,6 +17,7 @@ namespace {
 [[gnu::cold]] parser::EInput unknownWord(const node& n) {
   parser::EInput e{"unknown condition word: " + shown(n.text), n.column, n.text.size()};
   addNameHints(e, n.text, conditionWords());
+  addConditionHabitHints(e, n);
   return e;
 }
 
@@ -33,6 +36,25 @@ std::string withArticle(const std::string& type) {
   throw parser::EInput{text + " needs two operands", n.column, text.size()};
 }
 
+// For a word that is neither a column nor a number, compared with what may
+// be a text: the comparison with the word in single quotes.
+void addQuoteHint(parser::EInput& e, const node& item, const schema& columns) {
+  const node& comparison = *item.getParent();
+  const node& other = comparison.child(0) == &item ? *comparison.child(1) : *comparison.child(0);
+  const std::string_view word = item.text;
+  if (word.empty() || word.find_first_of("'\" ") != std::string_view::npos) return;
+  const bool text = !other.text.empty() && other.text.front() == '\'';
+  const bool charColumn = std::any_of(columns.begin(), columns.end(), [&](const column& c) {
+    return c.name == other.text && c.type == char10::typeWord;
+  });
+  if (!text && !charColumn) return;
+  const bool first = comparison.child(0) == &item;
+  const std::string quoted = "'" + std::string(word) + "'";
+  e.hints.push_back("a text is written in single quotes: " + shown(comparison.text) + "(" +
+                    (first ? quoted : shown(other.text)) + "," +
+                    (first ? shown(other.text) : quoted) + ")");
+}
+
 [[noreturn, gnu::noinline, gnu::cold]] void neither(const node& item, const schema& columns) {
   const std::string_view text = item.text;
   parser::EInput e{(text.empty() ? std::string("(empty text)") : shown(text)) +
@@ -44,6 +66,7 @@ std::string withArticle(const std::string& type) {
     for (const column& c : columns) names.push_back(c.name);
     addNameHints(e, text, names);
   }
+  if (e.hints.empty()) addQuoteHint(e, item, columns);
   throw e;
 }
 
@@ -65,6 +88,14 @@ compiledCondition::compiledCondition(const node& n, const schema& columns, std::
                                      const row& first, observer* watch) {
   try {
     resolve(n, columns, depth);
+    if (watch == nullptr) return;
+    for (const step& s : steps) {
+      watch->read(*s.source);
+      if (s.what != op::both && s.what != op::either && s.what != op::negation) {
+        watch->read(*s.source->child(0));
+        watch->read(*s.source->child(1));
+      }
+    }
   } catch (const parser::EInput&) {
     // The steps laid out so far are whole sub-conditions that the first
     // row's evaluation finished before it met the error.

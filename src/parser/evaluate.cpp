@@ -4,6 +4,7 @@
 
 #include "diagnostics/hints.h"
 #include "diagnostics/shown.h"
+#include "parser/habits.h"
 #include "parser/parser.h"
 #include "parser/words.h"
 
@@ -16,6 +17,7 @@ namespace {
   if (n.hasChildren(1)) known = operatorWords();
   for (const auto& entry : tables) known.push_back(entry.first);
   addNameHints(e, n.text, known);
+  addTableHabitHints(e, n);
   throw e;
 }
 
@@ -38,11 +40,17 @@ std::unique_ptr<view> parser::evaluate(const node& n, const scope& in, std::size
     // words count towards the limit.
     const table* found = in.tables.find(n.getText());
     if (found == nullptr) unknownTable(n, in.tables);
-    if (in.watch != nullptr) in.watch->begin(n);
+    if (in.watch != nullptr) {
+      in.watch->read(n);
+      in.watch->begin(n);
+    }
     result = view::over(*found);
   } else {
     if (depth >= maxNesting) tooDeep(n);
-    if (in.watch != nullptr) in.watch->begin(n);
+    if (in.watch != nullptr) {
+      in.watch->read(n);
+      in.watch->begin(n);
+    }
     result = apply(n, in, depth + 1);
   }
   if (in.watch != nullptr) in.watch->end(n, *result);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "parser/problem.h"
 #include "table/catalog.h"
 #include "table/table.h"
 #include "tree/node.h"
@@ -17,11 +20,16 @@ class observer {
   virtual void end(const node& n, const view& result) = 0;
   // A condition node has been evaluated for one row, and `held` tells how.
   virtual void tested(const node& n, bool held) = 0;
+  // The text of `n` has been read: an operator word, a table name, a
+  // condition word, an operand, a column name or a new name. What is never
+  // read is named by a warning instead.
+  virtual void read(const node& n) { static_cast<void>(n); }
 };
 
-// What an evaluation reads besides the query: the loaded tables, and who
-// watches it, if anyone.
+// What an evaluation reads besides the query: the loaded tables, who
+// watches it, if anyone, and where the warnings it finds go, if anywhere.
 struct scope {
   const catalog& tables;
   observer* watch = nullptr;
+  std::vector<inputProblem>* warnings = nullptr;
 };

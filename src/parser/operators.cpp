@@ -7,6 +7,7 @@
 #include "diagnostics/shown.h"
 #include "parser/compiled_condition.h"
 #include "parser/parser.h"
+#include "parser/slips.h"
 #include "table/merge.h"
 
 namespace {
@@ -41,6 +42,45 @@ void mergeInto(view& left, view& right, keep what) {
                          {rightOwn ? rightTaken : right.rows(), rightOwn}, what));
 }
 
+// For an error at an item of the select or project at `n` that names no
+// column of its source's `columns`: the project inside the source that
+// removed a column of that name.
+void addRemovedColumnHints(parser::EInput& e, const node& n, const schema& columns,
+                           const catalog& tables) {
+  std::vector<const node*> pending;
+  for (const node* c = n.child(1); c != nullptr; c = c->nextSibling()) pending.push_back(c);
+  while (!pending.empty()) {
+    const node& item = *pending.back();
+    pending.pop_back();
+    for (const node& c : item.children()) pending.push_back(&c);
+    const std::string_view name = item.text;
+    if (item.column != e.column || name.size() != e.length || name.empty() || name[0] == '\'')
+      continue;
+    if (std::any_of(columns.begin(), columns.end(),
+                    [&](const column& c) { return c.name == name; }))
+      continue;
+    addRemovedColumnHint(e, *n.child(0), name, tables);
+    return;
+  }
+}
+
+// The warning for the new names of rename(source,name(column,...)) at
+// `names` from `first` on, which the source has no columns for.
+void surplusNames(const node& names, const node& first, const schema& columns, const scope& in) {
+  const node* last = &first;
+  while (last->nextSibling() != nullptr) last = last->nextSibling();
+  const std::size_t end = last->column + last->text.size();
+  std::string ignored;
+  for (const node* c = &first; c != nullptr; c = c->nextSibling())
+    ignored += (ignored.empty() ? "" : ",") + c->toString();
+  in.warnings->push_back({"rename gives " + shown(names.text) + " " +
+                              std::to_string(names.childCount()) + " column names for " +
+                              std::to_string(columns.size()) +
+                              (columns.size() == 1 ? " column, so " : " columns, so ") +
+                              shown(ignored) + " is not read",
+                          first.column, end - first.column});
+}
+
 }  // namespace
 
 std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t depth) {
@@ -49,9 +89,16 @@ std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t
   const schema columns = source->getSchema();
   auto result = std::make_unique<view>(source->name(), columns);
   // A condition is resolved, and so checked, only when a row is to meet it.
+  warnAboutCondition(n, columns, !source->rows().empty(), in);
   std::optional<compiledCondition> test;
-  if (!source->rows().empty())
-    test.emplace(*n.child(1), columns, depth, *source->rows().front(), in.watch);
+  if (!source->rows().empty()) {
+    try {
+      test.emplace(*n.child(1), columns, depth, *source->rows().front(), in.watch);
+    } catch (parser::EInput& e) {
+      addRemovedColumnHints(e, n, columns, in.tables);
+      throw;
+    }
+  }
   // The rows come in ascending order and fit the copied schema, so each
   // kept one goes at the end of the result.
   source->keepIf([&](const row& r) { return test->holds(r, in.watch); },
@@ -123,7 +170,16 @@ namespace {
 std::unique_ptr<view> parser::project(const node& n, const scope& in, std::size_t depth) {
   need(n, 1, "a source and the columns to keep", in.tables);
   std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
-  const std::vector<std::size_t> positions = keptPositions(n, source->columns());
+  std::vector<std::size_t> positions;
+  try {
+    positions = keptPositions(n, source->columns());
+  } catch (parser::EInput& e) {
+    addRemovedColumnHints(e, n, source->columns(), in.tables);
+    throw;
+  }
+  warnAboutProject(n, source->columns(), in);
+  if (in.watch != nullptr)
+    for (const node* c = n.child(1); c != nullptr; c = c->nextSibling()) in.watch->read(*c);
   schema kept;
   for (const std::size_t p : positions) kept.append(source->columns()[p]);
 
@@ -201,12 +257,15 @@ std::unique_ptr<view> parser::rename(const node& n, const scope& in, std::size_t
   std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
   const node& names = *n.child(1);
   source->setName(names.getText());
+  if (in.watch != nullptr) in.watch->read(names);
   schema renamed = source->getSchema();
   const node* newName = names.child(0);
   for (std::size_t i = 0; i < renamed.size() && newName != nullptr; ++i) {
     renamed[i].name = newName->text;
+    if (in.watch != nullptr) in.watch->read(*newName);
     newName = newName->nextSibling();
   }
+  if (newName != nullptr && in.warnings != nullptr) surplusNames(names, *newName, renamed, in);
   source->setSchema(renamed);
   return source;
 }

@@ -10,6 +10,7 @@
 
 #include "field/field.h"
 #include "parser/observer.h"
+#include "parser/problem.h"
 #include "table/catalog.h"
 #include "table/row.h"
 #include "table/schema.h"
@@ -34,18 +35,8 @@ class parser {
   // A type word other than "char" and "int" met while making a value;
   // raised as a pointer to a new object, which whoever reports it deletes.
   class EUnknownType {};
-  // A mistake in the input that the empty error classes cannot describe:
-  // the message for the user, the 1-based column in the line of the item
-  // it names (0 when no single item is to blame) and the item's length in
-  // bytes, then what can be said to help: hints (what to write instead) and
-  // notes (what the user may not know).
-  struct EInput {
-    std::string message;
-    std::size_t column = 0;
-    std::size_t length = 0;
-    std::vector<std::string> hints = {};
-    std::vector<std::string> notes = {};
-  };
+  // A mistake in the input that the empty error classes cannot describe.
+  using EInput = inputProblem;
 
   // A new value of the class the type word names, made from `text`.
   // Raises EUnknownType for another type word, and EInput for an "int" text

@@ -1,6 +1,7 @@
 // Keeps the list of messages in docs/query-language.md complete and exact:
-// every message an end-to-end case expects on standard error matches a
-// documented pattern, and every documented pattern is shown by a case. The
+// every message and every hint an end-to-end case expects on standard
+// error matches a documented pattern, and every documented pattern is
+// shown by a case. The
 // list is read from the document itself, so a message added to the program
 // needs a case, and a case needs its message documented.
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ namespace {
 
 const fs::path sourceDir(RELALG_SOURCE_DIR);
 const std::string prefix = "relalg: ";
+const std::string hintPrefix = "hint: ";
 // The document's section of messages, and its part whose messages name no
 // line of the input and are matched as whole lines.
 const std::string messagesSection = "## Messages";
@@ -45,9 +47,10 @@ std::vector<std::string> splitLines(const std::string& text) {
 bool isUpper(char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; }
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-// A documented message: its text as the document writes it, cut into
-// literal runs and placeholders. A whole-line pattern is matched against
-// the whole line; any other against the message after the line's place.
+// A documented message or hint: its text as the document writes it, cut
+// into literal runs and placeholders. A whole-line pattern, and every hint,
+// is matched against the whole line; any other against the message after
+// the line's place.
 struct pattern {
   // A literal run, or the name of a placeholder.
   struct part {
@@ -57,6 +60,7 @@ struct pattern {
   std::string text;
   bool wholeLine;
   std::vector<part> parts;
+  bool hint() const { return text.starts_with(hintPrefix); }
 };
 
 // A placeholder is a whole run of capitals that `placeholders` holds; any
@@ -127,9 +131,13 @@ std::optional<std::string_view> placedMessage(std::string_view line) {
 std::vector<const pattern*> bestMatches(const std::vector<pattern>& patterns,
                                         std::string_view line) {
   const std::optional<std::string_view> placed = placedMessage(line);
+  const bool hint = line.starts_with(hintPrefix);
   std::vector<const pattern*> best;
   for (const pattern& p : patterns) {
-    if (p.wholeLine == placed.has_value() || !matchesFrom(p, 0, p.wholeLine ? line : *placed))
+    if (p.hint() != hint) continue;
+    if (hint
+            ? !matchesFrom(p, 0, line)
+            : p.wholeLine == placed.has_value() || !matchesFrom(p, 0, p.wholeLine ? line : *placed))
       continue;
     if (!best.empty() && literalSize(p) < literalSize(*best.front())) continue;
     if (!best.empty() && literalSize(p) > literalSize(*best.front())) best.clear();
@@ -208,8 +216,8 @@ struct elsewhere {
 const elsewhere shownElsewhere[] = {{"relalg: out of memory", "tests/driver/out_of_memory.sh"}};
 
 // The message lines of every case's expected standard error: the first
-// line, and each later line that begins as a message does; the others
-// belong to the message above them.
+// line, and each later line that begins as a message does, and the hint
+// lines; the others belong to the message above them.
 std::vector<shown> shownMessages() {
   std::vector<shown> messages;
   for (const char* dir : {"tests/cases", "examples"}) {
@@ -219,7 +227,8 @@ std::vector<shown> shownMessages() {
       const std::vector<std::string> lines = splitLines(readFile(err));
       const std::string where = fs::relative(err, sourceDir).string();
       for (std::size_t i = 0; i < lines.size(); ++i)
-        if (i == 0 || lines[i].starts_with(prefix)) messages.push_back({lines[i], where});
+        if (i == 0 || lines[i].starts_with(prefix) || lines[i].starts_with(hintPrefix))
+          messages.push_back({lines[i], where});
     }
   }
   for (const elsewhere& e : shownElsewhere) messages.push_back({e.line, e.shownBy});
@@ -263,6 +272,24 @@ TEST(MessagePattern, PlaceholdersTakeSomeTextAndTheRestIsLiteral) {
     EXPECT_EQ(bestMatches(patterns, e.line).size(), e.matches ? 1U : 0U)
         << e.pattern << " against " << e.line;
   }
+}
+
+TEST(MessagePattern, HintsAreMatchedAsWholeLinesAgainstHints) {
+  const std::set<std::string> placeholders = {"TEXT", "QUERY"};
+  const std::vector<pattern> patterns = {
+      compile("hint: did you mean TEXT?", false, placeholders),
+      compile("hint: write QUERY", false, placeholders),
+      compile("hint: write TEXT without them", false, placeholders),
+      compile("unknown table: TEXT", false, placeholders)};
+  const std::vector<const pattern*> guess = bestMatches(patterns, "hint: did you mean emp?");
+  ASSERT_EQ(guess.size(), 1U);
+  EXPECT_EQ(guess.front(), patterns.data());
+  const std::vector<const pattern*> without = bestMatches(patterns, "hint: write emp without them");
+  ASSERT_EQ(without.size(), 1U);
+  EXPECT_EQ(without.front(), &patterns[2]);
+  EXPECT_TRUE(bestMatches(patterns, "note: did you mean emp?").empty());
+  EXPECT_TRUE(bestMatches(patterns, "hint: unknown table: emps").empty());
+  EXPECT_TRUE(bestMatches(patterns, "relalg: input.txt:1:1: hint: did you mean emp?").empty());
 }
 
 TEST(MessagePattern, TheMostLiteralTextWins) {

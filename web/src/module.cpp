@@ -39,12 +39,14 @@ class reportWatch : public runWatch {
     const relalg::problem* failed = done.failure ? &*done.failure : nullptr;
     const explanation e(*q.expression(), *record, failed != nullptr ? &failed->where : nullptr,
                         done.failedAt);
-    keep(&e, loaded, failed);
+    std::vector<relalg::problem> told = loaded.warnings;
+    told.insert(told.end(), done.warnings.begin(), done.warnings.end());
+    keep(&e, loaded, told, failed);
     // The recorder points into the query's tree, which lives only until now.
     record.reset();
   }
   void notEvaluated(const relalg::input& loaded, const relalg::problem& why) override {
-    keep(nullptr, loaded, &why);
+    keep(nullptr, loaded, loaded.warnings, &why);
   }
 
   // The report, empty when the run made none (an input it could not read,
@@ -52,9 +54,10 @@ class reportWatch : public runWatch {
   std::string json;
 
  private:
-  void keep(const explanation* e, const relalg::input& loaded, const relalg::problem* failed) {
+  void keep(const explanation* e, const relalg::input& loaded,
+            const std::vector<relalg::problem>& told, const relalg::problem* failed) {
     std::ostringstream text;
-    writeJson(text, runReport(e, &loaded.tables, rows, loaded.query, loaded.warnings, failed));
+    writeJson(text, runReport(e, &loaded.tables, rows, loaded.query, told, failed));
     json = text.str();
   }
 

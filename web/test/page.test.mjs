@@ -215,10 +215,14 @@ test("a run of 100,000 rows leaves the page responsive and shows the right resul
     window.ticks = 0;
     setInterval(() => window.ticks++, 10);
   });
-  await page.click("#run");
-  await page.waitForFunction(() => !document.querySelector("#busy").hidden);
+  // Counted from the click: on a busy machine the run may end before a
+  // poll ever sees the page busy.
   const start = await page.evaluate(() => window.ticks);
-  await page.waitForFunction(() => document.querySelector("#busy").hidden, { timeout: 60000 });
+  await page.click("#run");
+  await page.waitForFunction(
+    () => document.querySelector("#busy").hidden && /^status /.test(document.querySelector("#elapsed").textContent),
+    { timeout: 60000 },
+  );
   const ticks = (await page.evaluate(() => window.ticks)) - start;
   const seconds = Number((await page.$eval("#elapsed", (e) => e.textContent)).match(/([\d.]+) s$/)[1]);
   console.log(`100,000 rows: ${seconds} s in the page, its timer ticked ${ticks} times meanwhile`);

@@ -1,0 +1,223 @@
+#include "parser/habits.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+#include <vector>
+
+#include "diagnostics/shown.h"
+
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Where the word `word` stands alone in `text`, outside quotes, in any
+// case, from `from` on; npos when it does not.
+std::size_t findWord(std::string_view text, std::string_view word, std::size_t from = 0) {
+  const std::string low = lower(text);
+  bool quoted = false;
+  for (std::size_t i = 0; i < low.size(); ++i) {
+    if (low[i] == '\'') quoted = !quoted;
+    if (quoted || i < from || low.compare(i, word.size(), word) != 0) continue;
+    const bool before = i == 0 || low[i - 1] == ' ';
+    const bool after = i + word.size() == low.size() || low[i + word.size()] == ' ';
+    if (before && after) return i;
+  }
+  return std::string_view::npos;
+}
+
+// One comparison such as year>=2, as GTE(year,2).
+std::optional<std::string> infixComparison(std::string_view text) {
+  static const std::array<std::pair<std::string_view, std::string_view>, 8> operators = {{
+      {"<>", "NEQ"},
+      {"!=", "NEQ"},
+      {"<=", "LTE"},
+      {">=", "GTE"},
+      {"==", "EQ"},
+      {"=", "EQ"},
+      {"<", "LT"},
+      {">", "GT"},
+  }};
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\'') quoted = !quoted;
+    if (quoted) continue;
+    for (const auto& [symbol, word] : operators) {
+      if (text.compare(i, symbol.size(), symbol) != 0) continue;
+      const std::string_view left = trimmed(text.substr(0, i));
+      const std::string_view right = trimmed(text.substr(i + symbol.size()));
+      if (left.empty() || right.empty()) return std::nullopt;
+      return std::string(word) + "(" + std::string(left) + "," + std::string(right) + ")";
+    }
+  }
+  return std::nullopt;
+}
+
+// `text` cut at every `word` standing alone, as relalg conditions of its
+// parts, nested to the right.
+std::optional<std::string> joinedBy(std::string_view text, std::string_view word,
+                                    std::optional<std::string> (*part)(std::string_view)) {
+  const std::size_t at = findWord(text, lower(word));
+  if (at == std::string_view::npos) return part(text);
+  const std::optional<std::string> left = part(text.substr(0, at));
+  const std::optional<std::string> right = joinedBy(text.substr(at + word.size()), word, part);
+  if (!left || !right) return std::nullopt;
+  return std::string(word) + "(" + *left + "," + *right + ")";
+}
+
+std::optional<std::string> conjunction(std::string_view text) {
+  return joinedBy(text, "AND", infixComparison);
+}
+
+// The relational algebra of SELECT columns FROM tables [WHERE condition],
+// when each part is that simple.
+std::optional<std::string> fromSql(std::string_view statement) {
+  const std::size_t from = findWord(statement, "from");
+  if (lower(statement.substr(0, 7)) != "select " || from == std::string_view::npos)
+    return std::nullopt;
+  const std::size_t where = findWord(statement, "where", from);
+  const std::string_view columns = trimmed(statement.substr(7, from - 7));
+  const std::string_view tables = trimmed(statement.substr(
+      from + 4, where == std::string_view::npos ? std::string_view::npos : where - from - 4));
+  if (columns.empty() || tables.empty()) return std::nullopt;
+  std::string source;
+  std::size_t start = 0;
+  for (std::size_t comma = 0; comma != std::string_view::npos; start = comma + 1) {
+    comma = tables.find(',', start);
+    const std::string_view name = trimmed(tables.substr(start, comma - start));
+    if (name.empty() || name.find(' ') != std::string_view::npos) return std::nullopt;
+    if (source.empty()) {
+      source = name;
+    } else {
+      std::string combined = "product(";
+      combined += source;
+      combined += ',';
+      combined += name;
+      combined += ')';
+      source = std::move(combined);
+    }
+  }
+  if (where != std::string_view::npos) {
+    const std::optional<std::string> condition =
+        joinedBy(statement.substr(where + 5), "OR", conjunction);
+    if (!condition) return std::nullopt;
+    source = "select(" + source + "," + *condition + ")";
+  }
+  if (columns == "*") return source;
+  std::string kept;
+  start = 0;
+  for (std::size_t comma = 0; comma != std::string_view::npos; start = comma + 1) {
+    comma = columns.find(',', start);
+    const std::string_view name = trimmed(columns.substr(start, comma - start));
+    if (name.empty() || name.find(' ') != std::string_view::npos) return std::nullopt;
+    kept += "," + std::string(name);
+  }
+  return "project(" + source + kept + ")";
+}
+
+// `word` with the operands of `n`, in relalg's bracket form.
+std::string withOperands(std::string_view word, const node& n) {
+  std::string text(word);
+  if (!n.hasChildren(1)) return text + "(...)";
+  text += '(';
+  for (const node& c : n.children()) text += c.toString() + ",";
+  text.back() = ')';
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> infixCondition(std::string_view text) {
+  return joinedBy(text, "OR", conjunction);
+}
+
+void addConditionHabitHints(inputProblem& e, const node& n) {
+  if (n.hasChildren(1)) return;
+  if (const std::optional<std::string> words = infixCondition(n.text))
+    e.hints.push_back("a comparison is a condition word before its two operands: " +
+                      shown(*words, 4 * longestShown));
+}
+
+void addTableHabitHints(inputProblem& e, const node& n) {
+  const bool topLevel = n.getParent() != nullptr && n.getParent()->getParent() == nullptr;
+  if (topLevel && lower(n.text.substr(0, 7)) == "select ") {
+    // Commas separate items, so the statement's columns are split among
+    // the top-level items.
+    std::string statement;
+    for (const node* c = &n; c != nullptr; c = c->nextSibling())
+      statement += (statement.empty() ? "" : ",") + c->toString();
+    e.notes.emplace_back("relalg reads relational algebra, not SQL");
+    if (const std::optional<std::string> algebra = fromSql(statement))
+      e.hints.push_back("write it as " + shown(*algebra, 4 * longestShown));
+    else
+      e.hints.emplace_back(
+          "write it with select(source,condition), project(source,column,...) and product(a,b)");
+    return;
+  }
+  const std::string word = lower(n.text);
+  struct habit {
+    std::vector<std::string_view> words;
+    const char* relalg;
+    const char* what;
+  };
+  static const std::array<habit, 8> habits = {{
+      {{"intersect", "intersection"}, nullptr, nullptr},
+      {{"join", "natural_join"}, nullptr, nullptr},
+      {{"divide", "division"},
+       nullptr,
+       "it is written with project, product and minus, as the recipe for it in "
+       "docs/query-language.md shows"},
+      {{"except", "difference"}, "minus", nullptr},
+      {{"times", "cross"}, "product", nullptr},
+      {{"pi"}, "project", nullptr},
+      {{"sigma"}, "select", nullptr},
+      {{"rho"}, "rename", nullptr},
+  }};
+  for (const habit& h : habits) {
+    if (std::find(h.words.begin(), h.words.end(), word) == h.words.end()) continue;
+    if (h.relalg != nullptr) {
+      e.hints.push_back("relalg calls it " + std::string(h.relalg) + ": " +
+                        shown(withOperands(h.relalg, n), 4 * longestShown));
+    } else if (h.what == nullptr) {
+      // The user's operands when there are two, and a and b otherwise.
+      const bool two = n.hasChildren(2) && !n.hasChildren(3);
+      const std::string a = two ? n.child(0)->toString() : "a";
+      const std::string b = two ? n.child(1)->toString() : "b";
+      std::string written;
+      if (h.words.front() == "join") {
+        written = "select(product(";
+        written += a;
+        written += ',';
+        written += b;
+        written += "),EQ(x,y))";
+        e.hints.push_back("relalg has no " + word + ": a join is a select over a product, as in " +
+                          shown(written, 4 * longestShown) +
+                          " with a column x of the first and y of the second");
+      } else {
+        written = "minus(";
+        written += a;
+        written += ",minus(";
+        written += a;
+        written += ',';
+        written += b;
+        written += "))";
+        e.hints.push_back("relalg has no " + word + ": the rows in both are " +
+                          shown(written, 4 * longestShown));
+      }
+    } else {
+      e.hints.push_back("relalg has no " + word + ": " + h.what);
+    }
+    return;
+  }
+}
