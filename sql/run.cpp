@@ -57,11 +57,13 @@ std::optional<relalg::problem> translateInput(const relalg::input& loaded,
                                               const dialect& d, std::ostream& out,
                                               std::vector<relalg::problem>& told) {
   const relalg::query q(loaded.query);
+  const node* expression = q.expression();
+  if (expression == nullptr) return relalg::evaluate(loaded, q).failure;
   catalog shapes;
   for (const auto& entry : loaded.tables)
     shapes.slot(entry.first) = std::make_unique<table>(entry.first, entry.second->getSchema());
   relalg::evaluation checked = relalg::evaluate(q, shapes, loaded.name);
-  if (q.expression() == nullptr || checked.failure || !checked.warnings.empty()) {
+  if (checked.failure || !checked.warnings.empty()) {
     // Whether a select has rows to evaluate its condition for changes what
     // a warning says, so a query with warnings is evaluated over its rows.
     relalg::evaluation real = relalg::evaluate(loaded, q);
@@ -73,7 +75,7 @@ std::optional<relalg::problem> translateInput(const relalg::input& loaded,
   const sqlNames names(loaded.tables);
   std::string statement;
   try {
-    statement = translate(*q.expression(), loaded.tables, names, d);
+    statement = translate(*expression, loaded.tables, names, d);
   } catch (const parser::EInput& e) {
     relalg::evaluation real = relalg::evaluate(loaded, q);
     if (real.failure) {
