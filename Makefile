@@ -99,15 +99,15 @@ fuzz-smoke:
 # alone, so that lint needs no other build first. clang-tidy checks each
 # source as a target of its own, so that the files are checked in parallel,
 # with the jobs of a jobserver when there is one.
-TIDY_SOURCES := $(sort $(wildcard src/*/*.cpp tests/*/*.cpp explain/*.cpp sql/*.cpp))
+TIDY_SOURCES := $(sort $(wildcard src/*/*.cpp tests/*/*.cpp explain/*.cpp sql/*.cpp check/*.cpp))
 
 .PHONY: lint-configure lint-tidy tidy-files FORCE
 lint: lint-tidy
 	clang-format --dry-run -Werror src/*.h src/*/*.cpp src/*/*.h tests/*.h tests/*/*.cpp tests/*/*.h \
-	  fuzz/*.cpp explain/*.cpp explain/*.h sql/*.cpp sql/*.h
+	  fuzz/*.cpp explain/*.cpp explain/*.h sql/*.cpp sql/*.h check/*.cpp check/*.h
 	cppcheck --library=googletest --enable=warning,performance,portability,style --std=c++20 \
 	  --error-exitcode=1 --quiet --suppressions-list=.cppcheck-suppressions -I src -I . src tests fuzz \
-	  explain sql
+	  explain sql check
 	mandoc -Tlint -W warning $(wildcard *.1)
 
 lint-configure:
@@ -152,9 +152,14 @@ clean:
 # BENCH_ARGS="--only W1,W3 --repeat 5" picks workloads and runs.
 BENCH_ARGS ?=
 
-.PHONY: bench
+.PHONY: bench bench-check
 bench: all
 	python3 bench/run.py --relalg $(BUILD)/relalg --data $(BUILD)/bench $(BENCH_ARGS)
+
+# `make bench-check` times relalg-check on four wrong queries over large
+# tables beside relalg's own run on each input (see bench/README.md).
+bench-check: all
+	python3 bench/check.py --build $(BUILD)
 
 # `make web` builds the playground page into $(WEB_BUILD)/dist, a folder of
 # static files: relalg's core compiled to WebAssembly by emscripten, bundled

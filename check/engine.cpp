@@ -1,0 +1,336 @@
+#include "check/engine.h"
+
+#include <cassert>
+#include <sstream>
+#include <utility>
+
+#include "driver/failure.h"
+#include "driver/load.h"
+#include "explain/explanation.h"
+#include "explain/recorder.h"
+#include "explain/report.h"
+#include "explain/text.h"
+#include "parser/parser.h"
+#include "relalg.h"
+#include "table/catalog.h"
+#include "table/row.h"
+#include "table/table.h"
+#include "tree/tree.h"
+
+// The loaded tables, and each one's rows by number.
+struct database::loaded {
+  relalg::input source;
+  catalog& tables{source.tables};
+  std::vector<const table*> order;
+  std::vector<std::vector<const row*>> rows;
+
+  void number() {
+    for (const auto& entry : tables) {
+      order.push_back(entry.second.get());
+      std::vector<const row*> numbered;
+      numbered.reserve(entry.second->rows().size());
+      for (const row* r : entry.second->rows()) numbered.push_back(r);
+      rows.push_back(std::move(numbered));
+    }
+  }
+};
+
+struct query::parsed {
+  explicit parsed(const std::string& line) : read(line, '(', ')', ',') {}
+  ::tree read;
+  const node* expression() const { return read.root().child(0); }
+};
+
+namespace {
+
+const char* const comparisonWords[] = {"EQ", "NEQ", "LT", "LTE", "GT", "GTE"};
+
+// Calls visit(n) for every node under `top`, `top` included, without
+// recursing, so that a query nested thousands of levels deep is walked
+// safely.
+template <class visitor>
+void forEachNode(const node& top, visitor&& visit) {
+  std::vector<const node*> pending{&top};
+  while (!pending.empty()) {
+    const node* n = pending.back();
+    pending.pop_back();
+    visit(*n);
+    for (const node& child : n->children()) pending.push_back(&child);
+  }
+}
+
+// The tables of `in` cut to `rows`, in a catalog of their own: what every
+// evaluation of a check reads. Each chosen row is copied with its values
+// into its new table, so the sub-database goes whole when `sub` does.
+void cutInto(catalog& sub, const database::loaded& in, const choice& rows) {
+  for (std::size_t t = 0; t < in.order.size(); ++t) {
+    const table& whole = *in.order[t];
+    std::unique_ptr<table>& slot = sub.slot(whole.name());
+    slot = std::make_unique<table>(whole.name(), whole.getSchema());
+    const std::vector<const row*>& numbered = in.rows[t];
+    const std::vector<std::size_t>& picked = rows[t];
+    assert(picked.empty() || picked.back() < numbered.size());
+    std::size_t next = 0;
+    slot->fillFrom(
+        [&]() -> const row* { return next < picked.size() ? numbered[picked[next++]] : nullptr; });
+  }
+}
+
+// A query's result, or its failure, on one sub-database.
+struct evaluation {
+  std::unique_ptr<view> result;
+  std::optional<parser::EInput> error;
+};
+
+evaluation evaluate(const query& q, const catalog& tables) {
+  evaluation e;
+  const node* expression = q.tree().expression();
+  if (expression == nullptr) {
+    e.error = parser::EInput{"the query holds no expression"};
+    return e;
+  }
+  try {
+    e.result = parser::evaluate(*expression, scope{tables});
+  } catch (const parser::EInput& failed) {
+    e.error = failed;
+  }
+  return e;
+}
+
+std::string messageOf(const query& q, const parser::EInput& e) {
+  return relalg::formatted({relalg::problem::kind::query, q.file(), queryFailure(q.line(), e)});
+}
+
+outcome outcomeOf(const query& q, const evaluation& e, std::size_t shown) {
+  outcome o;
+  if (e.error) {
+    o.failed = true;
+    o.message = messageOf(q, *e.error);
+    return o;
+  }
+  const view& v = *e.result;
+  o.header = v.name() + "(" + schemaText(v.columns()) + ")";
+  for (const column& c : v.columns()) {
+    o.names.push_back(c.name);
+    o.types.push_back(c.type);
+  }
+  o.rowCount = v.rows().size();
+  for (const row* r : v.rows()) {
+    if (o.rows.size() == shown) break;
+    o.rows.push_back(rowText(*r));
+  }
+  return o;
+}
+
+bool sameColumns(const schema& a, const schema& b, bool names) {
+  if (a != b) return false;
+  if (!names) return true;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].name != b[i].name) return false;
+  return true;
+}
+
+// Walks two row sets of the same columns in step, both in row order,
+// calling onlyLeft(r) and onlyRight(r) for the rows that one lacks.
+template <class left, class right>
+void mergeRows(const rowSet& a, const rowSet& b, left&& onlyLeft, right&& onlyRight) {
+  auto x = a.begin();
+  auto y = b.begin();
+  while (x != a.end() || y != b.end()) {
+    const int order = x == a.end() ? 1 : y == b.end() ? -1 : compareRows(**x, **y);
+    if (order < 0) {
+      onlyLeft(**x);
+      ++x;
+    } else if (order > 0) {
+      onlyRight(**y);
+      ++y;
+    } else {
+      ++x;
+      ++y;
+    }
+  }
+}
+
+std::vector<std::string> textsOf(const row& r) {
+  std::vector<std::string> texts;
+  for (const field* value : r.values) texts.push_back(value->toString());
+  return texts;
+}
+
+bool sameRows(const rowSet& a, const rowSet& b) {
+  if (a.size() != b.size()) return false;
+  auto y = b.begin();
+  for (const row* r : a) {
+    if (compareRows(*r, **y) != 0) return false;
+    ++y;
+  }
+  return true;
+}
+
+}  // namespace
+
+database::database() : in(std::make_unique<loaded>()) {}
+database::~database() = default;
+
+int database::load(const std::string& path, std::string& query, std::ostream& err) {
+  const int status = relalg::loadFile(path, in->source, err);
+  if (status == 0) {
+    query = in->source.query;
+    in->number();
+  }
+  return status;
+}
+
+std::unique_ptr<database> database::generated(
+    const database& like, const std::vector<std::vector<std::vector<std::string>>>& rows) {
+  auto made = std::make_unique<database>();
+  for (std::size_t t = 0; t < like.tableCount(); ++t) {
+    const table& model = *like.in->order[t];
+    auto fresh = std::make_unique<table>(model.name(), model.getSchema());
+    std::vector<std::unique_ptr<row>> filled;
+    for (const std::vector<std::string>& texts : rows[t]) {
+      assert(texts.size() == model.columns().size());
+      auto r = std::make_unique<row>();
+      // With room for every value, no append can fail and lose its value.
+      r->reserve(texts.size());
+      for (std::size_t c = 0; c < texts.size(); ++c)
+        r->append(parser::makeField(model.columns()[c].type, texts[c]).release());
+      filled.push_back(std::move(r));
+    }
+    fresh->fill(std::move(filled));
+    made->in->tables.slot(model.name()) = std::move(fresh);
+  }
+  made->in->number();
+  return made;
+}
+
+std::size_t database::tableCount() const { return in->order.size(); }
+
+const std::string& database::name(std::size_t t) const { return in->order[t]->name(); }
+
+std::vector<std::string> database::types(std::size_t t) const {
+  std::vector<std::string> words;
+  for (const column& c : in->order[t]->columns()) words.push_back(c.type);
+  return words;
+}
+
+std::vector<std::string> database::names(std::size_t t) const {
+  std::vector<std::string> words;
+  for (const column& c : in->order[t]->columns()) words.push_back(c.name);
+  return words;
+}
+
+std::size_t database::rowCount(std::size_t t) const { return in->rows[t].size(); }
+
+std::vector<std::string> database::values(std::size_t t, std::size_t r) const {
+  return textsOf(*in->rows[t][r]);
+}
+
+choice database::everything() const {
+  choice all(tableCount());
+  for (std::size_t t = 0; t < all.size(); ++t)
+    for (std::size_t r = 0; r < rowCount(t); ++r) all[t].push_back(r);
+  return all;
+}
+
+choice database::nothing() const { return choice(tableCount()); }
+
+std::string database::inputText(const std::string& query, const choice& rows) const {
+  std::string text = query + "\n";
+  for (std::size_t t = 0; t < tableCount(); ++t) {
+    const table& whole = *in->order[t];
+    text += "\n" + whole.name() + "(" + schemaText(whole.columns()) + ")\n";
+    for (const std::size_t r : rows[t]) text += rowText(*in->rows[t][r]) + "\n";
+  }
+  return text;
+}
+
+query::query(std::string line, std::string file)
+    : text(std::move(line)), source(std::move(file)), read(std::make_unique<parsed>(text)) {}
+
+query::~query() = default;
+
+std::string query::emptyMessage() const {
+  if (read->expression() != nullptr) return "";
+  const catalog none;
+  return relalg::formatted(*relalg::evaluate(relalg::query(text), none, source).failure);
+}
+
+std::vector<std::string> query::words() const {
+  std::vector<std::string> found;
+  forEachNode(read->read.root(), [&](const node& n) { found.push_back(n.getText()); });
+  return found;
+}
+
+std::vector<std::pair<std::string, std::string>> query::comparisons() const {
+  std::vector<std::pair<std::string, std::string>> found;
+  forEachNode(read->read.root(), [&](const node& n) {
+    for (const char* word : comparisonWords)
+      if (n.text == word && n.hasChildren(2))
+        found.emplace_back(n.child(0)->getText(), n.child(1)->getText());
+  });
+  return found;
+}
+
+std::optional<std::int32_t> intOf(std::string_view text) { return parser::readInt(text); }
+
+contrast compareOn(const query& yours, const query& reference, const database& db,
+                   const choice& rows, bool names, std::size_t shown) {
+  catalog sub;
+  cutInto(sub, db.tables(), rows);
+  const evaluation a = evaluate(yours, sub);
+  const evaluation b = evaluate(reference, sub);
+  contrast c;
+  c.yours = outcomeOf(yours, a, shown);
+  c.reference = outcomeOf(reference, b, shown);
+  if (a.error || b.error) {
+    c.differ = a.error.has_value() != b.error.has_value();
+    return c;
+  }
+  c.sameColumns = sameColumns(a.result->columns(), b.result->columns(), names);
+  if (!c.sameColumns) {
+    c.differ = true;
+    return c;
+  }
+  mergeRows(
+      a.result->rows(), b.result->rows(),
+      [&](const row& r) {
+        if (c.onlyYoursCount++ < shown) c.onlyYours.push_back(rowText(r));
+        if (c.witness.empty()) c.witness = textsOf(r);
+      },
+      [&](const row& r) {
+        if (c.onlyReferenceCount++ < shown) c.onlyReference.push_back(rowText(r));
+        if (c.witness.empty()) c.witness = textsOf(r);
+      });
+  c.differ = c.onlyYoursCount + c.onlyReferenceCount > 0;
+  return c;
+}
+
+bool differOn(const query& yours, const query& reference, const database& db, const choice& rows) {
+  catalog sub;
+  cutInto(sub, db.tables(), rows);
+  const evaluation a = evaluate(yours, sub);
+  const evaluation b = evaluate(reference, sub);
+  if (a.error || b.error) return a.error.has_value() != b.error.has_value();
+  if (a.result->columns() != b.result->columns()) return true;
+  return !sameRows(a.result->rows(), b.result->rows());
+}
+
+std::string explainOn(const query& q, const database& db, const choice& rows) {
+  catalog sub;
+  cutInto(sub, db.tables(), rows);
+  const relalg::query read(q.line());
+  if (read.expression() == nullptr) return q.emptyMessage();
+  recorder record(read.parsed(), 0);
+  relalg::evaluation done = relalg::evaluate(read, sub, q.file(), &record);
+  done.result.reset();
+  const failure* failed = done.failure ? &done.failure->where : nullptr;
+  const explanation drawn(*read.expression(), record, failed, done.failedAt);
+  const std::vector<relalg::problem> told;
+  const runReport report(&drawn, nullptr, 0, read.line(), told,
+                         done.failure ? &*done.failure : nullptr);
+  std::ostringstream out;
+  out << q.line() << '\n';
+  writeText(out, report, glyphs::boxes, 0);
+  return out.str();
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Everything relalg-check asks of relalg's core lies behind this header:
+// loading an input as relalg loads it, reading a query line, evaluating a
+// query over chosen rows of the loaded tables, and the texts of what that
+// gave. The search and the report see only row numbers and texts.
+
+// Which rows of a database take part: per table, in the database's table
+// order, the numbers of the chosen rows in ascending order.
+using choice = std::vector<std::vector<std::size_t>>;
+
+// A set of loaded tables, kept for the whole check, whose rows are chosen
+// by number. Row numbers follow each table's row order.
+class database {
+ public:
+  database();
+  ~database();
+  database(const database&) = delete;
+  database& operator=(const database&) = delete;
+
+  // Loads the input at `path` as relalg does, warnings and messages going
+  // to `err`, and keeps its query line in `query`. Returns 0 when it
+  // loaded, otherwise relalg's status for the failure (1 or 2).
+  int load(const std::string& path, std::string& query, std::ostream& err);
+  // Tables with the names and headers of `like`, holding the rows given as
+  // value texts: rows[t] for table t, each row one text per column, each
+  // text a valid value of its column's type. Equal rows are kept once.
+  static std::unique_ptr<database> generated(
+      const database& like, const std::vector<std::vector<std::vector<std::string>>>& rows);
+
+  std::size_t tableCount() const;
+  const std::string& name(std::size_t t) const;
+  // The type words and the names of table t's columns, in order.
+  std::vector<std::string> types(std::size_t t) const;
+  std::vector<std::string> names(std::size_t t) const;
+  std::size_t rowCount(std::size_t t) const;
+  // The text forms of row r of table t, one per column.
+  std::vector<std::string> values(std::size_t t, std::size_t r) const;
+  // Every row of every table.
+  choice everything() const;
+  // No row of any table.
+  choice nothing() const;
+  // An input file that relalg reads back as this database cut to `rows`:
+  // `query` on line 1, then every table, headers kept, with the chosen rows.
+  std::string inputText(const std::string& query, const choice& rows) const;
+
+  struct loaded;
+  const loaded& tables() const { return *in; }
+
+ private:
+  std::unique_ptr<loaded> in;
+};
+
+// A query line, read once and evaluated as often as needed.
+class query {
+ public:
+  // `line` is the query line; `file` is what messages about it name.
+  query(std::string line, std::string file);
+  ~query();
+  query(const query&) = delete;
+  query& operator=(const query&) = delete;
+
+  const std::string& line() const { return text; }
+  const std::string& file() const { return source; }
+  // relalg's message when the line holds no expression, empty otherwise.
+  std::string emptyMessage() const;
+  // The text of every node of the query, operands of comparisons included.
+  std::vector<std::string> words() const;
+  // The two operand texts of every comparison (EQ, NEQ, LT, LTE, GT, GTE)
+  // that has two operands.
+  std::vector<std::pair<std::string, std::string>> comparisons() const;
+
+  struct parsed;
+  const parsed& tree() const { return *read; }
+
+ private:
+  std::string text;
+  std::string source;
+  std::unique_ptr<parsed> read;
+};
+
+// The number an "int" text stands for, as relalg reads one.
+std::optional<std::int32_t> intOf(std::string_view text);
+
+// What a query gave on some rows: relalg's message when it failed, or the
+// result's header line and column words, its row count and the texts of
+// its first rows.
+struct outcome {
+  bool failed = false;
+  std::string message;
+  std::string header;
+  std::vector<std::string> names;
+  std::vector<std::string> types;
+  std::size_t rowCount = 0;
+  std::vector<std::string> rows;
+};
+
+// What two queries gave on the same rows, and the rows of one result that
+// the other lacks: at most `shown` of each, with their full counts.
+struct contrast {
+  outcome yours;
+  outcome reference;
+  std::vector<std::string> onlyYours;
+  std::vector<std::string> onlyReference;
+  std::size_t onlyYoursCount = 0;
+  std::size_t onlyReferenceCount = 0;
+  // The value texts of the first row that one result lacks.
+  std::vector<std::string> witness;
+  // Whether both results have the same column types in the same order,
+  // and, when names are compared, the same column names.
+  bool sameColumns = true;
+  bool differ = false;
+};
+
+// Evaluates both queries on `rows` of `db` and tells how their results
+// differ, keeping the texts of the first `shown` rows of each result and of
+// each difference. `names` makes column names count.
+contrast compareOn(const query& yours, const query& reference, const database& db,
+                   const choice& rows, bool names, std::size_t shown);
+
+// Whether the two queries differ on `rows` of `db`: different rows, or one
+// query failing where the other does not. Both must give the same columns
+// wherever both run. The fast path of every search.
+bool differOn(const query& yours, const query& reference, const database& db, const choice& rows);
+
+// relalg-explain's drawing of `q` evaluated on `rows` of `db`.
+std::string explainOn(const query& q, const database& db, const choice& rows);

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check/engine.h"
+#include "check/search.h"
+#include "tests/files.h"
+#include "tests/whole_run.h"
+
+// What the tests of relalg-check share: inputs written to scratch files,
+// loaded as the program loads them, and a search over every subset of their
+// rows that the program's own search is checked against.
+
+// A file holding `contents` in a scratch folder of its own, removed with
+// the object.
+class scratchFile {
+ public:
+  scratchFile(const std::string& name, const std::string& contents)
+      : folder("check"), at(folder.path() / name) {
+    std::ofstream(at, std::ios::binary) << contents;
+  }
+
+  const std::filesystem::path& path() const { return at; }
+
+ private:
+  scratchFolder folder;
+  std::filesystem::path at;
+};
+
+// The input of `query` over `tables`, the text of table blocks.
+inline std::string inputOf(const std::string& query, const std::string& tables) {
+  std::string text = query;
+  text += "\n\n";
+  text += tables;
+  return text;
+}
+
+// An input loaded as relalg-check loads it, with its query.
+struct loadedInput {
+  database db;
+  std::string line;
+  std::unique_ptr<query> yours;
+
+  explicit loadedInput(const std::string& contents) {
+    const scratchFile file("input.txt", contents);
+    std::ostringstream err;
+    if (db.load(file.path().string(), line, err) == 0)
+      yours = std::make_unique<query>(line, "input.txt");
+    loadError = err.str();
+  }
+
+  std::string loadError;
+};
+
+inline differs differsOn(const database& db, const query& yours, const query& reference) {
+  return [&](const choice& rows) { return differOn(yours, reference, db, rows); };
+}
+
+// The size of the smallest set of rows of `db` on which `test` holds,
+// found by trying every subset: nothing when none does.
+inline std::optional<std::size_t> smallestByBruteForce(const database& db, const differs& test) {
+  const std::vector<place> all = placesOf(db.everything());
+  std::optional<std::size_t> best;
+  for (std::size_t mask = 0; mask < (std::size_t{1} << all.size()); ++mask) {
+    std::vector<place> picked;
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if ((mask >> i & 1) != 0) picked.push_back(all[i]);
+    if ((!best || picked.size() < *best) && test(choiceOf(picked, db.tableCount())))
+      best = picked.size();
+  }
+  return best;
+}
+
+// The counterexample relalg-check's search finds among the given rows.
+inline reduced searchGiven(const database& db, const query& yours, const query& reference,
+                           const std::vector<std::string>& witness) {
+  const differs test = differsOn(db, yours, reference);
+  const choice pool = rowsOf(db, namedTables(db, yours, reference));
+  std::size_t tried = 0;
+  const choice start = seedFor(db, pool, witness, test, tried);
+  return reduce(start, pool, test, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+}

@@ -1,0 +1,254 @@
+// Properties of relalg-check over generated query pairs and tables: what it
+// reports as a counterexample holds up when relalg itself runs it, and what
+// it reports of equivalent queries is never a difference.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check/check.h"
+#include "tests/check/checking.h"
+
+namespace {
+
+// The bracket form word(operand,...).
+std::string call(const std::string& word, std::initializer_list<std::string> operands) {
+  std::string text = word;
+  text += '(';
+  for (const std::string& o : operands) {
+    if (text.back() != '(') text += ',';
+    text += o;
+  }
+  text += ')';
+  return text;
+}
+
+// Random queries over r(a int, b int) and s(a int, b int), all of whose
+// results have two int columns.
+class queryMaker {
+ public:
+  explicit queryMaker(unsigned seed) : random(seed) {}
+
+  std::string relation(int depth) {
+    switch (depth <= 0 ? pick(2) : pick(6)) {
+      case 0:
+        return "r";
+      case 1:
+        return "s";
+      case 2:
+        return call("select", {relation(depth - 1), condition(depth - 1)});
+      case 3:
+        return call("union", {relation(depth - 1), relation(depth - 1)});
+      case 4:
+        return call(withMinus ? "minus" : "union", {relation(depth - 1), relation(depth - 1)});
+      default:
+        return call("project",
+                    {call("product", {relation(depth - 1), relation(depth - 1)}), "a", "b"});
+    }
+  }
+
+  std::string condition(int depth) {
+    static const char* const words[] = {"EQ", "NEQ", "LT", "LTE", "GT", "GTE"};
+    if (depth > 0 && pick(3) == 0)
+      return call(pick(2) == 0 ? "AND" : "OR", {condition(depth - 1), condition(depth - 1)});
+    if (depth > 0 && pick(5) == 0) return call("NOT", {condition(depth - 1)});
+    const std::string left = pick(2) == 0 ? "a" : "b";
+    const std::string right = pick(2) == 0 ? std::to_string(pick(4)) : "b";
+    return call(words[pick(6)], {left, right});
+  }
+
+  std::string tables() {
+    std::string text;
+    for (const char* name : {"r", "s"}) {
+      if (!text.empty()) text += '\n';
+      text += name;
+      text += "(a int, b int)\n";
+      for (int i = pick(5); i > 0; --i) {
+        text += std::to_string(pick(4));
+        text += ',';
+        text += std::to_string(pick(4));
+        text += '\n';
+      }
+    }
+    return text;
+  }
+
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+
+  // Whether relation() may take one table from another.
+  bool withMinus = true;
+
+ private:
+  std::mt19937 random;
+};
+
+// relalg's status for `contents` and the rows of its result, without the
+// result's header, whose name says nothing of the rows: equal for two
+// queries of the same column types exactly when they agree.
+std::string relalgGives(const std::string& contents) {
+  const runOutcome o = runWhole(contents);
+  if (o.status != 0) return std::to_string(o.status) + "\n" + o.err;
+  // The result is the last table, each table followed by an empty line.
+  const std::vector<std::string> lines = linesOf(o.output.value_or(""));
+  std::size_t header = lines.size() - 1;
+  while (header > 0 && !lines[header - 1].empty()) --header;
+  std::string rows = "0\n";
+  for (std::size_t i = header + 1; i < lines.size(); ++i) rows += lines[i] + "\n";
+  return rows;
+}
+
+std::string withQuery(const std::string& line, const std::vector<std::string>& rest) {
+  std::string text = line + "\n";
+  for (const std::string& l : rest) text += l + "\n";
+  return text;
+}
+
+TEST(CheckProperties, ACounterexampleIsMadeOfGivenRowsDiffersInRelalgAndLosesNoRow) {
+  queryMaker make(20261220);
+  std::size_t counterexamples = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const std::string yours = make.relation(3);
+    const std::string reference = make.relation(3);
+    const std::string tables = make.tables();
+    const scratchFile input("property.txt", inputOf(yours, tables));
+    const scratchFile written("property-written.txt", "");
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = checkRun({"--budget", "0.05", "--expect", reference, "--write",
+                                 written.path().string(), input.path().string()},
+                                out, err);
+    ASSERT_TRUE(status == 0 || status == 3) << yours << " " << reference << "\n" << err.str();
+    if (status == 0 || out.str().find("generated") != std::string::npos) continue;
+    ++counterexamples;
+    std::ostringstream trace;
+    trace << yours << " against " << reference << " on\n" << tables;
+    SCOPED_TRACE(trace.str());
+
+    // Only given rows: each row line belongs to the same table in the input.
+    const std::vector<std::string> lines = linesOf(readOr(written.path(), ""));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], yours);
+    const std::vector<std::string> given = linesOf(tables);
+    std::string header;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      if (lines[i].empty()) continue;
+      if (lines[i].find('(') != std::string::npos) {
+        header = lines[i];
+        continue;
+      }
+      bool found = false;
+      std::string at;
+      for (const std::string& g : given) {
+        if (g.find('(') != std::string::npos) at = g;
+        found = found || (at == header && g == lines[i]);
+      }
+      EXPECT_TRUE(found) << lines[i] << " is not a row of " << header;
+    }
+
+    // relalg gives different results for the two queries on it.
+    const std::vector<std::string> rest(lines.begin() + 1, lines.end());
+    EXPECT_NE(relalgGives(withQuery(yours, rest)), relalgGives(withQuery(reference, rest)));
+
+    // Without any one of its rows, the two agree.
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      if (rest[i].empty() || rest[i].find('(') != std::string::npos) continue;
+      std::vector<std::string> fewer = rest;
+      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i));
+      EXPECT_EQ(relalgGives(withQuery(yours, fewer)), relalgGives(withQuery(reference, fewer)))
+          << "without " << rest[i];
+    }
+  }
+  // The pairs are random, but most of them differ on the given rows.
+  EXPECT_GT(counterexamples, 100U);
+}
+
+TEST(CheckProperties, EquivalentRewritesNeverGetACounterexample) {
+  queryMaker make(7);
+  for (int trial = 0; trial < 20; ++trial) {
+    const std::string e = make.relation(1);
+    const std::string f = make.relation(1);
+    const std::string c = make.condition(1);
+    const std::string d = make.condition(1);
+    const std::vector<std::pair<std::string, std::string>> rewrites = {
+        {call("select", {call("select", {e, c}), d}), call("select", {e, call("AND", {c, d})})},
+        {call("union", {e, f}), call("union", {f, e})},
+        {call("select", {call("product", {e, f}), c}),
+         call("product", {call("select", {e, c}), f})},
+    };
+    const std::string tables = make.tables();
+    for (const auto& [yours, reference] : rewrites) {
+      const scratchFile input("rewrite.txt", inputOf(yours, tables));
+      std::ostringstream out;
+      std::ostringstream err;
+      EXPECT_EQ(
+          checkRun({"--budget", "0.05", "--expect", reference, input.path().string()}, out, err), 0)
+          << yours << " against " << reference << " on\n"
+          << tables << out.str() << err.str();
+      EXPECT_NE(out.str().find("no difference on "), std::string::npos) << out.str();
+    }
+  }
+}
+
+// Taking rows out never makes a query fail that ran on all of them, as
+// long as no minus feeds another operator: the rows that reach each step
+// then only grow with the tables, and so does every error they can raise.
+TEST(CheckProperties, FewerRowsNeverMakeAQueryFailThatRanOnAll) {
+  queryMaker make(99);
+  make.withMinus = false;
+  std::mt19937 random(5);
+  std::size_t ran = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    // Comparing the text column c with a number fails wherever rows reach it.
+    std::string q = make.relation(2);
+    if (make.pick(2) == 0) q = call("union", {q, "project(select(t,EQ(c,1)),a,b)"});
+    if (make.pick(2) == 0) q = call("minus", {q, "t"});
+    std::string tables = make.tables();
+    tables += "\nt(a int, b int, c char)\n1,2,'x'\n";
+    loadedInput in(inputOf(q, tables));
+    ASSERT_NE(in.yours, nullptr) << in.loadError;
+    const query itself(q, "input.txt");
+    const contrast whole = compareOn(*in.yours, itself, in.db, in.db.everything(), false, 0);
+    if (whole.yours.failed) continue;
+    ++ran;
+    const std::vector<place> all = placesOf(in.db.everything());
+    for (int subset = 0; subset < 20; ++subset) {
+      std::vector<place> kept;
+      for (const place& p : all)
+        if (std::bernoulli_distribution(0.5)(random)) kept.push_back(p);
+      const contrast part =
+          compareOn(*in.yours, itself, in.db, choiceOf(kept, in.db.tableCount()), false, 0);
+      EXPECT_FALSE(part.yours.failed) << q << "\n" << part.yours.message;
+    }
+  }
+  EXPECT_GT(ran, 50U);
+}
+
+// A minus below another operator is where fewer rows can make a query
+// fail: taking rows out of its right operand gives its left operand's rows
+// back to the operator above. A check reports that as a difference, with
+// the message of the query that fails.
+TEST(CheckProperties, FewerRowsCanMakeAQueryFailBelowWhichAMinusLies) {
+  const std::string tables = "r(a int, b int)\n1,1\n\ns(a int, b int)\n1,1\n\nt(c char)\n'x'\n";
+  const std::string yours = "minus(minus(s,r),t)";
+  loadedInput in(inputOf(yours, tables));
+  ASSERT_NE(in.yours, nullptr) << in.loadError;
+  const query reference("minus(s,r)", "reference");
+  const contrast whole = compareOn(*in.yours, reference, in.db, in.db.everything(), false, 0);
+  EXPECT_FALSE(whole.yours.failed) << whole.yours.message;
+  EXPECT_FALSE(whole.differ);
+  // Without r's row, s keeps its row, which minus then compares with t's.
+  const reduced found = searchGiven(in.db, *in.yours, reference, {});
+  EXPECT_TRUE(found.smallest);
+  EXPECT_EQ(found.rows, (choice{{}, {0}, {0}}));
+  const contrast on = compareOn(*in.yours, reference, in.db, found.rows, false, 0);
+  EXPECT_TRUE(on.yours.failed);
+  EXPECT_FALSE(on.reference.failed);
+  EXPECT_NE(on.yours.message.find("minus needs operands with the same column types"),
+            std::string::npos)
+      << on.yours.message;
+}
+
+}  // namespace
