@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "check/check.h"
+#include "driver/entry.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return checkRun(args, std::cout, std::cerr);
+  return programMain(argc, argv, [](const std::vector<std::string>& args) {
+    return checkRun(args, std::cout, std::cerr);
+  });
 }

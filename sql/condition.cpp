@@ -7,11 +7,14 @@
 
 #include "field/field.h"
 #include "parser/parser.h"
+#include "parser/utf8.h"
 #include "parser/words.h"
 #include "quote.h"
 #include "tables.h"
 
-const char* const forEveryQuery = " (no row was compared, but SQL checks this for every query)";
+const char* const forEveryQuery =
+    " (relalg checks this only on rows, and no row here fails it, but SQL checks it for every "
+    "query)";
 
 void checkCondition(const node& n, const relation& source, std::size_t depth) {
   // A condition's errors depend on the types of the values, never on the
@@ -58,6 +61,11 @@ operand resolve(const node& item, const relation& source, std::string_view alias
     if (word.find('\0') != std::string_view::npos)
       throw parser::EInput{std::string("this text holds a NUL byte, ") + d.nulReason, item.column,
                            item.text.size()};
+    if (d.utf8Only && !isUtf8(word))
+      throw parser::EInput{std::string("this text is not valid UTF-8, ") + d.utf8Reason,
+                           item.column,
+                           item.text.size(),
+                           {d.utf8Hint}};
     operand o{"", true};
     appendString(o.sql, word);
     return o;

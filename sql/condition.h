@@ -21,11 +21,11 @@ void checkCondition(const node& n, const relation& source, std::size_t depth);
 
 // Appends to `out` the SQL form of the condition at `n`, which passed
 // checkCondition(), over the columns of `source` read through `alias`.
-// Raises parser::EInput for a condition nested deeper than `d` takes, or a text
-// with a NUL byte.
+// Raises parser::EInput for a condition nested deeper than `d` takes, a text
+// with a NUL byte, or one that is not UTF-8 where `d` takes only UTF-8.
 void appendCondition(std::string& out, const node& n, const relation& source,
                      std::string_view alias, const dialect& d);
 
-// What a message adds to one of relalg's messages that relalg itself gave
-// for no row.
+// What a message adds to one of relalg's messages that relalg itself gives
+// only for a row that fails its check, when no row does.
 extern const char* const forEveryQuery;

@@ -29,13 +29,26 @@ struct dialect {
   std::size_t maxJoinWidth;
   // Why a text holding a NUL byte cannot go into a script, after a comma.
   const char* nulReason;
+  // The database encoding the script is for, as --encoding names it, or
+  // nullptr for an engine that takes no such option.
+  const char* encoding;
+  // Whether every text and name must be valid UTF-8, and why, after a
+  // comma, with what to do for a database that takes any byte.
+  bool utf8Only;
+  const char* utf8Reason;
+  const char* utf8Hint;
   // What the script says first, so that its strings mean what they say
   // whatever the engine's settings.
   const char* preamble;
 };
 
 extern const dialect sqliteDialect;
+// PostgreSQL in a database encoded in UTF-8, the usual one, and in one that
+// takes any byte but NUL (SQL_ASCII).
 extern const dialect postgresDialect;
+extern const dialect postgresAnyByteDialect;
 
-// The dialect that `--dialect name` chooses, or nullptr.
-const dialect* findDialect(std::string_view name);
+// The dialect that `--dialect name` and `--encoding encoding` choose (an
+// empty encoding: the dialect's first), or nullptr. Encodings are named as
+// PostgreSQL names them, in either case.
+const dialect* findDialect(std::string_view name, std::string_view encoding = {});

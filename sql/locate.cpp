@@ -64,7 +64,7 @@ failure atColumn(std::string_view contents, const table& t, std::size_t position
           excerpt::of(line, b.headerLine, c->column, c->text.size())};
 }
 
-failure atNulValue(std::string_view contents, const table& t, std::string message) {
+failure atTextValue(std::string_view contents, const table& t, textTest bad, std::string message) {
   const block b = lastBlock(contents, t.name());
   lineReader reader(b.rest);
   reader.read();
@@ -73,14 +73,13 @@ failure atNulValue(std::string_view contents, const table& t, std::string messag
        current = reader.read()) {
     topLevelItems(current.text, items);
     for (std::size_t i = 0; i < items.size() && i < t.columns().size(); ++i) {
-      if (!isIntegerType(t.columns()[i].type) &&
-          items[i].text.find('\0') != std::string_view::npos) {
+      if (!isIntegerType(t.columns()[i].type) && bad(items[i].text)) {
         const std::size_t lineNumber = b.headerLine + reader.lineNumber() - 1;
         return {lineNumber, items[i].column, std::move(message),
                 excerpt::of(current.text, lineNumber, items[i].column, items[i].text.size())};
       }
     }
   }
-  assert(false && "the table holds no text with a NUL byte");
+  assert(false && "the table holds no such text");
   return {b.headerLine, 0, std::move(message)};
 }

@@ -18,6 +18,9 @@
 failure atColumn(std::string_view contents, const table& t, std::size_t position,
                  std::string message);
 
-// The failure `message` at the first value, in a row line of `t`, that
-// holds a NUL byte in a column whose type is not "int"; `t` must hold one.
-failure atNulValue(std::string_view contents, const table& t, std::string message);
+// A test of a text value.
+using textTest = bool (*)(std::string_view text);
+
+// The failure `message` at the first value, in a row line of `t`, in a
+// column whose type is not "int", that is `bad`; `t` must hold one.
+failure atTextValue(std::string_view contents, const table& t, textTest bad, std::string message);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "parser/utf8.h"
+
 const std::string sqlNames::placeholder = "(no columns)";
 
 namespace {
@@ -22,7 +24,8 @@ std::string folded(std::string_view name) {
 }
 
 bool usable(std::string_view name) {
-  return !name.empty() && name.size() <= longestName && name.find('\0') == std::string_view::npos;
+  return !name.empty() && name.size() <= longestName && name.find('\0') == std::string_view::npos &&
+         isUtf8(name);
 }
 
 bool usableForTable(std::string_view name) {

@@ -17,7 +17,8 @@
 
 namespace {
 
-const char* const usage = "usage: relalg-sql [--dialect sqlite|postgres] INPUT";
+const char* const usage =
+    "usage: relalg-sql [--dialect sqlite|postgres] [--encoding UTF8|SQL_ASCII] INPUT";
 
 struct options {
   const dialect* chosen = &sqliteDialect;
@@ -27,17 +28,23 @@ struct options {
 
 // Reads the arguments into `o`; false when they do not make a run.
 bool parse(const std::vector<std::string>& args, options& o) {
-  static const std::vector<optionSpec> known = {{"help"}, {"dialect", true}};
+  static const std::vector<optionSpec> known = {{"help"}, {"dialect", true}, {"encoding", true}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line || line->operands.size() > 1) return false;
+  std::string_view dialectName = sqliteDialect.option;
+  std::string_view encoding;
   for (const givenOption& given : line->options) {
     if (given.name == "help") {
       o.help = true;
+    } else if (given.name == "dialect") {
+      dialectName = given.value;
     } else {
-      o.chosen = findDialect(given.value);
-      if (o.chosen == nullptr) return false;
+      encoding = given.value;
+      if (encoding.empty()) return false;
     }
   }
+  o.chosen = findDialect(dialectName, encoding);
+  if (o.chosen == nullptr) return false;
   if (line->operands.empty()) return o.help;
   o.input = line->operands[0];
   return true;

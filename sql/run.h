@@ -5,10 +5,11 @@
 #include <vector>
 
 // One whole run of relalg-sql: `args` are the command-line arguments after
-// the program name, `--dialect NAME` (or `--dialect=NAME`) and the input
-// path. The script goes to `out`, messages to `err`, each one line, as
-// relalg writes them. Returns the exit status, as relalg's: 0 when the
-// script was written, 1 for a usage problem, an input that cannot be read
-// or output that cannot be written, 2 for an error in the input, a query
-// the dialect cannot take, or running out of memory.
+// the program name, `--dialect NAME` and `--encoding NAME` (or
+// `--dialect=NAME`, `--encoding=NAME`) and the input path. The script goes
+// to `out`, messages to `err`, each one line, as relalg writes them.
+// Returns the exit status, as relalg's: 0 when the script was written, 1
+// for a usage problem, an input that cannot be read or output that cannot
+// be written, 2 for an error in the input, a query or table the dialect
+// cannot take, or running out of memory.
 int runSql(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

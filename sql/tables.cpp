@@ -1,11 +1,13 @@
 #include "tables.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
 #include "diagnostics/shown.h"
 #include "field/field.h"
 #include "locate.h"
+#include "parser/utf8.h"
 #include "quote.h"
 #include "table/row.h"
 #include "table/table.h"
@@ -17,14 +19,17 @@ namespace {
 constexpr std::size_t rowsPerInsert = 500;
 constexpr std::size_t bytesPerInsert = std::size_t{1} << 20;
 
-bool holdsNul(const table& t) {
+// Whether a text of `t` is `bad`.
+bool holdsText(const table& t, textTest bad) {
   for (const row* r : t.rows())
     for (std::size_t i = 0; i < r->size(); ++i)
-      if (!isIntegerType(t.columns()[i].type) &&
-          static_cast<const char10*>((*r)[i])->value().find('\0') != std::string::npos)
+      if (!isIntegerType(t.columns()[i].type) && bad(static_cast<const char10*>((*r)[i])->value()))
         return true;
   return false;
 }
+
+bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+bool notUtf8(std::string_view text) { return !isUtf8(text); }
 
 void appendCreate(std::string& out, const table& t, const sqlNames& names, const dialect& d) {
   out += "CREATE TABLE ";
@@ -87,9 +92,11 @@ void writeRows(std::ostream& out, const table& t, const sqlNames& names) {
 
 std::optional<failure> tableProblem(const catalog& tables, const dialect& d,
                                     std::string_view contents) {
-  // Every value was read from the input, so an input without a NUL byte
-  // spares looking through the values.
-  const bool anyNul = contents.find('\0') != std::string_view::npos;
+  // Every value was read from the input, so an input without a NUL byte,
+  // or without a byte beyond ASCII, spares looking through the values.
+  const bool anyNul = holdsNul(contents);
+  const bool anyBeyondAscii =
+      std::any_of(contents.begin(), contents.end(), [](char c) { return (c & 0x80) != 0; });
   for (const auto& entry : tables) {
     const table& t = *entry.second;
     if (t.columns().size() > d.maxColumns) {
@@ -98,9 +105,17 @@ std::optional<failure> tableProblem(const catalog& tables, const dialect& d,
                           " columns, more than " + d.engine + " takes (at most " +
                           std::to_string(d.maxColumns) + ")");
     }
-    if (anyNul && holdsNul(t)) {
-      return atNulValue(
-          contents, t, "a value of table " + shown(t.name()) + " holds a NUL byte, " + d.nulReason);
+    if (anyNul && holdsText(t, holdsNul)) {
+      return atTextValue(
+          contents, t, holdsNul,
+          "a value of table " + shown(t.name()) + " holds a NUL byte, " + d.nulReason);
+    }
+    if (d.utf8Only && anyBeyondAscii && holdsText(t, notUtf8)) {
+      failure f = atTextValue(
+          contents, t, notUtf8,
+          "a value of table " + shown(t.name()) + " is not valid UTF-8, " + d.utf8Reason);
+      f.remarks.push_back({remark::kind::hint, d.utf8Hint, {}});
+      return f;
     }
   }
   return std::nullopt;

@@ -13,9 +13,9 @@
 // The part of a script that holds the loaded tables.
 
 // What keeps the loaded tables out of a script for `d`, if anything: a
-// table with more columns than the engine takes, or a text that holds a NUL
-// byte. The failure names the place in `contents`, the input the tables
-// were loaded from.
+// table with more columns than the engine takes, a text that holds a NUL
+// byte, or, where `d` takes only UTF-8, a text that is not. The failure
+// names the place in `contents`, the input the tables were loaded from.
 std::optional<failure> tableProblem(const catalog& tables, const dialect& d,
                                     std::string_view contents);
 

@@ -14,8 +14,6 @@ namespace relalg {
 
 namespace {
 
-const char* const outOfMemory = "relalg: out of memory\n";
-
 problem plain(problem::kind what, std::string file, std::string message) {
   return {what, std::move(file), failure{0, 0, std::move(message)}};
 }
@@ -68,7 +66,7 @@ std::string formatted(const problem& p, bool colour) {
     case problem::kind::unreadable:
       return p.where.message + "\n";
     case problem::kind::memory:
-      return outOfMemory;
+      return std::string(outOfMemoryText) + "\n";
     case problem::kind::output:
     case problem::kind::moreWarnings:
       return "relalg: " + p.file + (p.what == problem::kind::moreWarnings ? ": warning: " : ": ") +
@@ -87,7 +85,7 @@ bool write(std::ostream& err, const problem& p, bool colour) {
   try {
     text = formatted(p, colour);
   } catch (const std::bad_alloc&) {
-    err << outOfMemory << std::flush;
+    err << outOfMemoryText << std::endl;
     return false;
   }
   err << text << std::flush;

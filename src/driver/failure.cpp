@@ -1,6 +1,7 @@
 #include "driver/failure.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "diagnostics/shown.h"
 
@@ -125,4 +126,12 @@ std::string formatted(std::string_view inputName, bool colour, std::string_view 
     appendExcerpt(out, colour, r.at);
   }
   return out;
+}
+
+const char* const outOfMemoryText = "relalg: out of memory";
+
+void reportOutOfMemory(std::FILE* err) {
+  std::fputs(outOfMemoryText, err);
+  std::fputc('\n', err);
+  std::fflush(err);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,3 +55,10 @@ struct failure {
 // colour for a terminal.
 std::string formatted(std::string_view inputName, bool colour, std::string_view label,
                       const failure& f);
+
+// The message of a run that ran out of memory: "relalg: out of memory".
+extern const char* const outOfMemoryText;
+
+// Writes it, and a line feed, through C's stream, for where the C++ streams
+// may not be set up; needs no memory itself.
+void reportOutOfMemory(std::FILE* err);

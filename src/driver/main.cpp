@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/entry.h"
 #include "driver/run.h"
 
 namespace {
@@ -19,9 +20,10 @@ bool colourWanted() {
   return isatty(STDERR_FILENO) == 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+int relalgMain(const std::vector<std::string>& args) {
   return run(args, std::cerr, colourWanted());
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return programMain(argc, argv, relalgMain); }

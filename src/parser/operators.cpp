@@ -66,7 +66,8 @@ void addRemovedColumnHints(parser::EInput& e, const node& n, const schema& colum
 
 // The warning for the new names of rename(source,name(column,...)) at
 // `names` from `first` on, which the source has no columns for.
-void surplusNames(const node& names, const node& first, const schema& columns, const scope& in) {
+[[gnu::noinline, gnu::cold]] void surplusNames(const node& names, const node& first,
+                                               const schema& columns, const scope& in) {
   const node* last = &first;
   while (last->nextSibling() != nullptr) last = last->nextSibling();
   const std::size_t end = last->column + last->text.size();

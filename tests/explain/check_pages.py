@@ -11,10 +11,10 @@ must draw it with the playground's own script and style sheet, embedded
 whole. check_json.py compares that report with the text drawing; the
 browser tests of the playground check the drawing the script makes.
 
-Usage: check_pages.py RELALG_EXPLAIN SOURCE_DIR [STACK_MIB]
+The program runs in the 8 MiB stack a program gets by default, which holds
+the deepest query within the limit in every build.
 
-STACK_MIB is the stack the program runs with, 8 MiB by default as a program
-gets; sanitizer builds, whose frames are far larger, need more.
+Usage: check_pages.py RELALG_EXPLAIN SOURCE_DIR
 """
 
 import html.parser
@@ -152,10 +152,9 @@ def cases(source):
 
 def main():
     program, source = os.path.abspath(sys.argv[1]), sys.argv[2]
-    stack = int(sys.argv[3]) if len(sys.argv) > 3 else 8
 
     def limit_stack():
-        resource.setrlimit(resource.RLIMIT_STACK, (stack << 20, resource.RLIM_INFINITY))
+        resource.setrlimit(resource.RLIMIT_STACK, (8 << 20, resource.RLIM_INFINITY))
     problems = []
     pages = 0
     for name, folder, args in cases(source):

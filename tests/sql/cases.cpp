@@ -85,7 +85,9 @@ void checkCase(const dialect& d, const std::string& name) {
     expectRelalgsRows(d, dir, input, name);
     return;
   }
-  const programRun sql = runRelalgSql(dir, {"--dialect", d.option, input});
+  std::vector<std::string> args = dialectArguments(d);
+  args.push_back(input);
+  const programRun sql = runRelalgSql(dir, args);
   EXPECT_EQ(sql.out, "");
   if (!refusal) {
     EXPECT_EQ(sql.status, relalg.status);
@@ -126,6 +128,9 @@ std::string paramName(const testing::TestParamInfo<param>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, Cases, testing::ValuesIn(casesFor(sqliteDialect)), paramName);
-INSTANTIATE_TEST_SUITE_P(Postgres, Cases, testing::ValuesIn(casesFor(postgresDialect)), paramName);
+// The cases run in the test server's database that takes any byte, so
+// that their texts beyond UTF-8 are checked on the engine too.
+INSTANTIATE_TEST_SUITE_P(Postgres, Cases, testing::ValuesIn(casesFor(postgresAnyByteDialect)),
+                         paramName);
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The command line of relalg-sql: the dialect option, the input, usage
-// problems and output that cannot be written.
+// The command line of relalg-sql: the dialect and encoding options, the
+// input, usage problems and output that cannot be written.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,7 +10,8 @@
 
 namespace {
 
-const char* const usage = "usage: relalg-sql [--dialect sqlite|postgres] INPUT\n";
+const char* const usage =
+    "usage: relalg-sql [--dialect sqlite|postgres] [--encoding UTF8|SQL_ASCII] INPUT\n";
 
 class CommandLine : public testing::Test {
  protected:
@@ -28,6 +29,12 @@ TEST_F(CommandLine, WrongArgumentsGiveTheUsageAndStatus1) {
       {"--dialect"},
       {"input.txt", "--dialect"},
       {"--quiet", "input.txt"},
+      {"--dialect", "postgres", "--encoding", "LATIN1", "input.txt"},
+      {"--dialect", "postgres", "--encoding=", "input.txt"},
+      {"--dialect", "postgres", "input.txt", "--encoding"},
+      // SQLite takes any byte whatever the database.
+      {"--dialect", "sqlite", "--encoding", "UTF8", "input.txt"},
+      {"--encoding", "SQL_ASCII", "input.txt"},
       {"input.txt", "other.txt"},
   };
   for (const auto& args : wrong) {
@@ -52,6 +59,17 @@ TEST_F(CommandLine, TheDialectIsSqliteUnlessChosen) {
   EXPECT_NE(postgres.find("COLLATE \"C\" > '''x'''"), std::string::npos) << postgres;
   EXPECT_EQ(runRelalgSql(scratch(), {"input.txt"}).out, sqlite);
   EXPECT_EQ(runRelalgSql(scratch(), {"input.txt", "--dialect", "postgres"}).out, postgres);
+}
+
+TEST_F(CommandLine, TheEncodingIsUtf8UnlessChosenAndSetByTheScript) {
+  const std::string utf8 = runRelalgSql(scratch(), {"--dialect=postgres", "input.txt"}).out;
+  EXPECT_TRUE(utf8.starts_with("SET client_encoding = 'UTF8';\n")) << utf8;
+  EXPECT_EQ(runRelalgSql(scratch(), {"--dialect=postgres", "--encoding", "utf8", "input.txt"}).out,
+            utf8);
+  const std::string anyByte =
+      runRelalgSql(scratch(), {"--encoding=SQL_ASCII", "input.txt", "--dialect", "postgres"}).out;
+  EXPECT_TRUE(anyByte.starts_with("SET client_encoding = 'SQL_ASCII';\n")) << anyByte;
+  EXPECT_EQ(anyByte.substr(anyByte.find('\n')), utf8.substr(utf8.find('\n')));
 }
 
 TEST_F(CommandLine, TwoDashesEndTheOptions) {

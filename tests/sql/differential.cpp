@@ -30,7 +30,9 @@ namespace {
 constexpr int batches = 12;
 constexpr int queriesPerBatch = 250;
 const std::string marker = "#query ";
-const std::string everyQuery = " (no row was compared, but SQL checks this for every query)";
+const std::string everyQuery =
+    " (relalg checks this only on rows, and no row here fails it, but SQL checks it for every "
+    "query)";
 
 std::uint32_t seed() {
   const char* chosen = std::getenv("RELALG_SQL_SEED");

@@ -51,11 +51,19 @@ const std::vector<const dialect*>& dialects() {
   return all;
 }
 
+std::vector<std::string> dialectArguments(const dialect& d) {
+  std::vector<std::string> args = {"--dialect", d.option};
+  if (d.encoding != nullptr) args.insert(args.end(), {"--encoding", d.encoding});
+  return args;
+}
+
 void expectRelalgsRows(const dialect& d, const std::filesystem::path& dir, const std::string& input,
                        const std::string& what) {
   const relalgOutcome relalg = relalgOn(dir, input);
   ASSERT_EQ(relalg.status, 0) << what << ": " << relalg.err;
-  const programRun sql = runRelalgSql(dir, {"--dialect", d.option, input});
+  std::vector<std::string> args = dialectArguments(d);
+  args.push_back(input);
+  const programRun sql = runRelalgSql(dir, args);
   ASSERT_EQ(sql.status, 0) << what << ": " << sql.err;
   EXPECT_EQ(sql.err, relalg.err) << what;  // the same warnings, if any
   const programRun engine = runScript(d, sql.out);

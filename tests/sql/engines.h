@@ -29,6 +29,9 @@ programRun runScript(const dialect& d, const std::string& script,
 // The engines the tests run on, in the order they are run.
 const std::vector<const dialect*>& dialects();
 
+// The arguments of relalg-sql that choose `d`.
+std::vector<std::string> dialectArguments(const dialect& d);
+
 // Expects relalg to run the input `input` in `dir`, relalg-sql to translate
 // it for `d`, and the engine to print exactly relalg's rows. `what` names
 // the input in messages.

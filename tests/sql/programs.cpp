@@ -9,14 +9,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The program gets the stack that whole runs in the tests get: larger in
-// the builds whose frames are far larger.
-const std::string stackLimit = "ulimit -s " + std::to_string(programStackBytes >> 10) + " && ";
-
-}  // namespace
-
 const fs::path& scratch() {
   static const scratchFolder folder("sql");
   return folder.path();
@@ -49,8 +41,7 @@ programRun runCommand(const std::string& command, const std::string& input) {
 }
 
 programRun runRelalgSql(const fs::path& dir, const std::vector<std::string>& args) {
-  std::string command =
-      "cd " + shellWord(dir.string()) + " && " + stackLimit + shellWord(RELALG_SQL);
+  std::string command = "cd " + shellWord(dir.string()) + " && " + shellWord(RELALG_SQL);
   for (const std::string& a : args) {
     command += ' ';
     command += shellWord(a);

@@ -96,10 +96,13 @@ struct refusal {
   std::string postgres;
 };
 
-const std::string everyQuery = " (no row was compared, but SQL checks this for every query)";
+const std::string everyQuery =
+    " (relalg checks this only on rows, and no row here fails it, but SQL checks it for every "
+    "query)";
 const std::string empty = "\n\nt(id int, name char)\n";
 const std::string nul = ", which PostgreSQL cannot hold in a text";
 const std::string sqliteNul = ", which the sqlite3 shell can neither read in a script nor print";
+const std::string notUtf8 = ", which a PostgreSQL database in UTF-8 refuses";
 
 const refusal refusals[] = {
     {"a text compared with an int over no row", "select(t,EQ(name,1))" + empty,
@@ -117,6 +120,9 @@ const refusal refusals[] = {
      "differ" +
          everyQuery,
      "same"},
+    {"a condition over a step that yields no rows, after one that compared rows",
+     "select(select(t,EQ(id,5)),EQ(name,1))\n\nt(id int, name char)\n1,a\n",
+     "1:27: a char value was compared with an int value in EQ(name,1)" + everyQuery, "same"},
     {"101 operators along one path", repeat("project(", 101) + "t" + repeat(",id)", 101) + empty,
      "1:801: the query is nested too deeply for SQLite (at most 100 operators along one path)",
      "1:801: the query is nested too deeply for PostgreSQL (at most 100 operators along one "
@@ -144,6 +150,16 @@ const refusal refusals[] = {
      "3:16496: table t has 2001 columns, more than PostgreSQL takes (at most 1600)"},
     {"a product wider than the engine takes", "product(t,t)\n\n" + wideHeader("t", 850) + "\n", "",
      "1:1: product gives 1700 columns, more than PostgreSQL takes (at most 1600)"},
+    {"a value that is not UTF-8, which SQLite and a SQL_ASCII database take",
+     "t\n\nt(id int, name char)\n1,ok\n2,'caf\xe9'\n3,'\xc3\xa9t\xc3\xa9'\n", "",
+     "5:3: a value of table t is not valid UTF-8" + notUtf8},
+    {"a text of the query that is not UTF-8, a cut sequence",
+     "select(t,EQ(name,'\xe2\x82'))\n\nt(id int, name char)\n1,'b'\n", "",
+     "1:18: this text is not valid UTF-8" + notUtf8},
+    {"well-formed UTF-8 of every length, in values and in the query",
+     "select(t,NEQ(name,'\xf0\x9f\x99\x82'))\n\nt(id int, name char)\n1,'\xc3\xa9\xe2\x82\xac'\n",
+     "", ""},
+    {"a byte beyond ASCII after the number of an int value", "t\n\nt(a int)\n12\xff\n", "", ""},
     {"a NUL byte in a block that a later block of the same name replaces",
      "t\n\nt(a char)\n" + nulRow + "\n\nt(a char)\nok\n", "", ""},
     {"a NUL byte after the number of an int value", std::string("t\n\nt(a int)\n12\0\n", 16), "",

@@ -1,0 +1,28 @@
+#include "driver/entry.h"
+
+#include <cstdio>
+#include <new>
+#include <optional>
+
+#include "driver/failure.h"
+#include "driver/memory_reserve.h"
+#include "driver/run_stack.h"
+
+int programMain(int argc, char** argv, int (*work)(const std::vector<std::string>& args)) {
+  const memoryReserve reserve;
+  // The work may have left the C++ streams half set up when memory ran out
+  // (std::ios::sync_with_stdio makes their buffers), so the message goes
+  // through C's stderr.
+  auto whole = [&]() noexcept {
+    try {
+      const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+      return work(args);
+    } catch (const std::bad_alloc&) {
+      reportOutOfMemory(stderr);
+      return 2;
+    }
+  };
+  if (const std::optional<int> status = onRunStack(whole)) return *status;
+  reportOutOfMemory(stderr);
+  return 2;
+}
