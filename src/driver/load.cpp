@@ -463,14 +463,16 @@ std::size_t warnAboutQuery(std::string_view contents, std::string_view query, wa
                                        : counted(shape.unclosed, "bracket") +
                                              " are never closed, the first of them here");
     const std::optional<continuation> went = continuedQuery(contents, query);
+    const continuation none{"", 0};
+    const continuation& c = went ? *went : none;
     if (went) {
       note(w, "the query is the first line alone: the lines after it are read as tables");
-      hint(w, "write the whole query on line 1: " + shown(went->whole, 4 * longestShown));
+      hint(w, "write the whole query on line 1: " + shown(c.whole, 4 * longestShown));
     } else {
       hint(w, "close every bracket you open; the query is read as if they closed at its end");
     }
     warns.add("brackets", w);
-    if (went) return went->last;
+    return c.last;
   }
   return 0;
 }
