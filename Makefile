@@ -103,7 +103,7 @@ TIDY_SOURCES := $(sort $(wildcard src/*/*.cpp tests/*/*.cpp explain/*.cpp sql/*.
 
 .PHONY: lint-configure lint-tidy tidy-files FORCE
 lint: lint-tidy
-	clang-format --dry-run -Werror src/*/*.cpp src/*/*.h tests/*.h tests/*/*.cpp tests/*/*.h \
+	clang-format --dry-run -Werror src/*.h src/*/*.cpp src/*/*.h tests/*.h tests/*/*.cpp tests/*/*.h \
 	  fuzz/*.cpp explain/*.cpp explain/*.h sql/*.cpp sql/*.h check/*.cpp check/*.h
 	cppcheck --library=googletest --enable=warning,performance,portability,style --std=c++20 \
 	  --error-exitcode=1 --quiet --suppressions-list=.cppcheck-suppressions -I src -I . src tests fuzz \

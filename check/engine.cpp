@@ -8,8 +8,10 @@
 #include "driver/load.h"
 #include "explain/explanation.h"
 #include "explain/recorder.h"
+#include "explain/report.h"
 #include "explain/text.h"
 #include "parser/parser.h"
+#include "relalg.h"
 #include "table/catalog.h"
 #include "table/filler.h"
 #include "table/row.h"
@@ -18,7 +20,8 @@
 
 // The loaded tables, and each one's rows by number.
 struct database::loaded {
-  catalog tables;
+  relalg::input source;
+  catalog& tables{source.tables};
   std::vector<const table*> order;
   std::vector<std::vector<const row*>> rows;
 
@@ -96,9 +99,7 @@ evaluation evaluate(const query& q, const catalog& tables) {
 }
 
 std::string messageOf(const query& q, const parser::EInput& e) {
-  std::ostringstream text;
-  report(text, q.file(), queryFailure(q.line(), e));
-  return text.str();
+  return relalg::formatted({relalg::problem::kind::query, q.file(), queryFailure(q.line(), e)});
 }
 
 outcome outcomeOf(const query& q, const evaluation& e, std::size_t shown) {
@@ -173,8 +174,11 @@ database::database() : in(std::make_unique<loaded>()) {}
 database::~database() = default;
 
 int database::load(const std::string& path, std::string& query, std::ostream& err) {
-  const int status = loadFile(path, query, in->tables, err);
-  if (status == 0) in->number();
+  const int status = relalg::loadFile(path, in->source, err);
+  if (status == 0) {
+    query = in->source.query;
+    in->number();
+  }
   return status;
 }
 
@@ -249,9 +253,8 @@ query::~query() = default;
 
 std::string query::emptyMessage() const {
   if (read->expression() != nullptr) return "";
-  std::ostringstream message;
-  report(message, source, failure{1, 0, "the query holds no expression"});
-  return message.str();
+  const catalog none;
+  return relalg::formatted(*relalg::evaluate(relalg::query(text), none, source).failure);
 }
 
 std::vector<std::string> query::words() const {
@@ -317,18 +320,18 @@ bool differOn(const query& yours, const query& reference, const database& db, co
 std::string explainOn(const query& q, const database& db, const choice& rows) {
   catalog sub;
   cutInto(sub, db.tables(), rows);
-  const node* expression = q.tree().expression();
-  if (expression == nullptr) return q.emptyMessage();
-  recorder record(q.tree().read, 0);
-  std::optional<failure> failed;
-  try {
-    parser::evaluate(*expression, scope{sub, &record});
-  } catch (const parser::EInput& e) {
-    failed = failure{1, e.column, e.message};
-  }
-  const explanation drawn(*expression, record, failed ? &*failed : nullptr);
+  const relalg::query read(q.line());
+  if (read.expression() == nullptr) return q.emptyMessage();
+  recorder record(read.parsed(), 0);
+  relalg::evaluation done = relalg::evaluate(read, sub, q.file(), &record);
+  done.result.reset();
+  const failure* failed = done.failure ? &done.failure->where : nullptr;
+  const explanation drawn(*read.expression(), record, failed, done.failedAt);
+  const std::vector<relalg::problem> told;
+  const runReport report(&drawn, nullptr, 0, read.line(), told,
+                         done.failure ? &*done.failure : nullptr);
   std::ostringstream out;
   out << q.line() << '\n';
-  writeText(out, drawn, glyphs::boxes, 0);
+  writeText(out, report, glyphs::boxes, 0);
   return out.str();
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "driver/command_line.h"
+
 const char* const checkUsage =
     "usage: relalg-check [--names] [--rows K] [--budget SECONDS] [--write FILE] [--explain] "
     "INPUT (REFERENCE | --expect QUERY)";
@@ -47,40 +49,38 @@ std::optional<double> readSeconds(const std::string& text) {
 }  // namespace
 
 std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& args) {
+  static const std::vector<optionSpec> known = {{"names"},        {"explain"},     {"help"},
+                                                {"expect", true}, {"write", true}, {"rows", true},
+                                                {"budget", true}};
+  const std::optional<commandLine> line = readCommandLine(args, known);
+  if (!line) return std::nullopt;
   checkOptions o;
-  std::vector<std::string> files;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool valueFollows = i + 1 < args.size();
-    if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
-      files.push_back(a);
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--names") {
+  for (const givenOption& given : line->options) {
+    if (given.name == "names") {
       o.names = true;
-    } else if (a == "--explain") {
+    } else if (given.name == "explain") {
       o.explain = true;
-    } else if (a == "--help") {
+    } else if (given.name == "help") {
       o.help = true;
-    } else if (a == "--expect" && valueFollows && !o.expect) {
+    } else if (given.name == "expect") {
+      if (o.expect) return std::nullopt;
       o.expect = true;
-      o.reference = args[++i];
-    } else if (a == "--write" && valueFollows && !args[i + 1].empty()) {
-      o.write = args[++i];
-    } else if (a == "--rows" && valueFollows) {
-      const std::optional<std::size_t> k = readCount(args[++i]);
+      o.reference = given.value;
+    } else if (given.name == "write") {
+      if (given.value.empty()) return std::nullopt;
+      o.write = given.value;
+    } else if (given.name == "rows") {
+      const std::optional<std::size_t> k = readCount(given.value);
       if (!k) return std::nullopt;
       o.rows = *k;
-    } else if (a == "--budget" && valueFollows) {
-      const std::optional<double> seconds = readSeconds(args[++i]);
+    } else {
+      const std::optional<double> seconds = readSeconds(given.value);
       if (!seconds) return std::nullopt;
       o.budget = *seconds;
-    } else {
-      return std::nullopt;
     }
   }
   if (o.help) return o;
+  const std::vector<std::string>& files = line->operands;
   if (files.size() != (o.expect ? 1U : 2U)) return std::nullopt;
   o.input = files[0];
   if (!o.expect) o.reference = files[1];

@@ -6,19 +6,17 @@
 #include <fstream>
 #include <new>
 #include <optional>
-#include <sstream>
+#include <vector>
 
-#include "driver/failure.h"
-#include "driver/load.h"
+#include "diagnostics/shown.h"
 #include "explain/explanation.h"
 #include "explain/html.h"
+#include "explain/json.h"
 #include "explain/options.h"
 #include "explain/recorder.h"
+#include "explain/report.h"
 #include "explain/text.h"
-#include "parser/parser.h"
-#include "parser/shown.h"
-#include "table/catalog.h"
-#include "tree/tree.h"
+#include "relalg.h"
 
 namespace {
 
@@ -27,63 +25,79 @@ constexpr std::size_t longestQueryLine = 300;
 // How many rows each step shows on the page when --rows is not given.
 constexpr std::size_t pageRows = 100;
 
-void fileProblem(std::ostream& err, const std::string& path, int error) {
-  err << "relalg: " << path << ": " << std::strerror(error) << std::endl;
+int fileProblem(std::ostream& err, const std::string& path, int error) {
+  const relalg::problem p = relalg::problem::unwritable(path, std::strerror(error));
+  relalg::write(err, p);
+  return p.status();
 }
 
-int explainQuery(const options& o, const std::string& query, const catalog& tables,
-                 std::ostream& out, std::ostream& err) {
-  const tree queryTree(query, '(', ')', ',');
-  const node* expression = queryTree.root().child(0);
-  if (expression == nullptr) {
-    report(err, o.input, failure{1, 0, "the query holds no expression"});
-    return 2;
+// Writes the report of the run as JSON: of the evaluation `e` explains,
+// or, without one, of an input or query that failed before it.
+void writeReport(std::ostream& out, const explanation* e, const options& o,
+                 const relalg::input& loaded, const relalg::problem* failed) {
+  writeJson(out, runReport(e, &loaded.tables, o.rows.value_or(pageRows), loaded.query,
+                           loaded.warnings, failed));
+  out.flush();
+}
+
+int explainQuery(const options& o, const relalg::input& loaded, std::ostream& out,
+                 std::ostream& err) {
+  const relalg::query q(loaded.query);
+  if (q.expression() == nullptr) {
+    const relalg::evaluation empty = relalg::evaluate(loaded, q);
+    if (o.json) writeReport(out, nullptr, o, loaded, &*empty.failure);
+    relalg::write(err, *empty.failure);
+    return empty.failure->status();
   }
   // Like relalg's output file, the page is created before the query is
   // evaluated, so that a path that cannot be written costs no evaluation.
   std::ofstream page;
   if (!o.html.empty()) {
     page.open(o.html, std::ios::binary | std::ios::trunc);
-    if (!page) {
-      fileProblem(err, o.html, errno);
-      return 1;
-    }
+    if (!page) return fileProblem(err, o.html, errno);
   }
   const std::size_t textRows = o.rows.value_or(0);
   const std::size_t shownOnPage = o.rows.value_or(pageRows);
-  recorder record(queryTree, o.html.empty() ? textRows : std::max(textRows, shownOnPage));
-  std::optional<failure> failed;
-  try {
-    // The result is released at once: the recorder kept what is shown of it.
-    parser::evaluate(*expression, scope{tables, &record});
-  } catch (const parser::EInput& e) {
-    failed = failure{1, e.column, e.message};
+  recorder record(q.parsed(), std::max(textRows, o.html.empty() && !o.json ? 0 : shownOnPage));
+  relalg::evaluation done = relalg::evaluate(loaded, q, &record);
+  // The recorder kept what is shown of the result.
+  done.result.reset();
+  const relalg::problem* problem = done.failure ? &*done.failure : nullptr;
+  const failure* failed = problem != nullptr ? &problem->where : nullptr;
+  const explanation e(*q.expression(), record, failed, done.failedAt);
+  // The drawing shows no loaded table, and may show more rows than a page.
+  const bool drawingOnly = o.html.empty() && !o.json;
+  std::vector<relalg::problem> told = loaded.warnings;
+  told.insert(told.end(), done.warnings.begin(), done.warnings.end());
+  const runReport report(&e, drawingOnly ? nullptr : &loaded.tables, shownOnPage, q.line(), told,
+                         problem);
+  if (o.json) {
+    writeJson(out, report);
+  } else {
+    out << shown(q.line(), longestQueryLine) << '\n';
+    writeText(out, report, o.ascii ? glyphs::ascii : glyphs::boxes, textRows);
   }
-  const explanation e(*expression, record, failed ? &*failed : nullptr);
-  out << shown(query, longestQueryLine) << '\n';
-  writeText(out, e, o.ascii ? glyphs::ascii : glyphs::boxes, textRows);
   out.flush();
 
   int status = 0;
   std::string message;
-  if (failed) {
-    std::ostringstream text;
-    report(text, o.input, *failed);
-    message = text.str();
-    err << message << std::flush;
-    status = 2;
+  if (!relalg::write(err, done.warnings)) return relalg::problem::outOfMemory().status();
+  if (done.failure) {
+    message = relalg::formatted(*done.failure);
+    relalg::write(err, *done.failure);
+    status = done.failure->status();
   }
   if (!out) {
-    err << "relalg: standard output: cannot be written" << std::endl;
+    relalg::write(err, relalg::problem::unwritable("standard output", "cannot be written"));
     if (status == 0) status = 1;
   }
   if (!o.html.empty()) {
     if (!message.empty() && message.back() == '\n') message.pop_back();
-    writePage(page, e, tables, shownOnPage, query, message);
+    writePage(page, report, message);
     page.close();
     if (!page) {
-      fileProblem(err, o.html, errno);
-      if (status == 0) status = 1;
+      const int pageStatus = fileProblem(err, o.html, errno);
+      if (status == 0) status = pageStatus;
     }
   }
   return status;
@@ -101,13 +115,16 @@ int explainRun(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << helpText << std::flush;
     return out ? 0 : 1;
   }
-  std::string query;
-  catalog tables;
-  if (const int status = loadFile(o->input, query, tables, err); status != 0) return status;
+  relalg::input loaded;
+  if (const int status = relalg::loadFile(o->input, loaded, err); status != 0) {
+    if (o->json && loaded.failure) writeReport(out, nullptr, *o, loaded, &*loaded.failure);
+    return status;
+  }
   try {
-    return explainQuery(*o, query, tables, out, err);
+    return explainQuery(*o, loaded, out, err);
   } catch (const std::bad_alloc&) {
-    err << "relalg: out of memory" << std::endl;
-    return 2;
+    const relalg::problem p = relalg::problem::outOfMemory();
+    relalg::write(err, p);
+    return p.status();
   }
 }

@@ -2,53 +2,30 @@
 
 #include <algorithm>
 
-bool explanation::covers(const drawnNode& d, std::size_t column) {
-  if (d.at->column == column) return true;
-  std::size_t index = 0;
-  for (const node& c : d.at->children()) {
-    if (outline::childRole(*d.at, d.kind, index++) != role::part) continue;
-    if (c.column == column) return true;
-    // The column names of rename's new name are on its line too.
-    for (const node& name : c.children())
-      if (name.column == column) return true;
-  }
-  return false;
-}
-
-explanation::explanation(const node& expression, const recorder& record, const failure* failed)
+explanation::explanation(const node& expression, const recorder& record, const failure* failed,
+                         const node* failedAt)
     : top(expression), steps(record), cause(failed) {
-  // The error names the node it is about by its column, among the nodes
-  // that the innermost unfinished operator was evaluating: itself, an
-  // operand it had not begun, or one of its conditions. Without a column,
-  // or with none matching, the operator itself failed.
-  const node* scope = record.innermostOpen();
+  std::unordered_set<const node*> drawn;
   std::size_t deepest = 0;
-  std::size_t failingDepth = 0;
-  std::optional<std::size_t> scopeDepth;
-  if (scope == nullptr) scopeDepth = 0;
   outline::walk(top, [&](const drawnNode& d) {
     deepest = std::max(deepest, d.depth);
-    if (cause == nullptr || failing != nullptr) return;
-    if (d.at == scope) scopeDepth = d.depth;
-    if (!scopeDepth) return;
-    if (d.depth <= *scopeDepth && d.at != scope && scope != nullptr) {
-      scopeDepth.reset();
-      scope = nullptr;
-      return;
-    }
-    if (cause->column != 0 && covers(d, cause->column)) {
-      failing = d.at;
-      failingDepth = d.depth;
-    }
+    if (cause != nullptr) drawn.insert(d.at);
   });
-  if (cause != nullptr && failing == nullptr) {
-    failing = record.innermostOpen() != nullptr ? record.innermostOpen() : &top;
-    for (const node* n = failing; n != &top; n = n->getParent()) ++failingDepth;
+  if (cause != nullptr) {
+    // An item drawn on its operator's line, such as a column of project or
+    // an operand of a comparison, fails on that line.
+    failing = failedAt;
+    while (failing != nullptr && !drawn.contains(failing)) failing = failing->getParent();
+    if (failing == nullptr)
+      failing = record.innermostOpen() != nullptr ? record.innermostOpen() : &top;
   }
+  std::size_t failingDepth = 0;
   if (failing != nullptr)
     for (const node* n = failing->getParent(); n != nullptr && n != top.getParent();
-         n = n->getParent())
+         n = n->getParent()) {
       above.insert(n);
+      ++failingDepth;
+    }
   depths.emplace(deepest, failing != nullptr ? std::optional(failingDepth) : std::nullopt);
 }
 
@@ -62,6 +39,19 @@ explanation::state explanation::stateOf(const drawnNode& d) const {
   }
   if (s != nullptr && s->tested > 0) return state::held;
   return aboveFailure(d) ? state::unfinished : state::unevaluated;
+}
+
+const char* explanation::kindName(role r) {
+  switch (r) {
+    case role::relation:
+      return "relation";
+    case role::condition:
+      return "condition";
+    case role::part:
+    case role::ignored:
+      break;
+  }
+  return "ignored";
 }
 
 const char* explanation::stateName(state s) {

@@ -30,8 +30,11 @@ class explanation {
 
   // `expression` is the query's first top-level item and `record` watched
   // its evaluation; both must outlive this. `failed` is the error that
-  // ended the evaluation, nullptr when it completed.
-  explanation(const node& expression, const recorder& record, const failure* failed);
+  // ended the evaluation, nullptr when it completed, and `failedAt` the node
+  // of the item it names, nullptr when it names none: then the innermost
+  // operator that was being evaluated failed.
+  explanation(const node& expression, const recorder& record, const failure* failed,
+              const node* failedAt);
 
   // Calls visit.shown(d, lastAt) for each drawn node on a shown level and
   // visit.hidden(d, lastAt) for each on an elided one, in preorder, where
@@ -43,19 +46,16 @@ class explanation {
   state stateOf(const drawnNode& d) const;
   // The state's word, as the page's classes and data name it.
   static const char* stateName(state s);
+  // The word for a drawn node's role: relation, condition or ignored.
+  static const char* kindName(role r);
   // Whether `d` is an ancestor of the failed node; such a condition may
   // have held for rows before the error.
   bool aboveFailure(const drawnNode& d) const { return above.contains(d.at); }
 
   const recorder& record() const { return steps; }
   const levels& shownLevels() const { return *depths; }
-  const failure* error() const { return cause; }
 
  private:
-  // Whether `d` is the node, or holds on its line the part, that starts at
-  // `column` of the query line.
-  static bool covers(const drawnNode& d, std::size_t column);
-
   const node& top;
   const recorder& steps;
   const failure* cause;

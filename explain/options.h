@@ -9,6 +9,8 @@
 struct options {
   std::string input;
   bool ascii = false;
+  // --json: the report as JSON on standard output instead of the drawing.
+  bool json = false;
   bool help = false;
   // --rows: how many rows of each step to show; unset when not given.
   std::optional<std::size_t> rows;

@@ -1,58 +1,55 @@
 #include "explain/outline.h"
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
-#include "parser/shown.h"
+#include "diagnostics/shown.h"
+#include "parser/words.h"
 
 namespace {
 
-// Enough names to recognise a list by, as messages list columns.
-constexpr std::size_t longestList = 12;
-
-// The texts of `first` and the siblings after it, each cut, joined by
-// `separator`; a long list ends in "..." and its length.
-std::string listed(const node* first, const char* separator) {
-  std::string list;
-  std::size_t count = 0;
-  for (const node* c = first; c != nullptr; c = c->nextSibling()) {
-    if (count == longestList) {
-      std::size_t total = count;
-      for (; c != nullptr; c = c->nextSibling()) ++total;
-      list += separator;
-      list += "... (" + std::to_string(total) + " items)";
-      break;
-    }
-    if (count++ > 0) list += separator;
-    list += shown(c->text);
-  }
-  return list;
+// The texts of `first` and the siblings after it, each cut, as messages
+// list columns.
+std::string listedFrom(const node* first) {
+  std::vector<const node*> items;
+  for (const node* c = first; c != nullptr; c = c->nextSibling()) items.push_back(c);
+  return listed(
+      items.size(), [&](std::size_t i) { return shown(items[i]->text); }, "items");
 }
 
 }  // namespace
 
 bool outline::isLogical(const node& n) {
-  const std::string_view w = n.text;
-  return w == "AND" || w == "OR" || w == "NOT";
+  const std::optional<queryWord> w = conditionWord(n.text);
+  return w && !isComparison(*w);
 }
 
 role outline::childRole(const node& n, role kind, std::size_t index) {
-  const std::string_view w = n.text;
+  std::optional<queryWord> w;
   switch (kind) {
     case role::relation:
-      if (w == "select")
-        return index == 0 ? role::relation : index == 1 ? role::condition : role::ignored;
-      if (w == "project") return index == 0 ? role::relation : role::part;
-      if (w == "rename")
-        return index == 0 ? role::relation : index == 1 ? role::part : role::ignored;
-      if (w == "product" || w == "union" || w == "minus")
-        return index < 2 ? role::relation : role::ignored;
-      return role::ignored;
+      w = operatorWord(n.text);
+      // A table name reads no operands.
+      if (!w) return role::ignored;
+      break;
     case role::condition:
-      if (w == "NOT") return index == 0 ? role::condition : role::ignored;
-      if (w == "AND" || w == "OR") return index < 2 ? role::condition : role::ignored;
-      return index < 2 ? role::part : role::ignored;
+      // Any other word is evaluated as a comparison.
+      w = conditionWord(n.text).value_or(queryWord::eq);
+      break;
     case role::part:
     case role::ignored:
+      return role::ignored;
+  }
+  switch (operandOf(*w, index)) {
+    case operand::source:
+      return role::relation;
+    case operand::condition:
+      return role::condition;
+    case operand::name:
+    case operand::value:
+      return role::part;
+    case operand::unread:
       break;
   }
   return role::ignored;
@@ -60,18 +57,19 @@ role outline::childRole(const node& n, role kind, std::size_t index) {
 
 std::string outline::label(const node& n, role kind) {
   std::string text = shown(n.text);
-  if (kind == role::relation && n.text == "project") {
+  const std::optional<queryWord> w = kind == role::relation ? operatorWord(n.text) : std::nullopt;
+  if (w == queryWord::project) {
     if (n.hasChildren(2)) {
       text += ' ';
-      text += listed(n.child(1), ", ");
+      text += listedFrom(n.child(1));
     }
-  } else if (kind == role::relation && n.text == "rename") {
+  } else if (w == queryWord::rename) {
     if (const node* name = n.child(1); name != nullptr) {
       text += " to ";
       text += shown(name->text);
       if (name->hasChildren(1)) {
         text += '(';
-        text += listed(name->child(0), ", ");
+        text += listedFrom(name->child(0));
         text += ')';
       }
     }

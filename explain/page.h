@@ -1,12 +1,7 @@
 #pragma once
 
-// The fixed parts of the page that relalg-explain --html writes: its
-// document head with the style sheet, and the script that shows a step's
-// table when its box is clicked. html.cpp writes the parts between them.
-
-// Everything up to the query's text in the page's heading.
-extern const char* const pageStart;
-// After the drawing and before the page's data.
-extern const char* const pageMiddle;
-// After the page's data, to the end of the document.
-extern const char* const pageEnd;
+// The script and the style sheet that draw a run's report on a page, kept
+// as files beside the playground's, which draws with the same two, and
+// embedded here when relalg-explain is built.
+extern const char* const reportScript;
+extern const char* const reportStyle;

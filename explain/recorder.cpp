@@ -3,7 +3,7 @@
 #include <cassert>
 #include <new>
 
-#include "parser/shown.h"
+#include "diagnostics/shown.h"
 
 recorder::recorder(const tree& query, std::size_t keptRows)
     : root(query.root()), kept(keptRows), slots(query.size(), 0) {}
@@ -63,25 +63,11 @@ void recorder::tested(const node& n, bool held) {
 }
 
 std::string shownHeading(const heading& h) {
-  constexpr std::size_t longestList = 12;
-  std::string text = shown(h.name) + "(";
-  std::size_t count = 0;
-  for (const column& c : h.columns) {
-    if (count == longestList) {
-      text += ", ... (";
-      text += std::to_string(h.columns.size());
-      text += " columns)";
-      break;
-    }
-    if (count++ > 0) text += ", ";
-    text += shown(c.name);
-    text += ' ';
-    text += shown(c.type);
-    if (!c.param.empty()) {
-      text += '(';
-      text += shown(c.param);
-      text += ')';
-    }
-  }
-  return text + ")";
+  const auto columnText = [&](std::size_t i) {
+    const column& c = h.columns[i];
+    std::string text = shown(c.name) + ' ' + shown(c.type);
+    if (!c.param.empty()) text += '(' + shown(c.param) + ')';
+    return text;
+  };
+  return shown(h.name) + "(" + listed(h.columns.size(), columnText, "columns") + ")";
 }

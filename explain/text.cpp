@@ -22,40 +22,33 @@ constexpr std::size_t widestPadding = 48;
 
 class textWriter {
  public:
-  textWriter(std::ostream& to, const explanation& of, const glyphs& with, std::size_t rowCount)
-      : out(to), e(of), g(with), rows(rowCount) {}
+  textWriter(std::ostream& to, const runReport& of, const glyphs& with, std::size_t rowCount)
+      : out(to), r(of), g(with), rows(rowCount) {}
 
   // One pass measures, the next writes.
-  void shown(const drawnNode& d, const std::vector<bool>& lastAt);
-  void hidden(const drawnNode& d, const std::vector<bool>& lastAt);
-  void finish() { flushRun(); }
-  void startWriting() { measuring = false; }
+  void pass(bool writing);
 
  private:
   // The guides of depths 1 to `depth`, a gap where levels are elided; the
   // guide at `depth` is `own`, or that of a continuing column when null.
-  std::string guides(std::size_t depth, const std::vector<bool>& lastAt, const char* own) const;
-  void writeRows(const drawnNode& d, const std::vector<bool>& lastAt);
-  void flushRun();
+  std::string guides(std::size_t depth, const char* own) const;
+  void step(const reportStep& s, bool writing);
+  void writeRows(const reportStep& s);
 
   std::ostream& out;
-  const explanation& e;
+  const runReport& r;
   const glyphs& g;
   std::size_t rows;
-  bool measuring = true;
   std::size_t padding = 0;
-  // The run of hidden nodes being passed, and the guides of its line.
-  std::size_t runCount = 0;
-  std::size_t runFrom = 0;
-  std::size_t runTo = 0;
-  std::string runGuides;
+  // Per depth so far, whether the step there, or its ancestor, is a last
+  // child.
+  std::vector<bool> lastAt;
 };
 
-std::string textWriter::guides(std::size_t depth, const std::vector<bool>& lastAt,
-                               const char* own) const {
+std::string textWriter::guides(std::size_t depth, const char* own) const {
   std::string text;
   std::size_t next = 1;
-  for (const auto& [from, to] : e.shownLevels().ranges()) {
+  for (const auto& [from, to] : r.shownLevels) {
     if (next > depth || from > depth) break;
     if (to < next) continue;
     if (from > next) {
@@ -72,47 +65,40 @@ std::string textWriter::guides(std::size_t depth, const std::vector<bool>& lastA
   return text;
 }
 
-void textWriter::shown(const drawnNode& d, const std::vector<bool>& lastAt) {
-  flushRun();
-  const std::string left =
-      guides(d.depth, lastAt, d.last ? g.lastBranch : g.branch) + outline::label(*d.at, d.kind);
+void textWriter::pass(bool writing) {
+  lastAt.clear();
+  for (const reportStep& s : r.steps) step(s, writing);
+}
+
+void textWriter::step(const reportStep& s, bool writing) {
+  if (s.elided) {
+    if (writing)
+      out << guides(s.depth - 1, nullptr) << g.gap << "... " << s.nodes
+          << (s.nodes == 1 ? " node" : " nodes") << " not shown, on levels " << s.from << " to "
+          << s.to << '\n';
+    return;
+  }
+  lastAt.resize(s.depth + 1);
+  lastAt[s.depth] = s.last;
+  const std::string left = guides(s.depth, s.last ? g.lastBranch : g.branch) + s.label;
   const std::size_t width = widthOf(left);
-  if (measuring) {
+  if (!writing) {
     padding = std::max(padding, std::min(width, widestPadding));
     return;
   }
-  out << left << std::string(width < padding ? padding - width : 0, ' ') << "  " << stateText(e, d)
+  out << left << std::string(width < padding ? padding - width : 0, ' ') << "  " << stateText(s)
       << '\n';
-  if (e.stateOf(d) == explanation::state::yielded) writeRows(d, lastAt);
+  if (s.table) writeRows(s);
 }
 
-void textWriter::writeRows(const drawnNode& d, const std::vector<bool>& lastAt) {
+void textWriter::writeRows(const reportStep& s) {
   if (rows == 0) return;
-  const step& s = *e.record().find(*d.at);
-  const std::string indent =
-      guides(d.depth, lastAt, nullptr) + (d.parent ? g.rowsPipe : " ") + "   ";
-  out << indent << e.record().headings()[s.heading].line << '\n';
-  const std::size_t written = std::min({rows, s.sample.size(), s.rows});
-  for (std::size_t i = 0; i < written; ++i) out << indent << s.sample.line(i) << '\n';
-  if (written < s.rows) out << indent << "... and " << s.rows - written << " more\n";
-}
-
-void textWriter::hidden(const drawnNode& d, const std::vector<bool>& lastAt) {
-  if (runCount == 0) {
-    runGuides = guides(d.depth - 1, lastAt, nullptr) + g.gap;
-    runFrom = runTo = d.depth;
-  }
-  ++runCount;
-  runFrom = std::min(runFrom, d.depth);
-  runTo = std::max(runTo, d.depth);
-}
-
-void textWriter::flushRun() {
-  if (runCount == 0) return;
-  if (!measuring)
-    out << runGuides << "... " << runCount << (runCount == 1 ? " node" : " nodes")
-        << " not shown, on levels " << runFrom + 1 << " to " << runTo + 1 << '\n';
-  runCount = 0;
+  const reportTable& t = *s.table;
+  const std::string indent = guides(s.depth, nullptr) + (s.hasChildren ? g.rowsPipe : " ") + "   ";
+  out << indent << t.heading << '\n';
+  const std::size_t written = std::min({rows, t.sample->size(), t.rows});
+  for (std::size_t i = 0; i < written; ++i) out << indent << t.sample->line(i) << '\n';
+  if (written < t.rows) out << indent << "... and " << t.rows - written << " more\n";
 }
 
 }  // namespace
@@ -121,14 +107,14 @@ std::string counted(std::size_t n, const char* noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
-std::string stateText(const explanation& e, const drawnNode& d) {
-  const step* s = e.record().find(*d.at);
-  switch (e.stateOf(d)) {
+std::string stateText(const reportStep& s) {
+  switch (s.state) {
     case explanation::state::yielded:
-      return counted(s->rows, "row") + "  " + shownHeading(e.record().headings()[s->heading]);
+      return counted(s.table->rows, "row") + "  " +
+             shownHeading(heading{s.table->name, s.table->columns, s.table->heading});
     case explanation::state::held:
-      return "held for " + std::to_string(s->held) + " of " + counted(s->tested, "row") +
-             (e.aboveFailure(d) ? " before the error" : "");
+      return "held for " + std::to_string(s.held) + " of " + counted(s.tested, "row") +
+             (s.beforeError ? " before the error" : "");
     case explanation::state::failed:
       return "FAILED";
     case explanation::state::unfinished:
@@ -141,11 +127,8 @@ std::string stateText(const explanation& e, const drawnNode& d) {
   return {};
 }
 
-void writeText(std::ostream& out, const explanation& e, const glyphs& g, std::size_t rows) {
-  textWriter writer(out, e, g, rows);
-  e.walk(writer);
-  writer.finish();
-  writer.startWriting();
-  e.walk(writer);
-  writer.finish();
+void writeText(std::ostream& out, const runReport& r, const glyphs& g, std::size_t rows) {
+  textWriter writer(out, r, g, rows);
+  writer.pass(false);
+  writer.pass(true);
 }

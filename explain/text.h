@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "explain/explanation.h"
+#include "explain/report.h"
 
 // The characters that draw a tree's guides.
 struct glyphs {
@@ -18,17 +18,16 @@ struct glyphs {
   static const glyphs ascii;
 };
 
-// Writes the drawing of `e` as text: one line per drawn node, with guides,
-// its label, and the state it was left in; under each node that gave a
-// table, the header and first `rows` rows of that table as the output file
-// writes them (no more than the recorder kept). Elided levels take one line
-// per run of hidden nodes. The walk is iterative and every line's width is
-// bounded whatever the query's depth.
-void writeText(std::ostream& out, const explanation& e, const glyphs& g, std::size_t rows);
+// Writes the drawing of `r` as text: one line per step, with guides, its
+// label, and the state it was left in; under each step that gave a table,
+// the header and first `rows` rows of that table as the output file writes
+// them (no more than the report keeps). A run of elided nodes takes one
+// line. Every line's width is bounded whatever the query's depth.
+void writeText(std::ostream& out, const runReport& r, const glyphs& g, std::size_t rows);
 
-// The text a drawing gives the state of `d`: "3 rows  emp(id int)",
+// The text a drawing gives the state of `s`: "3 rows  emp(id int)",
 // "held for 2 of 6 rows", "not evaluated" and so on.
-std::string stateText(const explanation& e, const drawnNode& d);
+std::string stateText(const reportStep& s);
 
 // "1 row", "2 rows": `n` and `noun`, plural unless n is 1.
 std::string counted(std::size_t n, const char* noun);

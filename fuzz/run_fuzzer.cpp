@@ -93,8 +93,12 @@ class coverage : public runWatch, public observer {
   explicit coverage(std::string_view queryLine)
       : query(queryLine), covered(queryLine.size(), false) {}
 
-  observer* evaluating(const tree& /*query*/, const catalog& /*tables*/) override { return this; }
-  void evaluated(const failure* /*failed*/) override {}
+  observer* evaluating(const relalg::input& /*loaded*/, const relalg::query& /*q*/) override {
+    return this;
+  }
+  void evaluated(const relalg::input& /*loaded*/, const relalg::query& /*q*/,
+                 const relalg::evaluation& /*done*/) override {}
+  void notEvaluated(const relalg::input& /*loaded*/, const relalg::problem& /*why*/) override {}
   void warned(const failure& w) override {
     if (w.line == 1) mark(w.column, w.shown.length);
   }

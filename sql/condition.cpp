@@ -1,5 +1,6 @@
 #include "condition.h"
 
+#include <array>
 #include <cassert>
 #include <optional>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "field/field.h"
 #include "parser/parser.h"
 #include "parser/utf8.h"
+#include "parser/words.h"
 #include "quote.h"
 #include "tables.h"
 
@@ -37,14 +39,12 @@ void checkCondition(const node& n, const relation& source, std::size_t depth) {
 
 namespace {
 
-const char* comparisonOperator(std::string_view word) {
-  if (word == "EQ") return "=";
-  if (word == "NEQ") return "<>";
-  if (word == "LT") return "<";
-  if (word == "LTE") return "<=";
-  if (word == "GT") return ">";
-  assert(word == "GTE");
-  return ">=";
+std::string_view comparisonOperator(std::string_view text) {
+  // In the order of the comparison words.
+  static constexpr std::array<std::string_view, 6> operators = {"=", "<>", "<", "<=", ">", ">="};
+  const std::optional<queryWord> w = conditionWord(text);
+  assert(w && isComparison(*w));
+  return operators[static_cast<std::size_t>(*w) - static_cast<std::size_t>(queryWord::eq)];
 }
 
 // An operand as SQL writes it, resolved as relalg resolves it: a quoted
@@ -80,7 +80,7 @@ operand resolve(const node& item, const relation& source, std::string_view alias
   return {std::to_string(*number), false};
 }
 
-bool isWord(const node& n, std::string_view word) { return n.text == word; }
+bool isWord(const node& n, queryWord w) { return conditionWord(n.text) == w; }
 
 // Appends `n`, which nests `depth` levels below the top of its condition.
 void append(std::string& out, const node& n, const relation& source, std::string_view alias,
@@ -91,20 +91,20 @@ void append(std::string& out, const node& n, const relation& source, std::string
                              " condition words along one path)",
                          n.column, n.text.size()};
   }
-  const bool conjunction = isWord(n, "AND");
-  if (isWord(n, "NOT")) {
+  const bool conjunction = isWord(n, queryWord::both);
+  if (isWord(n, queryWord::negation)) {
     const node& inner = *n.child(0);
-    const bool bracket = isWord(inner, "AND") || isWord(inner, "OR");
+    const bool bracket = isWord(inner, queryWord::both) || isWord(inner, queryWord::either);
     out += bracket ? "NOT (" : "NOT ";
     append(out, inner, source, alias, d, depth + 1);
     if (bracket) out += ')';
-  } else if (conjunction || isWord(n, "OR")) {
+  } else if (conjunction || isWord(n, queryWord::either)) {
     // AND and OR are associative, so only an OR inside an AND needs
     // brackets, and chains of either stay flat.
     const node* sides[2] = {n.child(0), n.child(0)->nextSibling()};
     for (int i = 0; i < 2; ++i) {
       if (i == 1) out += conjunction ? " AND " : " OR ";
-      const bool bracket = conjunction && isWord(*sides[i], "OR");
+      const bool bracket = conjunction && isWord(*sides[i], queryWord::either);
       if (bracket) out += '(';
       append(out, *sides[i], source, alias, d, depth + 1);
       if (bracket) out += ')';

@@ -3,20 +3,17 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "dialect.h"
-#include "driver/failure.h"
-#include "driver/load.h"
-#include "driver/warnings.h"
+#include "driver/command_line.h"
 #include "names.h"
-#include "parser/parser.h"
-#include "parser/unread.h"
-#include "table/catalog.h"
+#include "relalg.h"
 #include "tables.h"
 #include "translate.h"
-#include "tree/tree.h"
 
 namespace {
 
@@ -29,145 +26,79 @@ struct options {
   bool help = false;
 };
 
-// The value of option `name` at args[i], given as "NAME VALUE" or
-// "NAME=VALUE"; advances i past a separate value. Nothing when args[i] is
-// not that option or its value is missing.
-std::optional<std::string_view> valueOf(const std::vector<std::string>& args, std::size_t& i,
-                                        std::string_view name) {
-  const std::string_view a = args[i];
-  if (a == name) {
-    if (i + 1 == args.size()) return std::nullopt;
-    return args[++i];
-  }
-  if (a.starts_with(name) && a.size() > name.size() && a[name.size()] == '=')
-    return a.substr(name.size() + 1);
-  return std::nullopt;
-}
-
 // Reads the arguments into `o`; false when they do not make a run.
 bool parse(const std::vector<std::string>& args, options& o) {
-  bool haveInput = false;
-  bool optionsEnd = false;
+  static const std::vector<optionSpec> known = {{"help"}, {"dialect", true}, {"encoding", true}};
+  const std::optional<commandLine> line = readCommandLine(args, known);
+  if (!line || line->operands.size() > 1) return false;
   std::string_view dialectName = sqliteDialect.option;
   std::string_view encoding;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!optionsEnd && a.starts_with("--")) {
-      if (a == "--") {
-        optionsEnd = true;
-      } else if (a == "--help") {
-        o.help = true;
-      } else if (const auto name = valueOf(args, i, "--dialect")) {
-        dialectName = *name;
-      } else if (const auto named = valueOf(args, i, "--encoding")) {
-        encoding = *named;
-        if (encoding.empty()) return false;
-      } else {
-        return false;
-      }
-    } else if (!haveInput) {
-      o.input = a;
-      haveInput = true;
+  for (const givenOption& given : line->options) {
+    if (given.name == "help") {
+      o.help = true;
+    } else if (given.name == "dialect") {
+      dialectName = given.value;
     } else {
-      return false;
+      encoding = given.value;
+      if (encoding.empty()) return false;
     }
   }
   o.chosen = findDialect(dialectName, encoding);
-  return o.chosen != nullptr && (haveInput || o.help);
+  if (o.chosen == nullptr) return false;
+  if (line->operands.empty()) return o.help;
+  o.input = line->operands[0];
+  return true;
 }
 
-// relalg's error for the query at `expression` over `tables`, if it has
-// one, and in `found` the warnings it tells on the way. Evaluating reads
-// every row, so this is for the runs that end in a message.
-std::optional<failure> relalgError(std::string_view query, const node& expression,
-                                   const catalog& tables, std::vector<inputProblem>& found) {
-  try {
-    // The result's rows point to values of the catalog's tables, so it
-    // goes at once.
-    parser::evaluate(expression, scope{tables, nullptr, &found});
-  } catch (const parser::EInput& e) {
-    return queryFailure(query, e);
-  }
-  return std::nullopt;
-}
-
-// relalg's error over the rows of `tables`, after the warnings relalg
-// tells before it.
-failure relalgsReport(std::string_view query, const node& expression, const catalog& tables,
-                      warnings& warns, const failure& otherwise) {
-  std::vector<inputProblem> found;
-  const std::optional<failure> f = relalgError(query, expression, tables, found);
-  warnAboutQuery(query, found, "query", warns);
-  return f.value_or(otherwise);
-}
-
-// Whether relalg would fail on the query at `expression` whatever the rows
-// of `tables`: evaluated over tables of the same names and columns but no
-// rows, it meets exactly the errors that do not wait for a row. Raises
-// relalg's first error over the real rows when it would. Returns the
-// warnings relalg tells of the query when it does not fail, which depend
-// on the columns alone.
-std::vector<inputProblem> rejectWhateverTheRows(std::string_view query, const node& expression,
-                                                const catalog& tables, warnings& warns) {
+// Translates the query of `loaded` and writes the script. Returns the first
+// error, in relalg's order: the query as relalg evaluates it, then what
+// keeps the tables (`tablesProblem`) or the query out of SQL; `told` gets
+// the warnings relalg tells of the query, which come before it. The query
+// is evaluated over tables of the same names and columns but no rows
+// first: it meets exactly the errors and warnings that do not wait for a
+// row. It is evaluated over its rows only when that finds any, or a later
+// check fails: one that passes them all is one relalg evaluates without
+// error, and translating it needs only the tables' names and columns.
+std::optional<relalg::problem> translateInput(const relalg::input& loaded,
+                                              const std::optional<relalg::problem>& tablesProblem,
+                                              const dialect& d, std::ostream& out,
+                                              std::vector<relalg::problem>& told) {
+  const relalg::query q(loaded.query);
+  const node* expression = q.expression();
+  if (expression == nullptr) return relalg::evaluate(loaded, q).failure;
   catalog shapes;
-  for (const auto& entry : tables)
+  for (const auto& entry : loaded.tables)
     shapes.slot(entry.first) = std::make_unique<table>(entry.first, entry.second->getSchema());
-  std::vector<inputProblem> found;
-  if (const std::optional<failure> always = relalgError(query, expression, shapes, found))
-    throw relalgsReport(query, expression, tables, warns, *always);
-  return found;
-}
-
-// Loads the input, translates the query, and writes the script. Raises
-// failure for the first error, in relalg's order: loading, the query as
-// relalg evaluates it, then what keeps the tables or the query out of SQL.
-// The query is evaluated over its rows only when a check fails: one that
-// passes them all is one relalg evaluates without error, and translating
-// it needs only the tables' names and columns.
-void translateInput(std::string contents, const dialect& d, std::ostream& out, warnings& warns) {
-  catalog tables;
-  const std::string query = loadInput(contents, tables, warns);
-  warns.finish();
-  const std::optional<failure> tablesFailure = tableProblem(tables, d, contents);
-  const failure noExpression = emptyQuery(query, contents);
-  std::string().swap(contents);
-
-  const tree queryTree(query, '(', ')', ',');
-  const node* expression = queryTree.root().child(0);
-  if (expression == nullptr) throw noExpression;
-  warnAboutQuery(query, unreadParts(query, queryTree.root(), tables), "unread part", warns);
-  std::vector<inputProblem> found = rejectWhateverTheRows(query, *expression, tables, warns);
-  // Whether a select has rows to evaluate its condition for changes what
-  // a warning says, so a query with warnings is evaluated over its rows.
-  if (!found.empty()) {
-    found.clear();
-    if (const std::optional<failure> f = relalgError(query, *expression, tables, found)) {
-      warnAboutQuery(query, found, "query", warns);
-      throw *f;
-    }
+  relalg::evaluation checked = relalg::evaluate(q, shapes, loaded.name);
+  if (checked.failure || !checked.warnings.empty()) {
+    // Whether a select has rows to evaluate its condition for changes what
+    // a warning says, so a query with warnings is evaluated over its rows.
+    relalg::evaluation real = relalg::evaluate(loaded, q);
+    told = std::move(real.warnings);
+    if (real.failure) return real.failure;
+    if (checked.failure) return checked.failure;
   }
 
-  const sqlNames names(tables);
+  const sqlNames names(loaded.tables);
   std::string statement;
   try {
-    statement = translate(*expression, tables, names, d);
+    statement = translate(*expression, loaded.tables, names, d);
   } catch (const parser::EInput& e) {
-    std::vector<inputProblem> overRows;
-    if (const std::optional<failure> relalgs = relalgError(query, *expression, tables, overRows)) {
-      warnAboutQuery(query, overRows, "query", warns);
-      throw *relalgs;
+    relalg::evaluation real = relalg::evaluate(loaded, q);
+    if (real.failure) {
+      told = std::move(real.warnings);
+      return real.failure;
     }
-    warnAboutQuery(query, found, "query", warns);
-    if (tablesFailure) throw *tablesFailure;
-    throw queryFailure(query, e);
+    if (tablesProblem) return tablesProblem;
+    return relalg::queryProblem(q, loaded.name, e);
   }
-  warnAboutQuery(query, found, "query", warns);
-  if (tablesFailure) throw *tablesFailure;
+  if (tablesProblem) return tablesProblem;
   // A write that fails leaves its reason in errno, which nothing after
   // this point sets otherwise.
   errno = 0;
-  writeTables(out, tables, names, d);
+  writeTables(out, loaded.tables, names, d);
   out << statement;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -183,18 +114,37 @@ int runSql(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 0;
   }
   std::string contents;
-  if (const int status = readInput(o.input, contents, err); status != 0) return status;
-  const diagnosticStyle style{err, o.input};
-  warnings warns(style);
-  const int status = reportingFailures(style, warns, [&] {
-    translateInput(std::move(contents), *o.chosen, out, warns);
-    return 0;
-  });
-  if (status != 0) return status;
+  if (const std::optional<relalg::problem> unread = relalg::readInput(o.input, contents)) {
+    relalg::write(err, *unread);
+    return unread->status();
+  }
+  relalg::input loaded;
+  if (const int status = relalg::loadContents(contents, o.input, loaded, err); status != 0)
+    return status;
+  try {
+    std::optional<relalg::problem> tablesProblem;
+    if (std::optional<failure> f = tableProblem(loaded.tables, *o.chosen, contents))
+      tablesProblem = relalg::problem{relalg::problem::kind::input, o.input, std::move(*f)};
+    // The tables hold copies of everything they need from the input.
+    std::string().swap(contents);
+    std::vector<relalg::problem> told;
+    const std::optional<relalg::problem> p =
+        translateInput(loaded, tablesProblem, *o.chosen, out, told);
+    if (!relalg::write(err, told)) return relalg::problem::outOfMemory().status();
+    if (p) {
+      relalg::write(err, *p);
+      return p->status();
+    }
+  } catch (const std::bad_alloc&) {
+    const relalg::problem p = relalg::problem::outOfMemory();
+    relalg::write(err, p);
+    return p.status();
+  }
   if (!out.flush()) {
-    err << "relalg: standard output: " << (errno != 0 ? std::strerror(errno) : "write error")
-        << std::endl;
-    return 1;
+    const relalg::problem p = relalg::problem::unwritable(
+        "standard output", errno != 0 ? std::strerror(errno) : "write error");
+    relalg::write(err, p);
+    return p.status();
   }
   return 0;
 }

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 
+#include "diagnostics/shown.h"
 #include "field/field.h"
 #include "locate.h"
-#include "parser/shown.h"
 #include "parser/utf8.h"
 #include "quote.h"
 #include "table/row.h"

@@ -1,13 +1,16 @@
 #include "translate.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "condition.h"
+#include "diagnostics/shown.h"
 #include "parser/parser.h"
-#include "parser/shown.h"
+#include "parser/words.h"
 #include "quote.h"
 #include "relation.h"
 #include "tables.h"
@@ -85,23 +88,14 @@ void translator::materialize(relation& r) {
 }
 
 relation translator::of(const node& n, std::size_t depth) {
-  const std::string_view word = n.text;
   using operation = relation (translator::*)(const node&, std::size_t);
-  operation apply = nullptr;
-  if (word == "select")
-    apply = &translator::select;
-  else if (word == "project")
-    apply = &translator::project;
-  else if (word == "product")
-    apply = &translator::product;
-  else if (word == "union")
-    apply = &translator::unite;
-  else if (word == "minus")
-    apply = &translator::minus;
-  else if (word == "rename")
-    apply = &translator::rename;
-  else
-    return loaded(n);
+  // In the order of the operator words.
+  static constexpr std::array<operation, 6> operations = {
+      &translator::select, &translator::project, &translator::product,
+      &translator::unite,  &translator::minus,   &translator::rename};
+  const std::optional<queryWord> w = operatorWord(n.text);
+  if (!w) return loaded(n);
+  const operation apply = operations[static_cast<std::size_t>(*w)];
   if (depth >= d.maxOperators) {
     throw parser::EInput{std::string("the query is nested too deeply for ") + d.engine +
                              " (at most " + std::to_string(d.maxOperators) +

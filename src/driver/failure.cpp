@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
-#include "parser/shown.h"
+#include "diagnostics/shown.h"
 
 namespace {
 
@@ -23,9 +22,7 @@ const char* const cyan = "\033[1;36m";
 
 const char* const magenta = "\033[1;35m";
 
-const char* const outOfMemory = "relalg: out of memory";
-
-void appendExcerpt(std::string& out, const diagnosticStyle& style, const excerpt& e) {
+void appendExcerpt(std::string& out, bool colour, const excerpt& e) {
   if (e.line == 0) return;
   const std::string number = std::to_string(e.line);
   const std::string lead = e.start > 0 ? "..." : "";
@@ -58,16 +55,16 @@ void appendExcerpt(std::string& out, const diagnosticStyle& style, const excerpt
   if (e.column == 0) return;
   out += std::string(number.size() + 2, ' ');
   out += "| ";
-  if (style.colour) out += green;
+  if (colour) out += green;
   out += marks;
-  if (style.colour) out += plain;
+  if (colour) out += plain;
   out += '\n';
 }
 
-void appendPlace(std::string& out, const diagnosticStyle& style, std::size_t line,
+void appendPlace(std::string& out, std::string_view inputName, bool colour, std::size_t line,
                  std::size_t column) {
-  if (style.colour) out += bold;
-  out += style.inputName;
+  if (colour) out += bold;
+  out += inputName;
   out += ':';
   out += std::to_string(line);
   out += ':';
@@ -75,7 +72,7 @@ void appendPlace(std::string& out, const diagnosticStyle& style, std::size_t lin
     out += std::to_string(column);
     out += ':';
   }
-  if (style.colour) out += plain;
+  if (colour) out += plain;
 }
 
 }  // namespace
@@ -101,54 +98,40 @@ excerpt excerpt::of(std::string_view lineText, std::size_t lineNumber, std::size
   return e;
 }
 
-std::string formatted(const diagnosticStyle& style, std::string_view label, const failure& f) {
+std::string formatted(std::string_view inputName, bool colour, std::string_view label,
+                      const failure& f) {
   std::string out = "relalg: ";
-  appendPlace(out, style, f.line, f.column);
+  appendPlace(out, inputName, colour, f.line, f.column);
   out += ' ';
   if (!label.empty()) {
-    if (style.colour) out += magenta;
+    if (colour) out += magenta;
     out += label;
-    if (style.colour) out += plain;
+    if (colour) out += plain;
   }
   out += f.message;
   out += '\n';
-  appendExcerpt(out, style, f.shown);
+  appendExcerpt(out, colour, f.shown);
   for (const remark& r : f.remarks) {
     const bool hint = r.what == remark::kind::hint;
-    if (style.colour) out += hint ? green : cyan;
+    if (colour) out += hint ? green : cyan;
     out += hint ? "hint:" : "note:";
-    if (style.colour) out += plain;
+    if (colour) out += plain;
     out += ' ';
     if (r.at.line != 0) {
-      appendPlace(out, style, r.at.line, r.at.column);
+      appendPlace(out, inputName, colour, r.at.line, r.at.column);
       out += ' ';
     }
     out += r.text;
     out += '\n';
-    appendExcerpt(out, style, r.at);
+    appendExcerpt(out, colour, r.at);
   }
   return out;
 }
 
-void report(const diagnosticStyle& style, const failure& f) {
-  std::string text;
-  try {
-    text = formatted(style, "", f);
-  } catch (const std::bad_alloc&) {
-    reportOutOfMemory(style.err);
-    return;
-  }
-  style.err << text << std::flush;
-}
-
-void reportOutOfMemory(std::ostream& err) { err << outOfMemory << std::endl; }
+const char* const outOfMemoryText = "relalg: out of memory";
 
 void reportOutOfMemory(std::FILE* err) {
-  std::fputs(outOfMemory, err);
+  std::fputs(outOfMemoryText, err);
   std::fputc('\n', err);
   std::fflush(err);
-}
-
-void report(std::ostream& err, const std::string& inputName, const failure& f) {
-  report(diagnosticStyle{err, inputName}, f);
 }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,27 +49,16 @@ struct failure {
   std::vector<remark> remarks = {};
 };
 
-// How diagnostics are written: to which stream, naming the input how, and
-// whether in colour (only for a terminal). Refers to both; owns nothing.
-struct diagnosticStyle {
-  std::ostream& err;
-  const std::string& inputName;
-  bool colour = false;
-};
-
 // A diagnostic as the user reads it: "relalg: INPUT:LINE[:COLUMN]: ",
 // `label` (such as "warning: ") and the message, then the line with a caret
-// under the item, then hints and notes, each line ended by a line feed.
-std::string formatted(const diagnosticStyle& style, std::string_view label, const failure& f);
+// under the item, then hints and notes, each line ended by a line feed; in
+// colour for a terminal.
+std::string formatted(std::string_view inputName, bool colour, std::string_view label,
+                      const failure& f);
 
-// Writes `f` as every program of the suite reports an error in the input.
-// The text is made before any of it is written, so that when memory runs
-// out on the way the user reads "relalg: out of memory" and nothing else.
-void report(const diagnosticStyle& style, const failure& f);
-void report(std::ostream& err, const std::string& inputName, const failure& f);
+// The message of a run that ran out of memory: "relalg: out of memory".
+extern const char* const outOfMemoryText;
 
-// Writes "relalg: out of memory", the message of a run that ran out of it;
-// needs no memory itself. The second form writes through C's stream, for
-// where the C++ streams may not be set up.
-void reportOutOfMemory(std::ostream& err);
+// Writes it, and a line feed, through C's stream, for where the C++ streams
+// may not be set up; needs no memory itself.
 void reportOutOfMemory(std::FILE* err);

@@ -2,21 +2,21 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <new>
 #include <optional>
-#include <ostream>
 #include <utility>
 #include <vector>
 
+#include "diagnostics/shown.h"
+#include "diagnostics/suggest.h"
 #include "driver/failure.h"
 #include "driver/input.h"
 #include "driver/scratch_row.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
-#include "parser/shown.h"
-#include "parser/suggest.h"
 #include "table/filler.h"
 #include "tree/items.h"
 #include "tree/tree.h"
@@ -280,8 +280,10 @@ void warnAboutHeader(std::string_view line, std::size_t number, const node& tabl
 // is a header line and its row lines up to a blank line; a line is used
 // only when a line feed follows it. The lines up to `continuedTo` hold the
 // rest of the query, which the warning about its brackets says: they get
-// no warnings of their own.
-void loadBlocks(lineReader& reader, catalog& tables, warnings& warns, std::size_t continuedTo) {
+// no warnings of their own. The header line of each table loaded goes to
+// `lines`, when given.
+void loadBlocks(lineReader& reader, catalog& tables, warnings& warns, std::size_t continuedTo,
+                std::map<std::string, relalg::headerLine>* lines) {
   std::map<std::string, excerpt> headers;
   lineReader::line current = skipBlankLines(reader);
   while (current.complete) {
@@ -300,6 +302,8 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns, std::size_
           excerpt::of(current.text, headerNumber, tableNode->column, tableNode->text.size());
     }
     const header h = describe(headerNumber, current.text, *tableNode, continuedTo);
+    if (lines != nullptr)
+      (*lines)[tableNode->getText()] = {headerNumber, std::string(current.text)};
     std::unique_ptr<table>& slot = tables.slot(tableNode->getText());
     slot = std::make_unique<table>(tableNode->getText(), parser::makeSchema(*tableNode));
     table& t = *slot;
@@ -405,19 +409,21 @@ std::size_t warnAboutQuery(std::string_view query, bool complete, lineReader& re
 
 }  // namespace
 
-std::string loadLines(lineReader& reader, catalog& tables, warnings& warns) {
+std::string loadLines(lineReader& reader, catalog& tables, warnings& warns,
+                      std::map<std::string, relalg::headerLine>* headers) {
   // The query line counts even without a line feed; blocks follow only
   // after one.
   const lineReader::line queryLine = reader.read();
   std::string query(queryLine.text);
   const std::size_t continuedTo = warnAboutQuery(query, queryLine.complete, reader, warns);
-  if (queryLine.complete) loadBlocks(reader, tables, warns, continuedTo);
+  if (queryLine.complete) loadBlocks(reader, tables, warns, continuedTo, headers);
   return query;
 }
 
-std::string loadInput(std::string_view contents, catalog& tables, warnings& warns) {
+std::string loadInput(std::string_view contents, catalog& tables, warnings& warns,
+                      std::map<std::string, relalg::headerLine>* headers) {
   lineReader reader(contents);
-  return loadLines(reader, tables, warns);
+  return loadLines(reader, tables, warns, headers);
 }
 
 failure queryFailure(std::string_view query, const parser::EInput& e) {
@@ -457,19 +463,6 @@ failure emptyQuery(std::string_view query, lineReader& reader) {
   return f;
 }
 
-int readInput(const std::string& path, std::string& contents, std::ostream& err) {
-  try {
-    if (!readFile(path, contents)) {
-      err << "cannot open this file" << std::endl;
-      return 1;
-    }
-  } catch (const std::bad_alloc&) {
-    reportOutOfMemory(err);
-    return 2;
-  }
-  return 0;
-}
-
 failure emptyQueryOfFile(std::string_view query, const std::string& path) {
   // Read again only when the query is empty, and then only up to the first
   // line that is not.
@@ -483,16 +476,4 @@ failure emptyQueryOfFile(std::string_view query, const std::string& path) {
     }
   }
   return emptyQuery(query, std::string_view());
-}
-
-int loadFile(const std::string& path, std::string& query, catalog& tables, std::ostream& err) {
-  return readingLines(path, err, [&](lineReader& input) {
-    const diagnosticStyle style{err, path};
-    warnings warns(style);
-    return reportingFailures(style, warns, [&] {
-      query = loadLines(input, tables, warns);
-      warns.finish();
-      return 0;
-    });
-  });
 }

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cstdio>
 #include <functional>
-#include <memory>
-#include <new>
-#include <ostream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "driver/input.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
+#include "relalg.h"
 #include "table/catalog.h"
 
 // Loading an input file, shared by every program that reads one.
@@ -21,11 +19,14 @@
 // it, and loads every block into `tables`. Returns the query line. Raises
 // `failure` for the first line that cannot be loaded and std::bad_alloc
 // when memory runs out; `tables` then holds what was loaded before. What
-// loads but is most likely a slip goes to `warns` as it is found.
-std::string loadInput(std::string_view contents, catalog& tables, warnings& warns);
+// loads but is most likely a slip goes to `warns` as it is found. The header
+// line of each table loaded goes to `headers`, when given.
+std::string loadInput(std::string_view contents, catalog& tables, warnings& warns,
+                      std::map<std::string, relalg::headerLine>* headers = nullptr);
 // The same for the lines that `reader` gives, read as they are loaded.
 // Raises lineReader::EUnreadable when the input cannot be read further.
-std::string loadLines(lineReader& reader, catalog& tables, warnings& warns);
+std::string loadLines(lineReader& reader, catalog& tables, warnings& warns,
+                      std::map<std::string, relalg::headerLine>* headers = nullptr);
 
 // The failure for an error or a warning `e` in the query line `query`: the
 // message, the line with the item marked, and e's hints and notes.
@@ -46,35 +47,3 @@ failure emptyQuery(std::string_view query, lineReader& reader);
 // to the first line after an empty query; without its hints when the file
 // cannot be read again.
 failure emptyQueryOfFile(std::string_view query, const std::string& path);
-
-// Reads the file at `path` into `contents`. Returns 0 when it did;
-// otherwise writes relalg's message to `err` and returns its status: 1 when
-// the file cannot be read, 2 when memory runs out.
-int readInput(const std::string& path, std::string& contents, std::ostream& err);
-
-// Reads the file at `path` and loads it as loadInput() does, into `query`
-// and `tables`. Returns 0 when it did; otherwise writes the message that
-// relalg writes to `err` and returns relalg's status: 1 when the file
-// cannot be read, 2 for an error in the input or when memory runs out.
-int loadFile(const std::string& path, std::string& query, catalog& tables, std::ostream& err);
-
-// Opens the file at `path` and returns use(reader), `reader` a lineReader
-// over it. When the file cannot be opened or read, at its start or further
-// on, writes relalg's message to `err` and returns 1; when memory runs out
-// before use() is called, returns 2 after relalg's message.
-template <class job>
-int readingLines(const std::string& path, std::ostream& err, job&& use) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
-  try {
-    if (!file) throw lineReader::EUnreadable();
-    lineReader reader(file.get());
-    return use(reader);
-  } catch (const lineReader::EUnreadable&) {
-    err << "cannot open this file" << std::endl;
-    return 1;
-  } catch (const std::bad_alloc&) {
-    reportOutOfMemory(err);
-    return 2;
-  }
-}

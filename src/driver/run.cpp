@@ -6,16 +6,9 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
-#include "driver/failure.h"
-#include "driver/load.h"
 #include "driver/output.h"
-#include "driver/warnings.h"
-#include "parser/parser.h"
-#include "parser/unread.h"
-#include "table/catalog.h"
-#include "tree/tree.h"
+#include "relalg.h"
 
 namespace {
 
@@ -26,76 +19,71 @@ void writeTable(outputFile& out, const table& t) {
 }
 
 int outputProblem(std::ostream& err, const std::string& path, const outputFile& out) {
-  err << "relalg: " << path << ": " << out.reason() << std::endl;
-  return 1;
+  const relalg::problem p = relalg::problem::unwritable(path, out.reason());
+  relalg::write(err, p);
+  return p.status();
 }
 
-// The run over the lines of `input`; `contents`, when given, is what they
-// are read from, released once the tables are loaded.
-int runReading(lineReader& input, std::string* contents, const std::string& inputName,
-               const std::string& outputPath, std::ostream& err, bool colour, runWatch* watch) {
-  catalog tables;
+int outOfMemory(std::ostream& err) {
+  const relalg::problem p = relalg::problem::outOfMemory();
+  relalg::write(err, p);
+  return p.status();
+}
+
+// The run, once load(loaded) has loaded the input into `loaded`, written
+// what it tells to `err` and returned its status.
+template <class loading>
+int runLoading(loading&& load, const std::string& outputPath, std::ostream& err, bool colour,
+               runWatch* watch) {
+  relalg::input loaded;
   outputFile out;
-  const diagnosticStyle style{err, inputName, colour};
-  warnings warns(style);
-  const int status = reportingFailures(style, warns, [&] {
+  try {
     out.reserve();
-    const std::string query = loadLines(input, tables, warns);
-    warns.finish();
-    const failure noExpression =
-        contents != nullptr ? emptyQuery(query, *contents) : emptyQueryOfFile(query, inputName);
-    // The tables hold copies of everything they need from the input.
-    if (contents != nullptr) std::string().swap(*contents);
+  } catch (const std::bad_alloc&) {
+    return outOfMemory(err);
+  }
+  if (const int status = load(loaded); status != 0) {
+    if (watch != nullptr && loaded.failure) watch->notEvaluated(loaded, *loaded.failure);
+    return status;
+  }
 
-    // Once the tables are loaded, the output owes the query line and every
-    // table, whatever happens next. Writing needs no memory, so the query's
-    // tree is built before the file is touched and, if memory runs out
-    // there, the file still gets what it owes before the run ends.
-    std::optional<tree> queryTree;
-    bool outOfMemory = false;
-    try {
-      queryTree.emplace(query, '(', ')', ',');
-    } catch (const std::bad_alloc&) {
-      outOfMemory = true;
-    }
-    if (!out.open(outputPath)) return outputProblem(err, outputPath, out);
-    out.write(query);
-    out.endLine();
-    out.endLine();
-    for (const auto& entry : tables) writeTable(out, *entry.second);
-    if (out.failed()) return outputProblem(err, outputPath, out);
-    if (outOfMemory) throw std::bad_alloc();
+  // Once the tables are loaded, the output owes the query line and every
+  // table, whatever happens next. Writing needs no memory, so the query's
+  // tree is built before the file is touched and, if memory runs out
+  // there, the file still gets what it owes before the run ends.
+  std::optional<relalg::query> query;
+  bool memoryLeft = true;
+  try {
+    query.emplace(loaded.query);
+  } catch (const std::bad_alloc&) {
+    memoryLeft = false;
+  }
+  if (!out.open(outputPath)) return outputProblem(err, outputPath, out);
+  out.write(loaded.query);
+  out.endLine();
+  out.endLine();
+  for (const auto& entry : loaded.tables) writeTable(out, *entry.second);
+  if (out.failed()) return outputProblem(err, outputPath, out);
+  if (!memoryLeft) return outOfMemory(err);
 
-    const node* expression = queryTree->root().child(0);
-    if (expression == nullptr) throw noExpression;
+  try {
+    const bool watched = watch != nullptr && query->expression() != nullptr;
+    observer* steps = watched ? watch->evaluating(loaded, *query) : nullptr;
+    relalg::warningWatch warned;
+    if (watch != nullptr) warned = [watch](const failure& w) { watch->warned(w); };
+    relalg::evaluation done = relalg::evaluate(loaded, *query, steps, warned);
+    if (watched) watch->evaluated(loaded, *query, done);
+    if (watch != nullptr && !watched) watch->notEvaluated(loaded, *done.failure);
     // Warnings about the query come before its error, if it has one.
-    std::function<void(const failure&)> toWatch;
-    if (watch != nullptr) toWatch = [watch](const failure& w) { watch->warned(w); };
-    auto tell = [&](const std::vector<inputProblem>& found, const std::string& kind) {
-      warnAboutQuery(query, found, kind, warns, toWatch);
-    };
-    tell(unreadParts(query, queryTree->root(), tables), "unread part");
-    observer* steps = watch != nullptr ? watch->evaluating(*queryTree, tables) : nullptr;
-    std::vector<inputProblem> found;
-    std::unique_ptr<view> result;
-    try {
-      result = parser::evaluate(*expression, scope{tables, steps, &found});
-    } catch (const parser::EInput& e) {
-      tell(found, "query");
-      const failure f = queryFailure(query, e);
-      if (watch != nullptr) watch->evaluated(&f);
-      throw f;
+    if (!relalg::write(err, done.warnings, colour)) return relalg::problem::outOfMemory().status();
+    if (done.failure) {
+      relalg::write(err, *done.failure, colour);
+      return done.failure->status();
     }
-    tell(found, "query");
-    warns.finish();
-    if (watch != nullptr) watch->evaluated(nullptr);
-    writeTable(out, *result);
-    // The result's rows point to values of the catalog's tables, so it goes
-    // before them.
-    result.reset();
-    return 0;
-  });
-  if (status != 0) return status;
+    writeTable(out, *done.result);
+  } catch (const std::bad_alloc&) {
+    return outOfMemory(err);
+  }
   if (!out.close()) return outputProblem(err, outputPath, out);
   return 0;
 }
@@ -104,8 +92,13 @@ int runReading(lineReader& input, std::string* contents, const std::string& inpu
 
 int runOn(std::string contents, const std::string& inputName, const std::string& outputPath,
           std::ostream& err, bool colour, runWatch* watch) {
-  lineReader input(contents);
-  return runReading(input, &contents, inputName, outputPath, err, colour, watch);
+  const auto load = [&](relalg::input& loaded) {
+    const int status = relalg::loadContents(contents, inputName, loaded, err, colour);
+    // The tables hold copies of everything they need from the input.
+    std::string().swap(contents);
+    return status;
+  };
+  return runLoading(load, outputPath, err, colour, watch);
 }
 
 int run(const std::vector<std::string>& args, std::ostream& err, bool colour) {
@@ -114,7 +107,8 @@ int run(const std::vector<std::string>& args, std::ostream& err, bool colour) {
     return 1;
   }
   // Read as it is loaded, so that the input is never held whole.
-  return readingLines(args[0], err, [&](lineReader& input) {
-    return runReading(input, nullptr, args[0], args[1], err, colour, nullptr);
-  });
+  const auto load = [&](relalg::input& loaded) {
+    return relalg::loadFile(args[0], loaded, err, colour);
+  };
+  return runLoading(load, args[1], err, colour, nullptr);
 }

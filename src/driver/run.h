@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/failure.h"
 #include "parser/observer.h"
-#include "table/catalog.h"
-#include "tree/tree.h"
+#include "relalg.h"
 
 // One whole run of the program: `args` are the command-line arguments after
 // the program name (input path, output path, anything further ignored).
@@ -17,18 +15,22 @@
 int run(const std::vector<std::string>& args, std::ostream& err, bool colour = false);
 
 // Watches a run for a program that shows it, such as the playground page,
-// beside the files that the run writes as always.
+// beside the files that the run writes as always. What it is given lives
+// until the call returns, and may be read only during it.
 class runWatch {
  public:
   virtual ~runWatch() = default;
   // The tables are loaded and the query's tree is built; both live until
   // evaluated() returns. Returns who watches the evaluation, if anyone.
-  virtual observer* evaluating(const tree& query, const catalog& tables) = 0;
-  // The evaluation has ended: `failed` is the error in the query that
-  // ended it, nullptr when it completed. Not called when memory runs out
-  // during the evaluation: the run then ends with "relalg: out of memory",
-  // and what evaluating() was given must not be used once runOn returns.
-  virtual void evaluated(const failure* failed) = 0;
+  virtual observer* evaluating(const relalg::input& loaded, const relalg::query& q) = 0;
+  // The evaluation that evaluating() announced has ended, as `done` says.
+  // Not called when memory runs out during the evaluation: the run then
+  // ends with "relalg: out of memory".
+  virtual void evaluated(const relalg::input& loaded, const relalg::query& q,
+                         const relalg::evaluation& done) = 0;
+  // The run ends before any evaluation, for `why`: an input that fails to
+  // load, or a query that holds no expression.
+  virtual void notEvaluated(const relalg::input& loaded, const relalg::problem& why) = 0;
   // A warning about the query line, `w`, has been found; it is told
   // whether or not it is written.
   virtual void warned(const failure& w) { static_cast<void>(w); }

@@ -1,20 +1,18 @@
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "diagnostics/hints.h"
+#include "diagnostics/shown.h"
 #include "parser/compiled_condition.h"
 #include "parser/habits.h"
-#include "parser/hints.h"
 #include "parser/parser.h"
-#include "parser/shown.h"
+#include "parser/words.h"
 
 namespace {
-
-bool isComparisonWord(std::string_view word) {
-  return word == "EQ" || word == "NEQ" || word == "LT" || word == "LTE" || word == "GT" ||
-         word == "GTE";
-}
 
 [[gnu::cold]] parser::EInput unknownWord(const node& n) {
   parser::EInput e{"unknown condition word: " + shown(n.text), n.column, n.text.size()};
@@ -28,13 +26,14 @@ std::string withArticle(const std::string& type) {
 }
 
 [[noreturn, gnu::noinline, gnu::cold]] void missing(const node& n) {
-  const std::string word = n.getText();
-  if (word == "AND" || word == "OR")
-    throw parser::EInput{word + " needs two conditions", n.column, word.size()};
-  if (word == "NOT") throw parser::EInput{"NOT needs a condition", n.column, word.size()};
-  if (isComparisonWord(word))
-    throw parser::EInput{word + " needs two operands", n.column, word.size()};
-  throw unknownWord(n);
+  const std::string text = n.getText();
+  const std::optional<queryWord> w = conditionWord(text);
+  if (!w) throw unknownWord(n);
+  if (joinsConditions(*w))
+    throw parser::EInput{text + " needs two conditions", n.column, text.size()};
+  if (*w == queryWord::negation)
+    throw parser::EInput{"NOT needs a condition", n.column, text.size()};
+  throw parser::EInput{text + " needs two operands", n.column, text.size()};
 }
 
 // For a word that is neither a column nor a number, compared with what may
@@ -137,21 +136,12 @@ compiledCondition::step compiledCondition::comparison(const node& n, const schem
       s.sides[i] = {position, nullptr};
     }
   }
-  const std::string_view word = n.text;
-  if (word == "EQ")
-    s.what = op::eq;
-  else if (word == "NEQ")
-    s.what = op::neq;
-  else if (word == "LT")
-    s.what = op::lt;
-  else if (word == "LTE")
-    s.what = op::lte;
-  else if (word == "GT")
-    s.what = op::gt;
-  else if (word == "GTE")
-    s.what = op::gte;
-  else
-    throw unknownWord(n);
+  // In the order of the comparison words.
+  static constexpr std::array<op, 6> comparisons = {op::eq,  op::neq, op::lt,
+                                                    op::lte, op::gt,  op::gte};
+  const std::optional<queryWord> w = conditionWord(n.text);
+  if (!w || !isComparison(*w)) throw unknownWord(n);
+  s.what = comparisons[static_cast<std::size_t>(*w) - static_cast<std::size_t>(queryWord::eq)];
   if (types[0] != types[1]) mixedTypes(n, *types[0], *types[1]);
   s.numbers = types[0] == &integer::typeWord;
   return s;
@@ -171,9 +161,9 @@ void compiledCondition::resolve(const node& root, const schema& columns, std::si
   while (!stack.empty()) {
     frame& top = stack.back();
     const node& n = *top.n;
-    const std::string_view word = n.text;
-    const bool logical = word == "AND" || word == "OR";
-    const bool negation = !logical && word == "NOT";
+    const std::optional<queryWord> w = conditionWord(n.text);
+    const bool logical = w && joinsConditions(*w);
+    const bool negation = w == queryWord::negation;
     if (!top.entered) {
       top.entered = true;
       if (top.depth >= parser::maxNesting) parser::tooDeep(n);
@@ -191,7 +181,7 @@ void compiledCondition::resolve(const node& root, const schema& columns, std::si
       if (logical || negation) continue;
     }
     if (logical) {
-      steps.push_back({word == "AND" ? op::both : op::either, false, &n, {}});
+      steps.push_back({w == queryWord::both ? op::both : op::either, false, &n, {}});
     } else if (negation) {
       steps.push_back({op::negation, false, &n, {}});
     } else {

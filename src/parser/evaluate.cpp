@@ -1,9 +1,12 @@
+#include <array>
+#include <optional>
 #include <string_view>
 
+#include "diagnostics/hints.h"
+#include "diagnostics/shown.h"
 #include "parser/habits.h"
-#include "parser/hints.h"
 #include "parser/parser.h"
-#include "parser/shown.h"
+#include "parser/words.h"
 
 namespace {
 
@@ -25,22 +28,12 @@ void parser::tooDeep(const node& n) {
 }
 
 std::unique_ptr<view> parser::evaluate(const node& n, const scope& in, std::size_t depth) {
-  // A string_view compares its length first, before any byte of the word.
-  const std::string_view word = n.text;
   using operation = std::unique_ptr<view> (*)(const node&, const scope&, std::size_t);
-  operation apply = nullptr;
-  if (word == "rename")
-    apply = rename;
-  else if (word == "project")
-    apply = project;
-  else if (word == "select")
-    apply = select;
-  else if (word == "product")
-    apply = product;
-  else if (word == "union")
-    apply = unite;
-  else if (word == "minus")
-    apply = minus;
+  // In the order of the operator words.
+  static constexpr std::array<operation, 6> operations = {select, project, product,
+                                                          unite,  minus,   rename};
+  const std::optional<queryWord> w = operatorWord(n.text);
+  const operation apply = w ? operations[static_cast<std::size_t>(*w)] : nullptr;
   std::unique_ptr<view> result;
   if (apply == nullptr) {
     // A table name opens no level of its own: only operators and condition

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "parser/shown.h"
+#include "diagnostics/shown.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "parser/hints.h"
+#include "diagnostics/hints.h"
+#include "diagnostics/shown.h"
 #include "parser/parser.h"
-#include "parser/shown.h"
 
 std::optional<std::int32_t> parser::readInt(std::string_view text) {
   std::size_t i = 0;

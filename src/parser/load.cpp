@@ -1,7 +1,7 @@
 #include <vector>
 
+#include "diagnostics/shown.h"
 #include "parser/parser.h"
-#include "parser/shown.h"
 
 schema parser::makeSchema(const node& tableNode) {
   schema columns;

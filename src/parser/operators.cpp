@@ -3,10 +3,10 @@
 #include <optional>
 #include <string_view>
 
+#include "diagnostics/hints.h"
+#include "diagnostics/shown.h"
 #include "parser/compiled_condition.h"
-#include "parser/hints.h"
 #include "parser/parser.h"
-#include "parser/shown.h"
 #include "parser/slips.h"
 #include "table/merge.h"
 #include "table/sort.h"
@@ -273,7 +273,7 @@ std::unique_ptr<view> parser::unite(const node& n, const scope& in, std::size_t 
   // Moving the right rows in one by one, the first would fail the check of
   // table::insert if any does: all have the right operand's schema.
   if (!left->fits(*right->rows().front())) throw mismatch(n, *left, *right);
-  mergeInto(*left, *right, keep::both);
+  mergeInto(*left, *right, keep::either);
   return left;
 }
 

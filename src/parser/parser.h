@@ -77,9 +77,10 @@ class parser {
 
   // Whether the condition at `n` holds for `r`, whose columns `columns`
   // describes. Both sides of AND and OR are always evaluated. `watch`, when
-  // set, is told what every condition node gave. A select resolves its
-  // condition once for all its rows instead (compiled_condition.h), with
-  // the same results and errors.
+  // set, is told what every condition node gave. The condition is resolved
+  // first (compiled_condition.h) and then evaluated for `r`; a select
+  // resolves its condition so once for all its rows, with the same results
+  // and errors.
   static bool condition(const node& n, const row& r, const schema& columns, observer* watch,
                         std::size_t depth);
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostics/shown.h"
 #include "parser/parser.h"
-#include "parser/shown.h"
 
 namespace {
 

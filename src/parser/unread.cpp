@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "parser/hints.h"
-#include "parser/shown.h"
+#include "diagnostics/hints.h"
+#include "diagnostics/shown.h"
 #include "tree/items.h"
 
 std::size_t spanLength(std::string_view line, const node& n) {

@@ -40,7 +40,7 @@ rowSet mergeRows(mergeSide left, mergeSide right, keep what) {
         ++l;
         leftAhead.step();
       } else if (order > 0) {
-        if (what == keep::both)
+        if (what == keep::either)
           keepRow(out, *r, right);
         else
           dropRow(*r, right);
@@ -48,7 +48,7 @@ rowSet mergeRows(mergeSide left, mergeSide right, keep what) {
         rightAhead.step();
       } else {
         // Each container is let go only after the step that may fail.
-        if (what == keep::both)
+        if (what == keep::either)
           keepRow(out, *l, left);
         else
           dropRow(*l, left);

@@ -12,8 +12,8 @@
 // What the walk keeps of the rows of `left` and `right`, which hold values
 // of the same classes position by position (rows of one schema).
 enum class keep {
-  // Every row of either, the left one of two equal rows: union.
-  both,
+  // Every row of either side, the left one of two equal rows: union.
+  either,
   // The rows of `left` that `right` does not hold: difference.
   leftOnly,
 };

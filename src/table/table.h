@@ -45,7 +45,8 @@ class table {
 
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
-  // A copy, as every schema a table hands out is.
+  // A copy of the columns, for a caller that keeps or changes them;
+  // columns() reads them in place.
   schema getSchema() const { return columns_; }
   const schema& columns() const { return columns_; }
   void setSchema(schema s);

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "relalg.h"
+
 namespace {
 
 std::string shownAs(const failure& f, bool colour = false) {
   std::ostringstream err;
-  const std::string name = "in.txt";
-  report(diagnosticStyle{err, name, colour}, f);
+  relalg::write(err, {relalg::problem::kind::input, "in.txt", f}, colour);
   return err.str();
 }
 

@@ -12,6 +12,7 @@
 
 #include "driver/input.h"
 #include "driver/load.h"
+#include "relalg.h"
 #include "table/catalog.h"
 
 namespace {
@@ -40,9 +41,9 @@ TEST(LoadOrder, BlocksLoadAsTheirOrderedSetOfRows) {
       input += random() % 4 == 0 ? "\r\n" : "\n";
     }
     catalog tables;
-    std::ostringstream err;
     const std::string name = "input";
-    warnings warns(diagnosticStyle{err, name});
+    std::vector<relalg::problem> told;
+    warnings warns(name, told);
     EXPECT_EQ(loadInput(input, tables, warns), "t");
     std::string expected = "t(a char, b int, c char)\n";
     for (const auto& [a, b, c] : model) {
@@ -74,20 +75,19 @@ TEST(LoadOrder, AFileReadInBlocksLoadsAsItsWholeText) {
     std::ofstream file(path, std::ios::binary);
     file << input;
   }
-  catalog whole;
+  relalg::input whole;
   std::ostringstream err;
-  warnings warns(diagnosticStyle{err, path});
-  EXPECT_EQ(loadInput(input, whole, warns), "t");
-  catalog read;
-  std::string query;
+  EXPECT_EQ(relalg::loadContents(input, path, whole, err), 0) << err.str();
+  EXPECT_EQ(whole.query, "t");
+  relalg::input read;
   std::ostringstream readErr;
-  EXPECT_EQ(loadFile(path, query, read, readErr), 0) << readErr.str();
-  EXPECT_EQ(query, "t");
+  EXPECT_EQ(relalg::loadFile(path, read, readErr), 0) << readErr.str();
+  EXPECT_EQ(read.query, "t");
   EXPECT_EQ(readErr.str(), err.str());
-  ASSERT_NE(read.find("t"), nullptr);
-  ASSERT_NE(read.find("u"), nullptr);
-  EXPECT_EQ(read.find("t")->toString(), whole.find("t")->toString());
-  EXPECT_EQ(read.find("u")->toString(), "u(c char)\n");
+  ASSERT_NE(read.tables.find("t"), nullptr);
+  ASSERT_NE(read.tables.find("u"), nullptr);
+  EXPECT_EQ(read.tables.find("t")->toString(), whole.tables.find("t")->toString());
+  EXPECT_EQ(read.tables.find("u")->toString(), "u(c char)\n");
   std::remove(path.c_str());
 }
 

@@ -16,15 +16,24 @@ namespace {
 // Keeps what it was told, as texts and counts.
 class keeper : public runWatch, public observer {
  public:
-  observer* evaluating(const tree& query, const catalog& tables) override {
+  observer* evaluating(const relalg::input& loaded, const relalg::query& q) override {
     ++calls;
-    queryText = query.root().child(0)->getText();
-    tableCount = static_cast<std::size_t>(std::distance(tables.begin(), tables.end()));
+    queryText = q.expression()->getText();
+    tableCount =
+        static_cast<std::size_t>(std::distance(loaded.tables.begin(), loaded.tables.end()));
     return this;
   }
-  void evaluated(const failure* failed) override {
+  void evaluated(const relalg::input& /*loaded*/, const relalg::query& /*q*/,
+                 const relalg::evaluation& done) override {
     ++calls;
-    if (failed != nullptr) failedAt = failed->column;
+    if (done.failure) {
+      failedAt = done.failure->where.column;
+      failedNode = done.failedAt->getText();
+    }
+  }
+  void notEvaluated(const relalg::input& /*loaded*/, const relalg::problem& why) override {
+    ++notCalls;
+    notWhy = why.where.message;
   }
   void begin(const node& n) override { begun.push_back(n.getText()); }
   void end(const node& /*n*/, const view& result) override { rows.push_back(result.rows().size()); }
@@ -34,6 +43,9 @@ class keeper : public runWatch, public observer {
   std::string queryText;
   std::size_t tableCount = 0;
   std::optional<std::size_t> failedAt;
+  std::string failedNode;
+  int notCalls = 0;
+  std::string notWhy;
   std::vector<std::string> begun;
   std::vector<std::size_t> rows;
   int heldCount = 0;
@@ -78,13 +90,27 @@ TEST(Watch, ToldWhereTheQueryFailed) {
   EXPECT_EQ(watched.err, plain.err);
   EXPECT_EQ(k.calls, 2);
   EXPECT_EQ(k.failedAt, 15U);
+  EXPECT_EQ(k.failedNode, "age");
+  EXPECT_EQ(k.notCalls, 0);
 }
 
-TEST(Watch, NotToldOfARunThatEndsWhileLoading) {
-  keeper k;
-  const runOutcome watched = runWith("emp\n\nemp(id int)\nx\n", &k);
-  EXPECT_EQ(watched.status, 2);
-  EXPECT_EQ(k.calls, 0);
+// A run that ends before evaluating tells why, and of no evaluation.
+TEST(Watch, ToldWhyARunEndsBeforeEvaluating) {
+  const struct {
+    std::string input;
+    std::string why;
+  } cases[] = {
+      {"emp\n\nemp(id int)\nx\n", "not a number: x (column id)"},
+      {",\n\nemp(id int)\n1\n", "the query holds no expression"},
+  };
+  for (const auto& c : cases) {
+    keeper k;
+    const runOutcome watched = runWith(c.input, &k);
+    EXPECT_EQ(watched.status, 2) << c.input;
+    EXPECT_EQ(k.calls, 0) << c.input;
+    EXPECT_EQ(k.notCalls, 1) << c.input;
+    EXPECT_EQ(k.notWhy, c.why);
+  }
 }
 
 }  // namespace

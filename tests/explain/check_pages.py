@@ -5,11 +5,11 @@ Runs the program over every case folder of tests/explain/cases (with the
 folder's arguments), tests/cases and examples (with the input alone), each
 time with --html added, and reads each page written with Python's HTML
 parser: the page must be valid UTF-8, its tags must balance, it must load
-nothing from elsewhere, the data in its script element must parse as JSON,
-every box of the drawing must stand for one step of the data, no two boxes
-may overlap, and the steps
-must agree, in order, with the lines of the text drawing written at the same
-time: the same states, row counts and condition counts.
+nothing from elsewhere, the report in its script element must be exactly
+the one relalg-explain --json writes for the same arguments, and the page
+must draw it with the playground's own script and style sheet, embedded
+whole. check_json.py compares that report with the text drawing; the
+browser tests of the playground check the drawing the script makes.
 
 The program runs in the 8 MiB stack a program gets by default, which holds
 the deepest query within the limit in every build.
@@ -20,7 +20,6 @@ Usage: check_pages.py RELALG_EXPLAIN SOURCE_DIR
 import html.parser
 import json
 import os
-import re
 import resource
 import shlex
 import shutil
@@ -40,9 +39,11 @@ class page(html.parser.HTMLParser):
         self.open = []
         self.problems = []
         self.ids = set()
-        self.boxes = []
         self.data_text = None
         self.in_data = False
+        self.scripts = []
+        self.styles = []
+        self.collecting = None
 
     def attributes(self, tag, attrs):
         a = dict(attrs)
@@ -53,8 +54,6 @@ class page(html.parser.HTMLParser):
         for name in ("src", "href"):
             if name in a:
                 self.problems.append(f"<{tag}> loads {a[name]}")
-        if tag == "g" and "step" in a.get("class", "").split():
-            self.boxes.append(a)
         return a
 
     def handle_starttag(self, tag, attrs):
@@ -65,11 +64,15 @@ class page(html.parser.HTMLParser):
         if tag == "script" and a.get("id") == "explain-data":
             self.in_data = True
             self.data_text = ""
+        elif tag == "script":
+            self.scripts.append("")
+            self.collecting = self.scripts
+        elif tag == "style":
+            self.styles.append("")
+            self.collecting = self.styles
 
     def handle_startendtag(self, tag, attrs):
-        a = self.attributes(tag, attrs)
-        if tag == "rect" and self.open and self.open[-1] == "g" and self.boxes:
-            self.boxes[-1]["rect"] = tuple(float(a[k]) for k in ("x", "y", "width", "height"))
+        self.attributes(tag, attrs)
 
     def handle_endtag(self, tag):
         if tag in VOID:
@@ -80,46 +83,16 @@ class page(html.parser.HTMLParser):
             return
         self.open.pop()
         self.in_data = False
+        self.collecting = None
 
     def handle_data(self, data):
         if self.in_data:
             self.data_text += data
+        elif self.collecting is not None:
+            self.collecting[-1] += data
 
 
-STATE = [
-    (re.compile(r"  (\d+) rows?  "), "yielded"),
-    (re.compile(r"  held for (\d+) of (\d+) rows?( before the error)?$"), "held"),
-    (re.compile(r"  FAILED$"), "failed"),
-    (re.compile(r"  not finished$"), "unfinished"),
-    (re.compile(r"  not evaluated$"), "unevaluated"),
-    (re.compile(r"  ignored$"), "ignored"),
-]
-ELIDED = re.compile(r"\.\.\. \d+ nodes? not shown, on levels \d+ to \d+$")
-
-
-def drawn_states(drawing):
-    """The state and counts of each node line of a text drawing, in order."""
-    states = []
-    for line in drawing.split("\n")[1:]:
-        if ELIDED.search(line):
-            continue
-        for pattern, state in STATE:
-            m = pattern.search(line)
-            if m:
-                states.append((state, tuple(int(g) for g in m.groups()[:2] if g and g.isdigit())))
-                break
-    return states
-
-
-def step_state(step):
-    if step["state"] == "yielded":
-        return ("yielded", (step["rows"],))
-    if step["state"] == "held":
-        return ("held", (step["held"], step["tested"]))
-    return (step["state"], ())
-
-
-def check(problems, name, drawing, html_bytes, page_rows):
+def check(problems, name, html_bytes, report_bytes, source):
     def problem(text):
         problems.append(f"{name}: {text}")
 
@@ -136,56 +109,25 @@ def check(problems, name, drawing, html_bytes, page_rows):
     if p.open:
         problem(f"tags left open: {p.open}")
     if p.data_text is None:
-        problem("no script element holds the data")
+        problem("no script element holds the report")
         return
     try:
         data = json.loads(p.data_text)
     except json.JSONDecodeError as e:
-        problem(f"the data is no JSON: {e}")
+        problem(f"the report is no JSON: {e}")
         return
-    steps = data["steps"]
-    if len(p.boxes) != len(steps):
-        problem(f"{len(p.boxes)} boxes for {len(steps)} steps")
-    for i, box in enumerate(p.boxes):
-        if box.get("id") != f"step-{i}" or box.get("data-step") != str(i):
-            problem(f"box {i} is named {box.get('id')}, data-step {box.get('data-step')}")
-        elif i < len(steps):
-            classes = box.get("class", "").split()
-            if f"state-{steps[i]['state']}" not in classes:
-                problem(f"box {i} has classes {classes}, its step the state {steps[i]['state']}")
-    # Boxes of one level share their top; the levels lie apart.
-    rects = sorted((box["rect"][1], box["rect"][0], box["rect"][2])
-                   for box in p.boxes if "rect" in box)
-    if len(rects) != len(p.boxes):
-        problem("a box has no rectangle")
-    for (y1, x1, w1), (y2, x2, _) in zip(rects, rects[1:]):
-        if y1 == y2 and x2 < x1 + w1:
-            problem(f"the boxes at ({x1}, {y1}) and ({x2}, {y2}) overlap")
-    drawn = drawn_states(drawing)
-    shown = [step_state(s) for s in steps if s["kind"] != "elided"]
-    if drawn != shown:
-        problem(f"the page's steps {shown} differ from the drawing's {drawn}")
-    for item in [s for s in steps if s["state"] == "yielded"] + data["tables"]:
-        if len(item["sample"]) + item["more"] != item["rows"]:
-            problem(f"{item['heading']}: {len(item['sample'])} rows shown and {item['more']} "
-                    f"more make no {item['rows']}")
-        if len(item["sample"]) > page_rows:
-            problem(f"{item['heading']}: more than {page_rows} rows shown")
-        if any(len(values) != len(item["columns"]) for values in item["sample"]):
-            problem(f"{item['heading']}: a row's values do not match its columns")
-    failed = [i for i, s in enumerate(steps) if s["state"] == "failed"]
-    if data["error"] is None:
-        if failed:
-            problem("a step failed, and the page has no error")
-        if data["result"] != 0 or steps[0]["state"] != "yielded":
-            problem("a query without an error has no result")
-    else:
-        if failed != [data["error"]["step"]]:
-            problem(f"the error names step {data['error']['step']}, the failed steps are {failed}")
-        if "error" not in p.ids:
-            problem("the error message is not on the page")
-        if data["result"] != -1:
-            problem("a failed query has a result")
+    if data != json.loads(report_bytes):
+        problem("the page's report is not the one --json writes")
+    with open(os.path.join(source, "web", "src", "report.js"), encoding="utf-8") as f:
+        script = f.read()
+    with open(os.path.join(source, "web", "src", "report.css"), encoding="utf-8") as f:
+        style = f.read()
+    if [s.strip() for s in p.scripts] != [script.strip()]:
+        problem("the page does not draw with the playground's script, whole")
+    if not any(style in s for s in p.styles):
+        problem("the page does not hold the playground's style sheet, whole")
+    if (data["error"] is None) == ("error" in p.ids):
+        problem("the page shows an error message exactly when the report has an error")
 
 
 def cases(source):
@@ -206,13 +148,6 @@ def cases(source):
             if os.path.isdir(folder):
                 found.append((f"{group}/{name}", folder, ["input.txt"]))
     return found
-
-
-def page_rows(args):
-    if "--rows" in args:
-        value = args[args.index("--rows") + 1]
-        return float("inf") if value == "all" else int(value)
-    return 100
 
 
 def main():
@@ -238,9 +173,11 @@ def main():
                 continue
             with open(written, "rb") as f:
                 html_bytes = f.read()
+            reported = subprocess.run([program, "--json"] + args, cwd=scratch,
+                                      capture_output=True, timeout=120, check=False,
+                                      preexec_fn=limit_stack)
             pages += 1
-            check(problems, name, run.stdout.decode("utf-8", "replace"), html_bytes,
-                  page_rows(args))
+            check(problems, name, html_bytes, reported.stdout, source)
     for p in problems:
         print(p, file=sys.stderr)
     if pages == 0:

@@ -114,7 +114,9 @@ TEST(DeepQueries, AnErrorDeepInsideIsDrawnWithTheLevelsAroundIt) {
   const std::string query = repeat("select(", n) + "select(t,EQ(a,'x'))" + repeat(",EQ(a,1))", n);
   const outcome o = explain(query + table, {"--ascii"});
   EXPECT_EQ(o.status, 2);
-  EXPECT_TRUE(o.err.ends_with(": an int value was compared with a char value in EQ(a,'x')\n"))
+  ASSERT_FALSE(o.err.empty());
+  EXPECT_TRUE(
+      linesOf(o.err)[0].ends_with(": an int value was compared with a char value in EQ(a,'x')"))
       << o.err;
   EXPECT_LE(widestDrawn(o.out), widthBound);
   EXPECT_TRUE(lineWith(o.out, "`- EQ(a,'x')").ends_with("  FAILED")) << o.out;
@@ -128,7 +130,9 @@ TEST(DeepQueries, TooDeepIsRelalgsErrorAtTheFirstLevelBeyond) {
   EXPECT_EQ(o.status, 2);
   const std::string column = std::to_string(7 * parser::maxNesting + 1);
   EXPECT_TRUE(o.err.starts_with("relalg: ")) << o.err;
-  EXPECT_TRUE(o.err.ends_with(":1:" + column + ": the query is nested too deeply\n")) << o.err;
+  ASSERT_FALSE(o.err.empty());
+  EXPECT_TRUE(linesOf(o.err)[0].ends_with(":1:" + column + ": the query is nested too deeply"))
+      << o.err;
   EXPECT_TRUE(lineWith(o.out, "select  FAILED").ends_with("\u2500 select  FAILED")) << o.out;
   EXPECT_LE(widestDrawn(o.out), widthBound);
 }

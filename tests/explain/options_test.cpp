@@ -17,8 +17,9 @@ struct optionsCase {
 };
 
 options make(const std::string& input, bool ascii, std::optional<std::size_t> rows,
-             const std::string& html, bool help = false) {
+             const std::string& html, bool help = false, bool json = false) {
   options o;
+  o.json = json;
   o.input = input;
   o.ascii = ascii;
   o.rows = rows;
@@ -39,6 +40,7 @@ TEST_P(ReadOptions, ReadsTheCommandLine) {
   EXPECT_EQ(o->rows, c.read->rows);
   EXPECT_EQ(o->html, c.read->html);
   EXPECT_EQ(o->help, c.read->help);
+  EXPECT_EQ(o->json, c.read->json);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         optionsCase{{"in.txt"}, make("in.txt", false, std::nullopt, "")},
         optionsCase{{"--ascii", "--rows", "5", "--html", "p.html", "in.txt"},
                     make("in.txt", true, 5, "p.html")},
+        optionsCase{{"--json", "in.txt"}, make("in.txt", false, std::nullopt, "", false, true)},
         optionsCase{{"in.txt", "--rows", "all"}, make("in.txt", false, recorder::allRows, "")},
         optionsCase{{"--rows", "0", "in.txt"}, make("in.txt", false, 0, "")},
         optionsCase{{"--rows", "3", "--rows", "7", "in.txt"}, make("in.txt", false, 7, "")},
@@ -56,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         optionsCase{{"--help", "a", "b"}, make("", false, std::nullopt, "", true)},
         optionsCase{{}, std::nullopt}, optionsCase{{"a", "b"}, std::nullopt},
         optionsCase{{"--ascii"}, std::nullopt}, optionsCase{{"-x", "in.txt"}, std::nullopt},
-        optionsCase{{"--rows=3", "in.txt"}, std::nullopt},
+        optionsCase{{"--rows=3", "in.txt"}, make("in.txt", false, 3, "")},
+        optionsCase{{"--ascii=yes", "in.txt"}, std::nullopt},
         optionsCase{{"in.txt", "--rows"}, std::nullopt},
         optionsCase{{"--rows", "-1", "in.txt"}, std::nullopt},
         optionsCase{{"--rows", "+1", "in.txt"}, std::nullopt},

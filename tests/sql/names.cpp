@@ -65,9 +65,9 @@ const example examples[] = {
 
 // Loads `input` into `tables`; the names' tests have no use for warnings.
 void load(const std::string& input, catalog& tables) {
-  std::ostringstream ignored;
   const std::string name = "input.txt";
-  warnings warns(diagnosticStyle{ignored, name});
+  std::vector<relalg::problem> ignored;
+  warnings warns(name, ignored);
   static_cast<void>(loadInput(input, tables, warns));
 }
 

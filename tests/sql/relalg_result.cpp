@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "../whole_run.h"
-#include "driver/load.h"
-#include "table/catalog.h"
+#include "relalg.h"
 
 namespace fs = std::filesystem;
 
@@ -24,12 +23,11 @@ relalgOutcome relalgOn(const fs::path& dir, const std::string& input) {
     // The output holds the query line, an empty line and every loaded
     // table, each followed by an empty line, then the result: its header
     // line, its rows and an empty line.
-    std::string query;
-    catalog tables;
+    relalg::input loaded;
     std::ostringstream ignored;
-    loadFile((dir / input).string(), query, tables, ignored);
-    std::string before = query + "\n\n";
-    for (const auto& entry : tables) before += entry.second->toString() + "\n";
+    relalg::loadFile((dir / input).string(), loaded, ignored);
+    std::string before = loaded.query + "\n\n";
+    for (const auto& entry : loaded.tables) before += entry.second->toString() + "\n";
     const std::string result = whole.output.value_or("").substr(before.size());
     const std::size_t header = result.find('\n') + 1;
     o.rows = result.substr(header, result.size() - header - 1);

@@ -46,7 +46,8 @@ export function runWithArguments(module, args) {
 
 // The page's run of the input `bytes` (a Uint8Array), showing the first
 // `rows` rows of each table. Returns the status, the messages' bytes, the
-// output file's bytes (null when the run wrote none) and the page's data.
+// output file's bytes (null when the run wrote none) and the run's report
+// as relalg-explain --json writes it (null when the run made none).
 export function runPage(module, bytes, rows) {
   module.FS.writeFile("/input.txt", bytes);
   const status = module._relalg_page(rows);

@@ -2,6 +2,7 @@
 // input goes to the module as bytes: the editor's text as UTF-8, or, while
 // the text is still that of an opened file, the file's own bytes, so that
 // any byte survives.
+import "./report.css";
 import "./style.css";
 
 import examples from "relalg-examples";
@@ -10,8 +11,7 @@ import { editor } from "./editor.js";
 import { diagnostics, placeIn } from "./messages.js";
 import { runner } from "./runner.js";
 import { savedInput, saveInput } from "./store.js";
-import { element, listing } from "./tables.js";
-import { showTree } from "./tree.js";
+import { drawTree, element, showListings } from "./report.js";
 
 // How many rows of each table and step the page shows; the raw output and
 // the download have them all.
@@ -70,16 +70,6 @@ function showMessages(found, bytes) {
   input.mark(marks);
 }
 
-function showTables(data) {
-  const result = $("result");
-  const tables = $("tables");
-  result.textContent = "";
-  tables.textContent = "";
-  if (!data) return;
-  const step = data.result >= 0 ? data.steps[data.result] : null;
-  result.appendChild(step ? listing(step) : element("p", "none", "no result"));
-  for (const t of data.tables) tables.appendChild(listing(t));
-}
 
 function showOutput(output) {
   const raw = $("raw-output");
@@ -114,10 +104,10 @@ async function run() {
     return;
   }
   $("elapsed").textContent = `status ${answer.status}, ${(answer.elapsed / 1000).toFixed(2)} s`;
-  showMessages(diagnostics(new TextDecoder().decode(answer.messages)), ran);
-  showTables(answer.data);
+  showMessages(diagnostics(answer.data, new TextDecoder().decode(answer.messages)), ran);
+  showListings($("result"), $("tables"), answer.data, ": the raw output has them all");
   showOutput(answer.output);
-  showTree($("drawing"), $("detail"), answer.data);
+  drawTree($("drawing"), $("detail"), answer.data);
 }
 
 for (const e of examples) {

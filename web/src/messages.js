@@ -1,45 +1,27 @@
-// Reads relalg's messages, as the program writes them to standard error,
-// into diagnostics the page can mark in the editor: each begins with a line
-// "relalg: input.txt:[LINE[:COLUMN]:] [warning: ]MESSAGE" and goes on with the
-// input line and its caret line, then hint: and note: lines. Any other line
-// (out of memory, a file that cannot be written) is a message of its own.
+// The diagnostics of a run, for the page to list and mark in the editor:
+// the warnings and the error of the run's report, each with the place the
+// report gives it, or, for a run that made no report (an input it could
+// not read, memory that ran out), its messages as one error without a
+// place.
 
-const head = /^relalg: input\.txt:(?:(\d+)(?::(\d+))?:)? (warning: )?(.*)$/;
-const caret = /^ +\| *([\^~]+)/;
-
-// The diagnostics of `text`: { severity, line, column, length, message,
-// text }, where line and column are 1-based (line 0: no line, column 0:
-// the whole line) and
-// length is the item's length in bytes, as the caret line marks it.
-export function diagnostics(text) {
-  const found = [];
-  let current = null;
-  for (const line of text.split("\n")) {
-    if (line === "") continue;
-    const m = head.exec(line);
-    if (m) {
-      current = {
-        severity: m[3] ? "warning" : "error",
-        line: m[1] ? Number(m[1]) : 0,
-        column: m[2] ? Number(m[2]) : 0,
-        length: 0,
-        message: m[4],
-        text: line,
-      };
-      found.push(current);
-      continue;
-    }
-    const continues = current && (line.startsWith(" ") || /^(hint|note): /.test(line));
-    if (!continues) {
-      current = null;
-      found.push({ severity: "error", line: 0, column: 0, length: 0, message: line, text: line });
-      continue;
-    }
-    const c = caret.exec(line);
-    if (c && current.length === 0 && !current.text.includes("\nnote: ")) current.length = c[1].length;
-    current.text += `\n${line}`;
+// { severity, line, column, length, message, text }: line and column are
+// 1-based (line 0: no line, column 0: the whole line), length is the
+// item's length in bytes, and text is the message as relalg wrote it.
+export function diagnostics(report, messages) {
+  if (!report) {
+    const text = messages.replace(/\n$/, "");
+    return text ? [{ severity: "error", line: 0, column: 0, length: 0, message: text, text }] : [];
   }
-  return found;
+  const all = report.warnings.map((w) => ({ ...w, severity: "warning" }));
+  if (report.error) all.push({ ...report.error, severity: "error" });
+  return all.map((p) => ({
+    severity: p.severity,
+    line: p.line,
+    column: p.column,
+    length: p.length,
+    message: p.message,
+    text: p.text.replace(/\n$/, ""),
+  }));
 }
 
 // The place of a diagnostic in the editor's text, as UTF-16 offsets

@@ -1,25 +1,69 @@
 // The WebAssembly module's entry points: whole relalg runs on emscripten's
 // in-memory file system, called from JavaScript. What a run leaves besides
-// its files (the messages, and the page's data) is kept as bytes for the
+// its files (the messages, and the run's report) is kept as bytes for the
 // caller to read, since the page shows them and the tests compare them
 // byte for byte.
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "driver/load.h"
 #include "driver/run.h"
-#include "page_data.h"
-#include "parser/parser.h"
+#include "explain/explanation.h"
+#include "explain/json.h"
+#include "explain/recorder.h"
+#include "explain/report.h"
+#include "relalg.h"
 
 namespace {
 
 std::string messages;
 std::string data;
+
+// Keeps the report of a watched run as relalg-explain --json writes it,
+// each table with its first `rows` rows.
+class reportWatch : public runWatch {
+ public:
+  explicit reportWatch(std::size_t shownRows) : rows(shownRows) {}
+
+  observer* evaluating(const relalg::input& /*loaded*/, const relalg::query& q) override {
+    record.emplace(q.parsed(), rows);
+    return &*record;
+  }
+  void evaluated(const relalg::input& loaded, const relalg::query& q,
+                 const relalg::evaluation& done) override {
+    const relalg::problem* failed = done.failure ? &*done.failure : nullptr;
+    const explanation e(*q.expression(), *record, failed != nullptr ? &failed->where : nullptr,
+                        done.failedAt);
+    std::vector<relalg::problem> told = loaded.warnings;
+    told.insert(told.end(), done.warnings.begin(), done.warnings.end());
+    keep(&e, loaded, told, failed);
+    // The recorder points into the query's tree, which lives only until now.
+    record.reset();
+  }
+  void notEvaluated(const relalg::input& loaded, const relalg::problem& why) override {
+    keep(nullptr, loaded, loaded.warnings, &why);
+  }
+
+  // The report, empty when the run made none (an input it could not read,
+  // or memory that ran out).
+  std::string json;
+
+ private:
+  void keep(const explanation* e, const relalg::input& loaded,
+            const std::vector<relalg::problem>& told, const relalg::problem* failed) {
+    std::ostringstream text;
+    writeJson(text, runReport(e, &loaded.tables, rows, loaded.query, told, failed));
+    json = text.str();
+  }
+
+  std::size_t rows;
+  std::optional<recorder> record;
+};
 
 }  // namespace
 
@@ -34,17 +78,22 @@ EMSCRIPTEN_KEEPALIVE int relalg_run(int argc, const char* const* argv) {
   return status;
 }
 
-// The page's run: relalg input.txt output.txt, watched so that the page's
-// data of the tables, with their first `rows` rows, is kept too.
+// The page's run: relalg input.txt output.txt, watched so that the run's
+// report, each table with its first `rows` rows, is kept too.
 EMSCRIPTEN_KEEPALIVE int relalg_page(std::size_t rows) {
   const std::string input = "input.txt";
   std::ostringstream err;
   std::string contents;
-  pageData watch(rows);
-  int status = readInput(input, contents, err);
-  if (status == 0) status = runOn(std::move(contents), input, "output.txt", err, false, &watch);
+  reportWatch watch(rows);
+  int status = 0;
+  if (const std::optional<relalg::problem> unread = relalg::readInput(input, contents)) {
+    relalg::write(err, *unread);
+    status = unread->status();
+  } else {
+    status = runOn(std::move(contents), input, "output.txt", err, false, &watch);
+  }
   messages = err.str();
-  data = watch.json();
+  data = watch.json.empty() ? "null" : std::move(watch.json);
   return status;
 }
 
@@ -52,7 +101,7 @@ EMSCRIPTEN_KEEPALIVE int relalg_page(std::size_t rows) {
 // the browser's smaller stack.
 EMSCRIPTEN_KEEPALIVE std::size_t relalg_max_nesting() { return parser::maxNesting; }
 
-// The messages and the page's data of the last run, as bytes.
+// The messages and the report of the last run, as bytes.
 EMSCRIPTEN_KEEPALIVE const char* relalg_messages() { return messages.data(); }
 EMSCRIPTEN_KEEPALIVE std::size_t relalg_messages_size() { return messages.size(); }
 EMSCRIPTEN_KEEPALIVE const char* relalg_data() { return data.data(); }

@@ -93,8 +93,13 @@ for (const c of cases) {
     test(`${c.name} through the page's run`, async () => {
       const module = await freshInstance();
       module.FS.writeFile("/output.txt", c.before);
-      const { status, messages, output } = runPage(module, c.input, 5);
+      const { status, messages, output, data } = runPage(module, c.input, 5);
       check(c, status, messages, output);
+      // The report tells as data what the messages tell as text.
+      if (data !== null) {
+        const told = data.warnings.map((w) => w.text).join("") + (data.error ? data.error.text : "");
+        assert.equal(told, new TextDecoder().decode(messages));
+      }
     });
   }
 }

@@ -21,7 +21,7 @@ for (const [kind, query] of Object.entries(kinds)) {
     const { status, messages, data } = runPage(await freshInstance(), encoder.encode(query(limit) + table), 5);
     assert.equal(new TextDecoder().decode(messages), "");
     assert.equal(status, 0);
-    assert.ok(data.result >= 0);
+    assert.equal(data.result, 0);
   });
 
   test(`${kind} nested ${limit + 1} deep is rejected`, async () => {

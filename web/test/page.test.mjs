@@ -140,6 +140,46 @@ test("an error is shown with its hint and marked in the editor", async () => {
   await page.close();
 });
 
+test("the tree draws every step as relalg-explain does, and no two boxes overlap", async () => {
+  const page = await openPage(server.url);
+  await openInput(page, "product(emps,emp,dept)\n\nemp(id int)\n1\n\ndept(no int)\n2\n");
+  await run(page);
+  const boxes = await page.$$eval("#tree g.step", (gs) =>
+    gs.map((g) => {
+      const r = g.querySelector("rect");
+      return {
+        label: g.querySelector(".step-label").textContent,
+        count: g.querySelector(".step-count").textContent,
+        classes: g.getAttribute("class"),
+        rect: ["x", "y", "width", "height"].map((k) => Number(r.getAttribute(k))),
+      };
+    }),
+  );
+  assert.deepEqual(
+    boxes.map((b) => [b.label, b.count]),
+    [["product", "not finished"], ["emps", "FAILED"], ["emp", "not evaluated"], ["dept", "ignored"]],
+  );
+  assert.match(boxes[3].classes, /\bstate-ignored\b/);
+  for (const [i, a] of boxes.entries()) {
+    for (const b of boxes.slice(i + 1)) {
+      const apart = a.rect[0] + a.rect[2] <= b.rect[0] || b.rect[0] + b.rect[2] <= a.rect[0] ||
+        a.rect[1] + a.rect[3] <= b.rect[1] || b.rect[1] + b.rect[3] <= a.rect[1];
+      assert.ok(apart, `${a.label} and ${b.label} overlap`);
+    }
+  }
+  await page.close();
+});
+
+test("an error after characters of several bytes marks its item in the editor", async () => {
+  const page = await openPage(server.url);
+  // The item is four bytes long and two characters wide.
+  await openInput(page, "select(t,EQ(a,\u00e9\u00e9))\n\nt(a char)\n'x'\n");
+  await run(page);
+  assert.match(await page.$eval("#messages .error", (e) => e.textContent), /is neither a column/);
+  assert.equal(await page.$eval(".cm-lintRange-error", (e) => e.textContent), "\u00e9\u00e9");
+  await page.close();
+});
+
 test("a warning is listed, and a click on it goes to its line", async () => {
   const page = await openPage(server.url);
   await openInput(page, "t\n\nt(a char)\nx \ny\n");

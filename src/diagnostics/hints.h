@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "parser/parser.h"
+#include "parser/words.h"
 
 // The hints and notes that errors in the input share, added to an error
 // already made.
@@ -19,7 +20,3 @@ void addNameHints(parser::EInput& e, std::string_view name, const std::vector<st
 // texts are written in single quotes when it is in double quotes; the
 // range of an int when it is a number too large for one.
 void addLiteralHints(parser::EInput& e, std::string_view text);
-
-// The words that make an operator, and the words of conditions.
-const std::vector<std::string>& operatorWords();
-const std::vector<std::string>& conditionWords();

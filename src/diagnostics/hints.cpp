@@ -1,7 +1,7 @@
-#include "parser/hints.h"
+#include "diagnostics/hints.h"
 
-#include "parser/shown.h"
-#include "parser/suggest.h"
+#include "diagnostics/shown.h"
+#include "diagnostics/suggest.h"
 
 namespace {
 
@@ -62,16 +62,4 @@ void addLiteralHints(parser::EInput& e, std::string_view text) {
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
   if (i > digits)
     e.hints.push_back(shown(text) + " is outside the range of an int, -2147483648 to 2147483647");
-}
-
-const std::vector<std::string>& operatorWords() {
-  static const std::vector<std::string> words = {"select", "project", "product",
-                                                 "union",  "minus",   "rename"};
-  return words;
-}
-
-const std::vector<std::string>& conditionWords() {
-  static const std::vector<std::string> words = {"AND", "OR",  "NOT", "EQ", "NEQ",
-                                                 "LT",  "LTE", "GT",  "GTE"};
-  return words;
 }

@@ -19,6 +19,26 @@ constexpr std::size_t longestShown = 60;
 // use the default; a drawing of a whole query line may allow more.
 std::string shown(std::string_view item, std::size_t longest = longestShown);
 
+// Enough items to recognise a list by, few enough for one line.
+constexpr std::size_t longestList = 12;
+
+// The `count` items of a list, item(i) giving the text of item i, joined by
+// ", ": a longer list than longestList shows its first items and ends in
+// ", ... (COUNT NOUN)", as in "a, b, ... (40 columns)".
+template <class itemText>
+std::string listed(std::size_t count, itemText&& item, std::string_view noun) {
+  std::string list;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i == longestList) {
+      list += ", ... (" + std::to_string(count) + " " + std::string(noun) + ")";
+      break;
+    }
+    if (i > 0) list += ", ";
+    list += item(i);
+  }
+  return list;
+}
+
 // The column names, or type words, of `s` joined by ", ", each shown(); a
 // schema of many columns lists the first few and says how many there are.
 std::string shownNames(const schema& s);
@@ -49,5 +69,5 @@ drawnUnit drawnAt(std::string_view text, std::size_t i);
 std::string visible(std::string_view text);
 
 // Whether `text` holds what a name is unlikely to be meant to hold: a
-// blank at either end, or a byte drawAt() draws in <>.
+// blank at either end, or a byte drawnAt() draws in <>.
 bool hasHiddenBytes(std::string_view text);

@@ -1,4 +1,4 @@
-#include "parser/suggest.h"
+#include "diagnostics/suggest.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "parser/shown.h"
+#include "diagnostics/shown.h"
 
 #include <cstdio>
 
@@ -15,21 +15,9 @@ std::string shown(std::string_view item, std::size_t longest) {
 
 namespace {
 
-// Enough columns to recognise a table by, few enough for one line.
-constexpr std::size_t longestList = 12;
-
 std::string joined(const schema& s, std::string column::*member) {
-  std::string list;
-  std::size_t listed = 0;
-  for (const column& c : s) {
-    if (listed == longestList) {
-      list += ", ... (" + std::to_string(s.size()) + " columns)";
-      break;
-    }
-    if (listed++ > 0) list += ", ";
-    list += shown(c.*member);
-  }
-  return list;
+  return listed(
+      s.size(), [&](std::size_t i) { return shown(s[i].*member); }, "columns");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "parser/shown.h"
+#include "diagnostics/shown.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,168 @@
+#pragma once
+
+// relalg's core as its programs use it: read and load an input, evaluate a
+// query over loaded tables, and tell what went wrong as data that any
+// program writes the one way relalg writes it. Nothing here keeps state
+// between calls, so one process may load an input once and evaluate many
+// queries over many catalogs, each call owning only what it returns.
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/failure.h"
+#include "parser/observer.h"
+#include "parser/parser.h"
+#include "table/catalog.h"
+#include "table/table.h"
+#include "tree/node.h"
+#include "tree/tree.h"
+
+namespace relalg {
+
+// Something a run tells its user: an error that ends it or a warning, with
+// where it is and what can be shown of it.
+struct problem {
+  enum class kind {
+    unreadable,    // the input cannot be read: "cannot open this file"
+    input,         // a table block cannot be loaded
+    query,         // the query cannot be evaluated
+    memory,        // memory ran out
+    output,        // a file or stream the run writes cannot be written
+    warning,       // input that loads but is most likely a slip
+    moreWarnings,  // warnings of one kind left untold after the first few
+  };
+  kind what;
+  // The path the problem is about: the input, or the output that failed.
+  std::string file;
+  // The line, the item's byte column and length (in `where.shown`), the
+  // message, the excerpt, hints and notes. For `output`, the message is the
+  // system's reason; for `moreWarnings`, `where.line` is the line of the
+  // last warning told.
+  failure where;
+
+  // The exit status of a run that this problem ends: 1 for a file that
+  // cannot be read or written, 2 for an error in the input or a lack of
+  // memory, 0 for a warning.
+  int status() const;
+
+  // "relalg: out of memory"; making it needs no memory.
+  static problem outOfMemory();
+  // "relalg: PATH: REASON", for output that cannot be written.
+  static problem unwritable(const std::string& path, std::string reason);
+};
+
+// `p` as relalg writes it to standard error, every line ended by a line
+// feed; in colour for a terminal.
+std::string formatted(const problem& p, bool colour = false);
+
+// Writes `p` as formatted() gives it. The text is made before any of it is
+// written, so that when memory runs out on the way the user reads
+// "relalg: out of memory" and nothing else; the run then ends with status
+// 2, and write returns false.
+bool write(std::ostream& err, const problem& p, bool colour = false);
+bool write(std::ostream& err, const std::vector<problem>& all, bool colour = false);
+
+// Where a loaded table's header line is, for messages that point at it.
+struct headerLine {
+  std::size_t line = 0;
+  std::string text;
+};
+
+// What loading an input gave: the query line, the tables, their header
+// lines, the warnings in the order they were found, and the error that
+// stopped the loading, if one did (`tables` then holds what was loaded
+// before it).
+struct input {
+  std::string name;
+  std::string query;
+  catalog tables;
+  std::map<std::string, headerLine> headers;
+  std::vector<problem> warnings;
+  std::optional<problem> failure;
+  // The error of a query line that holds no expression, with what the rest
+  // of the input tells of where the query went.
+  ::failure noExpression;
+};
+
+// Reads the file at `path` into `contents`. Returns the problem when it
+// cannot: `unreadable`, or `memory`.
+std::optional<problem> readInput(const std::string& path, std::string& contents);
+
+// Loads `contents`, whose messages name it `inputName`, into `into`. The
+// tables keep copies of everything they need, so `contents` may go once
+// this returns. Never raises.
+void load(std::string_view contents, const std::string& inputName, input& into);
+
+// The first steps of every program: reads the file at `path` and loads it
+// into `into`, writing the warnings and the error that stops it to `err`
+// as relalg writes them. The file is read a block at a time as it is
+// loaded, so that it is never held whole beside its tables; a file that
+// cannot be read, at its start or further on, is `unreadable`. Returns 0
+// when the input loaded, otherwise the exit status the error gives.
+int loadFile(const std::string& path, input& into, std::ostream& err, bool colour = false);
+// The same for an input already read into `contents`.
+int loadContents(std::string_view contents, const std::string& inputName, input& into,
+                 std::ostream& err, bool colour = false);
+
+// A query line read into its tree; the tree's nodes stay where they are as
+// long as the query lives.
+class query {
+ public:
+  // Raises std::bad_alloc.
+  explicit query(std::string line);
+
+  const std::string& line() const { return text; }
+  const tree& parsed() const { return queryTree; }
+  // The first top-level item, the expression evaluated; nullptr for a line
+  // that holds none.
+  const node* expression() const { return queryTree.root().child(0); }
+
+ private:
+  std::string text;
+  tree queryTree;
+};
+
+// The error `e`, raised for an item of `q`'s line by evaluation or by a
+// program that reads the query its own way, as a `query` problem.
+problem queryProblem(const query& q, const std::string& inputName, const parser::EInput& e);
+
+// How one evaluation ended: its result, or the error and the node of the
+// query the error is about, and the warnings about the query.
+struct evaluation {
+  // The query's result; its rows may point to values of the catalog's
+  // tables, so it must go before them.
+  std::unique_ptr<view> result;
+  std::optional<problem> failure;
+  // The node whose item the error names, or the innermost operator that was
+  // being evaluated when the error names none; nullptr for a query that
+  // holds no expression or that completed.
+  const node* failedAt = nullptr;
+  // Parts of the query line that evaluation never reads, then what the
+  // evaluation found most likely a slip, a few of each kind and then how
+  // many more; they come before the error.
+  std::vector<problem> warnings;
+};
+
+// Told of every warning about the query as it is found, those left out of
+// evaluation::warnings after the first few of a kind too.
+using warningWatch = std::function<void(const ::failure&)>;
+
+// Evaluates `q` over `tables`, telling `watch`, when given, of every step.
+// Errors in the query come back as `failure`, naming `inputName`; raises
+// std::bad_alloc when memory runs out. `q` and `tables` must outlive the
+// evaluation's use of failedAt and of the result.
+evaluation evaluate(const query& q, const catalog& tables, const std::string& inputName,
+                    observer* watch = nullptr, const warningWatch& warned = {});
+// The same over the tables of `in`, naming its input, with its error for a
+// query that holds no expression.
+evaluation evaluate(const input& in, const query& q, observer* watch = nullptr,
+                    const warningWatch& warned = {});
+
+}  // namespace relalg
