@@ -18,7 +18,7 @@ int tableFile::load(std::ostream& err) {
   if (status != 0) return status;
   // The same file once more, into the catalog; its warnings were told.
   std::ostringstream again;
-  return loadFile(path, ignored, tables, again);
+  return relalg::loadFile(path, source, again);
 }
 
 gradedQuery::gradedQuery(std::string queryLine, std::string queryFile)
@@ -30,7 +30,7 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
   result r;
   limitWatch watch(until, memoryBytes);
   try {
-    r.rows = parser::evaluate(*q.expression(), scope{on.tables, &watch});
+    r.rows = parser::evaluate(*q.expression(), scope{on.tables(), &watch});
   } catch (const parser::EInput& e) {
     r.what = result::kind::failed;
     r.message = messageOf(q, e);
@@ -46,9 +46,7 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
 }
 
 std::string messageOf(const gradedQuery& q, const parser::EInput& e) {
-  std::ostringstream text;
-  report(text, q.file, queryFailure(q.line, e));
-  return text.str();
+  return relalg::formatted({relalg::problem::kind::query, q.file, queryFailure(q.line, e)});
 }
 
 namespace {
@@ -110,11 +108,13 @@ rowDifference differenceOf(const view& yours, const view& reference) {
 }
 
 std::string unreadWarnings(const gradedQuery& q, const catalog& tables) {
-  std::ostringstream text;
-  warnings warns(diagnosticStyle{text, q.file});
+  std::vector<relalg::problem> told;
+  warnings warns(q.file, told);
   warnAboutQuery(q.line, unreadParts(q.line, q.parsed.root(), tables), "unread part", warns);
   warns.finish();
-  return text.str();
+  std::string text;
+  for (const relalg::problem& p : told) text += relalg::formatted(p);
+  return text;
 }
 
 bool sameResult(const view& a, const view& b) {

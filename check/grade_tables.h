@@ -10,6 +10,7 @@
 #include "check/engine.h"
 #include "check/grade_options.h"
 #include "parser/parser.h"
+#include "relalg.h"
 #include "table/catalog.h"
 #include "table/table.h"
 #include "tree/tree.h"
@@ -25,8 +26,10 @@ struct tableFile {
   // What feedback calls it: the path, or "hidden tables N" for a hidden
   // file, whose path may tell too much.
   std::string label;
-  catalog tables;
+  relalg::input source;
   database db;
+
+  const catalog& tables() const { return source.tables; }
 
   // Loads `path`, its warnings and messages going to `err`. Returns 0, or
   // relalg's status for the failure.

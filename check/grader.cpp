@@ -81,7 +81,7 @@ std::optional<std::string> grader::notGradable(const firstLine& read, const grad
   // prose, not an attempt at a query.
   if (e->hasChildren(1) || isOperator(e->text)) return std::nullopt;
   for (const auto& f : files)
-    if (f->tables.find(e->getText()) != nullptr) return std::nullopt;
+    if (f->tables().find(e->getText()) != nullptr) return std::nullopt;
   return "the first line is not a query";
 }
 
@@ -185,7 +185,7 @@ submissionGrade grader::grade(const std::string& path, std::size_t index) {
     g.reason = *why;
     return g;
   }
-  g.warnings = unreadWarnings(parsed, files.front()->tables);
+  g.warnings = unreadWarnings(parsed, files.front()->tables());
   knownTree& known = evaluated(parsed);
   const groupState& s = states[known.group];
   std::vector<std::string> messages;
