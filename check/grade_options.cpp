@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "driver/command_line.h"
+
 const char* const gradeUsage =
     "usage: relalg-check --grade [--tables FILE] [--hidden FILE] [--also REFERENCE] "
     "[--forbid WORD] [--require WORD] [--search] [--format FORMAT] [--results FILE] "
@@ -73,54 +75,53 @@ bool asksForGrading(const std::vector<std::string>& args) {
 }
 
 std::optional<gradeOptions> readGradeOptions(const std::vector<std::string>& args) {
+  static const std::vector<optionSpec> known = {
+      {"grade"},        {"search"},       {"help"},          {"tables", true}, {"hidden", true},
+      {"also", true},   {"forbid", true}, {"require", true}, {"format", true}, {"results", true},
+      {"points", true}, {"limit", true},  {"budget", true},  {"memory", true}, {"rows", true}};
+  const std::optional<commandLine> line = readCommandLine(args, known);
+  if (!line) return std::nullopt;
   gradeOptions o;
-  std::vector<std::string> files;
-  bool optionsEnded = false;
   bool fine = true;
-  for (std::size_t i = 0; i < args.size() && fine; ++i) {
-    const std::string& a = args[i];
-    const bool valueFollows = i + 1 < args.size();
+  for (const givenOption& given : line->options) {
+    const std::string& value = given.value;
     auto number = [&]<class T>(T& into) {
-      const std::optional<T> n = readNumber<T>(args[++i]);
+      const std::optional<T> n = readNumber<T>(value);
       if (n) into = *n;
-      fine = n.has_value();
+      fine = fine && n.has_value();
     };
-    if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
-      files.push_back(a);
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--search") {
+    if (given.name == "search") {
       o.search = true;
-    } else if (a == "--help") {
+    } else if (given.name == "help") {
       o.help = true;
-    } else if (a == "--grade" || !valueFollows) {
-      fine = a == "--grade";
-    } else if (a == "--tables" || a == "--hidden") {
-      o.tables.push_back({args[++i], a == "--hidden"});
-    } else if (a == "--also") {
-      o.references.push_back(args[++i]);
-    } else if ((a == "--forbid" || a == "--require") && isQueryWord(args[i + 1])) {
-      (a == "--forbid" ? o.forbid : o.require).push_back(args[++i]);
-    } else if (a == "--format" && formats.contains(args[i + 1])) {
-      o.format = formats.at(args[++i]);
-    } else if (a == "--results" && !args[i + 1].empty()) {
-      o.results = args[++i];
-    } else if (a == "--points") {
+    } else if (given.name == "tables" || given.name == "hidden") {
+      o.tables.push_back({value, given.name == "hidden"});
+    } else if (given.name == "also") {
+      o.references.push_back(value);
+    } else if (given.name == "forbid" || given.name == "require") {
+      fine = fine && isQueryWord(value);
+      (given.name == "forbid" ? o.forbid : o.require).push_back(value);
+    } else if (given.name == "format") {
+      fine = fine && formats.contains(value);
+      if (fine) o.format = formats.at(value);
+    } else if (given.name == "results") {
+      fine = fine && !value.empty();
+      o.results = value;
+    } else if (given.name == "points") {
       number(o.points);
-    } else if (a == "--limit") {
+    } else if (given.name == "limit") {
       number(o.limit);
-    } else if (a == "--budget") {
+    } else if (given.name == "budget") {
       number(o.budget);
-    } else if (a == "--memory") {
+    } else if (given.name == "memory") {
       number(o.memory);
-    } else if (a == "--rows") {
+    } else if (given.name == "rows") {
       number(o.rows);
-    } else {
-      fine = false;
     }
   }
   if (!fine) return std::nullopt;
   if (o.help) return o;
+  const std::vector<std::string>& files = line->operands;
   if (files.size() < 2 || o.tables.empty()) return std::nullopt;
   const bool platform =
       o.format == gradeFormat::gradescope || o.format == gradeFormat::prairielearn;

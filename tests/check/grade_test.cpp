@@ -555,7 +555,7 @@ TEST(GradeCommandLine, GradingIsAskedForByTheOptionBeforeAnyDoubleDash) {
 TEST(GradeCommandLine, OptionsKeepTheirOrderAndFilesAfterDoubleDashAreFiles) {
   const std::optional<gradeOptions> o =
       readGradeOptions({"--grade", "--hidden", "h.txt", "--tables", "t.txt", "--also", "a.txt",
-                        "--points", "2.5", "--memory", "64", "r.txt", "--", "--search"});
+                        "--points=2.5", "--memory", "64", "r.txt", "--", "--search"});
   ASSERT_TRUE(o.has_value());
   ASSERT_EQ(o->tables.size(), 2U);
   EXPECT_EQ(o->tables[0].path, "h.txt");
