@@ -1,11 +1,11 @@
 #include "check/grade_options.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
 
 #include "driver/command_line.h"
+#include "parser/words.h"
 
 const char* const gradeUsage =
     "usage: relalg-check --grade [--tables FILE] [--hidden FILE] [--also REFERENCE] "
@@ -51,18 +51,21 @@ std::optional<T> readNumber(const std::string& text) {
 }
 
 bool isQueryWord(const std::string& word) {
-  static const char* const words[] = {"select", "project", "product", "union", "minus",
-                                      "rename", "AND",     "OR",      "NOT",   "EQ",
-                                      "NEQ",    "LT",      "LTE",     "GT",    "GTE"};
-  return std::find(std::begin(words), std::end(words), word) != std::end(words);
+  return operatorWord(word).has_value() || conditionWord(word).has_value();
 }
 
-const std::map<std::string, gradeFormat> formats = {{"text", gradeFormat::text},
-                                                    {"csv", gradeFormat::csv},
-                                                    {"json", gradeFormat::json},
-                                                    {"gradescope", gradeFormat::gradescope},
-                                                    {"prairielearn", gradeFormat::prairielearn},
-                                                    {"report", gradeFormat::report}};
+// The format a --format value names. Made on first use, not before main, so
+// that a lack of memory there is reported as any other.
+const std::map<std::string, gradeFormat>& formats() {
+  static const std::map<std::string, gradeFormat> named = {
+      {"text", gradeFormat::text},
+      {"csv", gradeFormat::csv},
+      {"json", gradeFormat::json},
+      {"gradescope", gradeFormat::gradescope},
+      {"prairielearn", gradeFormat::prairielearn},
+      {"report", gradeFormat::report}};
+  return named;
+}
 
 }  // namespace
 
@@ -102,8 +105,8 @@ std::optional<gradeOptions> readGradeOptions(const std::vector<std::string>& arg
       fine = fine && isQueryWord(value);
       (given.name == "forbid" ? o.forbid : o.require).push_back(value);
     } else if (given.name == "format") {
-      fine = fine && formats.contains(value);
-      if (fine) o.format = formats.at(value);
+      fine = fine && formats().contains(value);
+      if (fine) o.format = formats().at(value);
     } else if (given.name == "results") {
       fine = fine && !value.empty();
       o.results = value;
