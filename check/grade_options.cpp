@@ -78,7 +78,7 @@ bool asksForGrading(const std::vector<std::string>& args) {
 }
 
 std::optional<gradeOptions> readGradeOptions(const std::vector<std::string>& args) {
-  static const std::vector<optionSpec> known = {
+  static const std::vector<knownOption> known = {
       {"grade"},        {"search"},       {"help"},          {"tables", true}, {"hidden", true},
       {"also", true},   {"forbid", true}, {"require", true}, {"format", true}, {"results", true},
       {"points", true}, {"limit", true},  {"budget", true},  {"memory", true}, {"rows", true}};

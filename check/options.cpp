@@ -49,9 +49,9 @@ std::optional<double> readSeconds(const std::string& text) {
 }  // namespace
 
 std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& args) {
-  static const std::vector<optionSpec> known = {{"names"},        {"explain"},     {"help"},
-                                                {"expect", true}, {"write", true}, {"rows", true},
-                                                {"budget", true}};
+  static const std::vector<knownOption> known = {{"names"},        {"explain"},     {"help"},
+                                                 {"expect", true}, {"write", true}, {"rows", true},
+                                                 {"budget", true}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line) return std::nullopt;
   checkOptions o;

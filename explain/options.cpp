@@ -36,7 +36,7 @@ std::optional<std::size_t> readCount(const std::string& text) {
 }  // namespace
 
 std::optional<options> readOptions(const std::vector<std::string>& args) {
-  static const std::vector<optionSpec> known = {
+  static const std::vector<knownOption> known = {
       {"ascii"}, {"json"}, {"help"}, {"rows", true}, {"html", true}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line) return std::nullopt;

@@ -28,7 +28,7 @@ struct options {
 
 // Reads the arguments into `o`; false when they do not make a run.
 bool parse(const std::vector<std::string>& args, options& o) {
-  static const std::vector<optionSpec> known = {{"help"}, {"dialect", true}, {"encoding", true}};
+  static const std::vector<knownOption> known = {{"help"}, {"dialect", true}, {"encoding", true}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line || line->operands.size() > 1) return false;
   std::string_view dialectName = sqliteDialect.option;

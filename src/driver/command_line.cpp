@@ -3,7 +3,7 @@
 #include <algorithm>
 
 std::optional<commandLine> readCommandLine(const std::vector<std::string>& args,
-                                           const std::vector<optionSpec>& known) {
+                                           const std::vector<knownOption>& known) {
   commandLine read;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -20,14 +20,14 @@ std::optional<commandLine> readCommandLine(const std::vector<std::string>& args,
     const std::string_view text = std::string_view(a).substr(2);
     const std::size_t equals = text.find('=');
     const std::string_view name = text.substr(0, equals);
-    const auto spec = std::find_if(known.begin(), known.end(),
-                                   [&](const optionSpec& s) { return s.name == name; });
-    if (spec == known.end()) return std::nullopt;
-    givenOption given{spec->name, {}};
+    const auto option = std::find_if(known.begin(), known.end(),
+                                     [&](const knownOption& o) { return o.name == name; });
+    if (option == known.end()) return std::nullopt;
+    givenOption given{option->name, {}};
     if (equals != std::string_view::npos) {
-      if (!spec->takesValue) return std::nullopt;
+      if (!option->takesValue) return std::nullopt;
       given.value = std::string(text.substr(equals + 1));
-    } else if (spec->takesValue) {
+    } else if (option->takesValue) {
       if (i + 1 == args.size()) return std::nullopt;
       given.value = args[++i];
     }

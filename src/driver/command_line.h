@@ -11,7 +11,7 @@
 // and "-" alone is an operand.
 
 // An option a program knows, and whether it takes a value.
-struct optionSpec {
+struct knownOption {
   std::string_view name;  // without the leading "--"
   bool takesValue = false;
 };
@@ -33,4 +33,4 @@ struct commandLine {
 // `known`, an option without the value it takes, a value given to one that
 // takes none, or an argument that starts with a single "-" and is not "-".
 std::optional<commandLine> readCommandLine(const std::vector<std::string>& args,
-                                           const std::vector<optionSpec>& known);
+                                           const std::vector<knownOption>& known);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::vector<optionSpec> known = {{"flag"}, {"value", true}};
+const std::vector<knownOption> known = {{"flag"}, {"value", true}};
 
 struct lineCase {
   std::vector<std::string> args;
