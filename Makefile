@@ -172,8 +172,10 @@ bench-grade: all
 # with the page's script by esbuild from web/node_modules, which `npm ci`
 # fills from web/package-lock.json the first time. emscripten's link step
 # runs node, which finds Debian's acorn only through NODE_PATH when node is
-# not Debian's.
+# not Debian's. The page's menu of exercise sets holds the sets of
+# EXERCISES, a folder of *.json files (docs/playground.md).
 WEB_BUILD ?= build-web
+EXERCISES ?= web/exercises
 WEB_NODE_PATH ?= /usr/share/nodejs
 
 .PHONY: web web-module test-web-cases
@@ -183,7 +185,7 @@ web-module:
 
 web: web-module
 	test -d web/node_modules || (cd web && npm ci --no-audit --no-fund)
-	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist
+	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist $(EXERCISES)
 
 # `make test-web-cases` replays the end-to-end cases through the WebAssembly
 # module under node, where emscripten is installed; `make test-web` does

@@ -2,6 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#if !defined(__cpp_lib_to_chars)
+#include <locale>
+#include <sstream>
+#include <string>
+#endif
 
 #include "driver/command_line.h"
 
@@ -39,10 +44,21 @@ std::optional<std::size_t> readCount(const std::string& text) {
 
 std::optional<double> readSeconds(const std::string& text) {
   double seconds = 0;
+#if defined(__cpp_lib_to_chars)
   const char* end = text.data() + text.size();
   const auto [at, problem] = std::from_chars(text.data(), end, seconds);
-  if (text.empty() || problem != std::errc() || at != end || !std::isfinite(seconds) || seconds < 0)
-    return std::nullopt;
+  const bool read = problem == std::errc() && at == end;
+#else
+  // The libc++ of emscripten reads no floating-point number with
+  // from_chars; a stream in the classic locale reads the same texts, but
+  // for a leading sign or blank, which from_chars refuses.
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  in >> std::noskipws >> seconds;
+  const bool read = !in.fail() && in.peek() == std::char_traits<char>::eof() && !text.empty() &&
+                    text.front() != '+';
+#endif
+  if (text.empty() || !read || !std::isfinite(seconds) || seconds < 0) return std::nullopt;
   return seconds;
 }
 

@@ -4,19 +4,23 @@
 // in it, so that the page needs nothing else and works from a web server
 // and from disk alike.
 //
-// node web/build.mjs MODULE_DIR OUT_DIR
-//   MODULE_DIR holds emscripten's relalg.js and relalg.wasm.
+// node web/build.mjs MODULE_DIR OUT_DIR [EXERCISES_DIR]
+//   MODULE_DIR holds emscripten's relalg.js and relalg.wasm; the page's
+//   menu of exercise sets holds every *.json of EXERCISES_DIR (by default
+//   web/exercises), which must be valid sets.
 import { copyFileSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
-import { join } from "node:path";
+import { basename, join } from "node:path";
 
 import * as esbuild from "esbuild";
 
-const [moduleDir, outDir] = process.argv.slice(2);
+import { readExerciseSet } from "./src/exerciseset.js";
+
+const here = new URL(".", import.meta.url).pathname;
+const [moduleDir, outDir, exercisesDir = join(here, "exercises")] = process.argv.slice(2);
 if (!moduleDir || !outDir) {
-  console.error("usage: node web/build.mjs MODULE_DIR OUT_DIR");
+  console.error("usage: node web/build.mjs MODULE_DIR OUT_DIR [EXERCISES_DIR]");
   process.exit(2);
 }
-const here = new URL(".", import.meta.url).pathname;
 const examplesDir = join(here, "..", "examples");
 
 // Names the sources import that the build provides.
@@ -37,6 +41,25 @@ function examples() {
     .map((e) => ({ name: e.name, input: readFileSync(join(examplesDir, e.name, "input.txt"), "utf8") }))
     .sort((a, b) => a.name.localeCompare(b.name));
   return { contents: JSON.stringify(list), loader: "json" };
+}
+
+// The exercise sets built into the page, each { name, set }, named by
+// their file; a set that cannot be used stops the build with its problems.
+function exerciseSets() {
+  const files = readdirSync(exercisesDir)
+    .filter((name) => name.endsWith(".json"))
+    .sort();
+  const sets = [];
+  for (const file of files) {
+    const path = join(exercisesDir, file);
+    const read = readExerciseSet(readFileSync(path, "utf8"));
+    if (read.problems) {
+      for (const problem of read.problems) console.error(`${path}: ${problem}`);
+      process.exit(1);
+    }
+    sets.push({ name: basename(file, ".json"), set: read.set });
+  }
+  return { contents: JSON.stringify(sets), loader: "json" };
 }
 
 const common = { bundle: true, minify: true, platform: "browser", target: "es2020", logLevel: "warning" };
@@ -66,6 +89,7 @@ await esbuild.build({
     provided({
       "relalg-worker": () => ({ contents: worker.outputFiles[0].text, loader: "text" }),
       "relalg-examples": examples,
+      "relalg-exercises": exerciseSets,
     }),
   ],
 });

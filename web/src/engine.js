@@ -32,15 +32,18 @@ function cString(module, text) {
   return pointer;
 }
 
-// One run with the command-line arguments `args`, in the current directory
-// of the module's file system. Returns the status and the messages' bytes.
+// One run with the command-line arguments `args`, the program's name first,
+// in the current directory of the module's file system: a check when that
+// name is relalg-check, otherwise a run of relalg. Returns the status and
+// the messages' bytes.
 export function runWithArguments(module, args) {
   const pointers = args.map((arg) => cString(module, arg));
   const argv = module._malloc(4 * Math.max(pointers.length, 1));
   pointers.forEach((pointer, i) => {
     module.HEAPU32[argv / 4 + i] = pointer;
   });
-  const status = module._relalg_run(args.length, argv);
+  const status =
+    args[0] === "relalg-check" ? module._relalg_check(args.length - 1, argv + 4) : module._relalg_run(args.length, argv);
   return { status, messages: messagesOf(module) };
 }
 
@@ -56,4 +59,67 @@ export function runPage(module, bytes, rows) {
   const dataBytes = bytesAt(module, module._relalg_data(), module._relalg_data_size());
   const data = JSON.parse(new TextDecoder().decode(dataBytes));
   return { status, messages: messagesOf(module), output, data };
+}
+
+// relalg's run of the input `bytes` as the file `name`, in a fresh
+// instance that `fresh()` gives: its status and its messages as a text.
+export async function runNamed(fresh, name, bytes) {
+  const module = await fresh();
+  module.FS.writeFile(`/${name}`, bytes);
+  const ran = runWithArguments(module, ["relalg", name, "output.txt"]);
+  return { status: ran.status, messages: new TextDecoder().decode(ran.messages) };
+}
+
+// The files a check reads and writes in the module's file system. The
+// names are those its messages give.
+const answerFile = "answer.txt";
+const referenceFile = "reference.txt";
+const counterexampleFile = "counterexample.txt";
+
+// `bytes` with its first line (up to the first line feed) replaced by
+// `line`.
+function withFirstLine(bytes, line) {
+  const end = bytes.indexOf(10);
+  const rest = end < 0 ? new Uint8Array(0) : bytes.subarray(end);
+  const head = new TextEncoder().encode(line);
+  const joined = new Uint8Array(head.length + rest.length);
+  joined.set(head);
+  joined.set(rest, head.length);
+  return joined;
+}
+
+// relalg-check's comparison of the query of `answer` (the bytes of an
+// input: the query to check on line 1, then the tables) with the query
+// line `reference`, each step in a fresh instance that `fresh()` gives.
+// Resolves with the check's status (0 agree, 3 differ, 1 or 2 as relalg's),
+// its report and messages as texts, and, when the queries differ, the
+// database they differ on as an input (`counterexample`: the rows found, or
+// the given tables when the columns differ and there are no rows to find)
+// with each query's page run on it (`yours`, `reference`: as runPage gives,
+// each table with its first `rows` rows).
+export async function checkAnswer(fresh, answer, reference, rows) {
+  const module = await fresh();
+  module.FS.writeFile(`/${answerFile}`, answer);
+  module.FS.writeFile(`/${referenceFile}`, `${reference}\n`);
+  const checked = runWithArguments(module, [
+    "relalg-check", answerFile, referenceFile, "--write", counterexampleFile,
+  ]);
+  const decode = (bytes) => new TextDecoder().decode(bytes);
+  const written = `\nwritten to ${counterexampleFile}\n`;
+  let report = decode(bytesAt(module, module._relalg_data(), module._relalg_data_size()));
+  const result = { status: checked.status, report, messages: decode(checked.messages) };
+  if (checked.status !== 3) return result;
+  let on = answer;
+  if (module.FS.analyzePath(`/${counterexampleFile}`).exists) {
+    on = module.FS.readFile(`/${counterexampleFile}`);
+    // The file is the page's to offer, not a path to tell.
+    if (report.endsWith(written)) report = `${report.slice(0, -written.length)}\n`;
+  }
+  return {
+    ...result,
+    report,
+    counterexample: on,
+    yours: runPage(await fresh(), on, rows),
+    reference: runPage(await fresh(), withFirstLine(on, reference), rows),
+  };
 }

@@ -1,8 +1,8 @@
-// The WebAssembly module's entry points: whole relalg runs on emscripten's
-// in-memory file system, called from JavaScript. What a run leaves besides
-// its files (the messages, and the run's report) is kept as bytes for the
-// caller to read, since the page shows them and the tests compare them
-// byte for byte.
+// The WebAssembly module's entry points: whole relalg and relalg-check runs
+// on emscripten's in-memory file system, called from JavaScript. What a run
+// leaves besides its files (the messages, and the run's report or the
+// check's report) is kept as bytes for the caller to read, since the page
+// shows them and the tests compare them byte for byte.
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/check.h"
 #include "driver/run.h"
 #include "explain/explanation.h"
 #include "explain/json.h"
@@ -97,11 +98,24 @@ EMSCRIPTEN_KEEPALIVE int relalg_page(std::size_t rows) {
   return status;
 }
 
+// One check as relalg-check makes it with the arguments argv[0..argc):
+// its report (standard output) is kept as the data, its messages as the
+// messages.
+EMSCRIPTEN_KEEPALIVE int relalg_check(int argc, const char* const* argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = checkRun(args, out, err);
+  messages = err.str();
+  data = out.str();
+  return status;
+}
+
 // How deeply a query may nest in this build, lower than the program's for
 // the browser's smaller stack.
 EMSCRIPTEN_KEEPALIVE std::size_t relalg_max_nesting() { return parser::maxNesting; }
 
-// The messages and the report of the last run, as bytes.
+// The messages and the report of the last run or check, as bytes.
 EMSCRIPTEN_KEEPALIVE const char* relalg_messages() { return messages.data(); }
 EMSCRIPTEN_KEEPALIVE std::size_t relalg_messages_size() { return messages.size(); }
 EMSCRIPTEN_KEEPALIVE const char* relalg_data() { return data.data(); }

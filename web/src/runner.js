@@ -1,6 +1,6 @@
-// Runs inputs in the worker, one at a time: a run can be stopped, which
-// ends the worker and starts a fresh one, and reports its elapsed time to
-// `onTick` while it lasts.
+// Runs inputs and checks in the worker, one at a time: a run can be
+// stopped, which ends the worker and starts a fresh one, and reports its
+// elapsed time to `onTick` while it lasts.
 import workerSource from "relalg-worker";
 
 // The worker comes from the script itself, through a blob, so that the page
@@ -27,6 +27,12 @@ export class runner {
   // Runs `input` (a Uint8Array, given up to the worker); resolves with the
   // worker's answer and the elapsed time, or with { stopped: true }.
   run(input, rows) {
+    return this.ask({ kind: "run", input, rows }, [input.buffer]);
+  }
+
+  // Sends `request` (a request of worker.js, without its id), giving up
+  // the buffers `transfer`; resolves as run() does.
+  ask(request, transfer = []) {
     if (this.busy) throw new Error("a run is in progress");
     const id = this.nextId++;
     const started = performance.now();
@@ -42,7 +48,7 @@ export class runner {
         this.replaceWorker();
         this.finish({ crashed: event.message || "the worker stopped" });
       };
-      this.worker.postMessage({ id, input, rows }, [input.buffer]);
+      this.worker.postMessage({ id, ...request }, transfer);
     });
   }
 
