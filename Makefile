@@ -191,7 +191,7 @@ web: web-module
 # module under node, where emscripten is installed; `make test-web` does
 # that and drives the built page in Debian's headless chromium, with the
 # screenshots in $(WEB_BUILD)/screenshots.
-WEB_CASES = web/test/cases.test.mjs web/test/depth.test.mjs
+WEB_CASES = web/test/cases.test.mjs web/test/depth.test.mjs web/test/exercises.test.mjs
 
 ifneq ($(shell command -v emcmake 2>/dev/null),)
 test-web-cases: web-module

@@ -32,18 +32,28 @@ function cString(module, text) {
   return pointer;
 }
 
-// One run with the command-line arguments `args`, the program's name first,
-// in the current directory of the module's file system: a check when that
-// name is relalg-check, otherwise a run of relalg. Returns the status and
-// the messages' bytes.
-export function runWithArguments(module, args) {
+// Calls `entry` with `args` as its argc and argv.
+function withArguments(module, args, entry) {
   const pointers = args.map((arg) => cString(module, arg));
   const argv = module._malloc(4 * Math.max(pointers.length, 1));
   pointers.forEach((pointer, i) => {
     module.HEAPU32[argv / 4 + i] = pointer;
   });
-  const status =
-    args[0] === "relalg-check" ? module._relalg_check(args.length - 1, argv + 4) : module._relalg_run(args.length, argv);
+  return entry(args.length, argv);
+}
+
+// One run of relalg with the command-line arguments `args`, in the current
+// directory of the module's file system. Returns the status and the
+// messages' bytes.
+export function runWithArguments(module, args) {
+  const status = withArguments(module, args, module._relalg_run);
+  return { status, messages: messagesOf(module) };
+}
+
+// One check of relalg-check with the command-line arguments `args`, as
+// runWithArguments runs relalg; its report is the module's data.
+export function checkWithArguments(module, args) {
+  const status = withArguments(module, args, module._relalg_check);
   return { status, messages: messagesOf(module) };
 }
 
@@ -66,7 +76,7 @@ export function runPage(module, bytes, rows) {
 export async function runNamed(fresh, name, bytes) {
   const module = await fresh();
   module.FS.writeFile(`/${name}`, bytes);
-  const ran = runWithArguments(module, ["relalg", name, "output.txt"]);
+  const ran = runWithArguments(module, [name, "output.txt"]);
   return { status: ran.status, messages: new TextDecoder().decode(ran.messages) };
 }
 
@@ -101,9 +111,7 @@ export async function checkAnswer(fresh, answer, reference, rows) {
   const module = await fresh();
   module.FS.writeFile(`/${answerFile}`, answer);
   module.FS.writeFile(`/${referenceFile}`, `${reference}\n`);
-  const checked = runWithArguments(module, [
-    "relalg-check", answerFile, referenceFile, "--write", counterexampleFile,
-  ]);
+  const checked = checkWithArguments(module, [answerFile, referenceFile, "--write", counterexampleFile]);
   const decode = (bytes) => new TextDecoder().decode(bytes);
   const written = `\nwritten to ${counterexampleFile}\n`;
   let report = decode(bytesAt(module, module._relalg_data(), module._relalg_data_size()));

@@ -1,0 +1,147 @@
+// Exercise sets and the checking of answers through the WebAssembly module
+// under node: what a bad set is told, the sample set against the example
+// it is made of, and relalg-check's comparison as the page's worker runs
+// it, with the counterexample and each query's run on it.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import test from "node:test";
+
+import { checkAnswer, checkWithArguments, runNamed } from "../src/engine.js";
+import { inputFor, readExerciseSet } from "../src/exerciseset.js";
+import { freshInstance, root } from "./module.mjs";
+
+const encode = (text) => new TextEncoder().encode(text);
+const decode = (bytes) => new TextDecoder().decode(bytes);
+
+const task = { title: "t", text: "x", reference: "emp" };
+const good = { version: 1, title: "s", tables: "emp(id int)\n1\n", tasks: [task] };
+const json = (value) => JSON.stringify(value);
+
+test("a set that cannot be used is told every problem it has", () => {
+  const cases = [
+    ["not JSON", "{", /^the exercise set is not valid JSON: /],
+    ["a list", "[]", /^the exercise set is not a JSON object with/],
+    ["no version", json({ ...good, version: undefined }), /^the exercise set has no "version" \(this page reads version 1\)$/],
+    ["another version", json({ ...good, version: 2 }), /^the exercise set is version 2; this page reads version 1$/],
+    ["a version as text", json({ ...good, version: "1" }), /^the exercise set is version "1"; /],
+    ["no title", json({ ...good, title: undefined }), /^the exercise set has no "title"$/],
+    ["tables not text", json({ ...good, tables: ["emp(id int)"] }), /^the exercise set's "tables" is not a text$/],
+    ["no tasks", json({ ...good, tasks: undefined }), /^the exercise set has no "tasks"$/],
+    ["tasks not a list", json({ ...good, tasks: task }), /^the exercise set's "tasks" is not a list$/],
+    ["no task", json({ ...good, tasks: [] }), /^the exercise set's "tasks" is empty$/],
+    ["a task not an object", json({ ...good, tasks: [task, "emp"] }), /^task 2 is not an object/],
+    ["a task without reference", json({ ...good, tasks: [{ title: "t", text: "x" }] }), /^task 1 has no "reference"$/],
+    ["a text not text", json({ ...good, tasks: [{ ...task, text: 3 }] }), /^task 1: "text" is not a text$/],
+    ["a reference of two lines", json({ ...good, tasks: [{ ...task, reference: "emp\nemp" }] }), /^task 1: "reference" holds more than one line$/],
+    ["an empty reference", json({ ...good, tasks: [{ ...task, reference: " " }] }), /^task 1: "reference" is empty$/],
+  ];
+  for (const [what, text, expected] of cases) {
+    const read = readExerciseSet(text);
+    assert.equal(read.set, undefined, what);
+    assert.equal(read.problems.length, 1, `${what}: ${read.problems}`);
+    assert.match(read.problems[0], expected, what);
+  }
+  const many = readExerciseSet(json({ version: 3, tasks: [{}] }));
+  assert.equal(many.problems.length, 6, many.problems.join("\n"));
+  assert.deepEqual(readExerciseSet(json(good)), { set: good });
+});
+
+test("an answer's input is the query line, an empty line and the tables, ending with a line feed", () => {
+  for (const tables of ["emp(id int)\n1\n", "emp(id int)\n1", "\n\nemp(id int)\n1\n", "\r\nemp(id int)\n1\n"]) {
+    assert.equal(inputFor({ ...good, tables }, "emp"), "emp\n\nemp(id int)\n1\n", JSON.stringify(tables));
+  }
+});
+
+const sampleText = readFileSync(join(root, "web", "exercises", "university.json"), "utf8");
+const sample = readExerciseSet(sampleText).set;
+
+test("the sample set holds the university example's tables, and every reference runs on them", async () => {
+  const example = readFileSync(join(root, "examples", "university", "input.txt"), "utf8");
+  assert.equal(inputFor(sample, example.split("\n")[0]), example);
+  for (const t of sample.tasks) {
+    const ran = await runNamed(freshInstance, "reference.txt", encode(inputFor(sample, t.reference)));
+    assert.deepEqual(ran, { status: 0, messages: "" }, t.title);
+  }
+});
+
+const joinTask = sample.tasks.find((t) => t.title === "Who takes Databases");
+
+function resultRows(run) {
+  const step = run.data.steps[run.data.result];
+  return step.table.sample.map((values) => values.join(","));
+}
+
+test("a wrong answer gets the rows the two differ on, and each query's run on them", async () => {
+  const wrong = "project(select(product(student,enrolled),EQ(course,'DB101')),name)";
+  const answer = encode(inputFor(sample, wrong));
+  const checked = await checkAnswer(freshInstance, answer, joinTask.reference, 10);
+  assert.equal(checked.status, 3);
+  assert.equal(checked.messages, "");
+  assert.match(checked.report, /^The two queries differ on the given tables: yours gives 5 rows, the reference 3 rows\.\n/);
+  assert.match(checked.report, /\nyours gives on it:\n/);
+  assert.doesNotMatch(checked.report, /written to/);
+  const counterexample = decode(checked.counterexample);
+  assert.ok(checked.report.includes(`\n${counterexample}\n`), "the report shows the counterexample as written");
+  assert.equal(counterexample.split("\n")[0], wrong);
+  // The counterexample is some of the given rows, and fewer of them.
+  const given = new Set(inputFor(sample, "").split("\n").slice(2));
+  const rows = counterexample.split("\n").slice(2).filter((l) => l !== "" && !l.includes("("));
+  assert.ok(rows.length > 0 && rows.length < given.size);
+  for (const row of rows) assert.ok(given.has(row), row);
+  assert.equal(checked.yours.data.query, wrong);
+  assert.equal(checked.reference.data.query, joinTask.reference);
+  assert.equal(checked.yours.status, 0);
+  assert.equal(checked.reference.status, 0);
+  assert.notDeepEqual(resultRows(checked.yours), resultRows(checked.reference));
+  assert.deepEqual(checked.yours.data.tables, checked.reference.data.tables);
+});
+
+test("a right answer agrees, and results of other columns are told without rows", async () => {
+  const right = await checkAnswer(freshInstance, encode(inputFor(sample, joinTask.reference)), joinTask.reference, 10);
+  assert.equal(right.status, 0);
+  assert.match(right.report, /^The two queries agree on the given tables: both give 3 rows\.\n/);
+  assert.equal(right.counterexample, undefined);
+  const answer = encode(inputFor(sample, "project(student,id)"));
+  const columns = await checkAnswer(freshInstance, answer, joinTask.reference, 10);
+  assert.equal(columns.status, 3);
+  assert.match(columns.report, /^The results have different columns:\n {2}yours: {9}student\(id int\)\n/);
+  assert.deepEqual(columns.counterexample, answer);
+  assert.notDeepEqual(columns.yours.data.steps[columns.yours.data.result].table.columns,
+    columns.reference.data.steps[columns.reference.data.result].table.columns);
+});
+
+test("an error names the answer's or the reference's file", async () => {
+  const cases = [
+    ["emps", joinTask.reference, /^relalg: answer\.txt:1:1: unknown table: emps\n/],
+    ["student", "project(students,name)", /^relalg: reference\.txt:1:9: unknown table: students\n/],
+  ];
+  for (const [query, reference, expected] of cases) {
+    const checked = await checkAnswer(freshInstance, encode(inputFor(sample, query)), reference, 10);
+    assert.equal(checked.status, 2, query);
+    assert.match(checked.messages, expected);
+    assert.equal(checked.report, "");
+  }
+});
+
+test("the module reads a check's budget in seconds as relalg-check does", async () => {
+  const cases = [
+    ["0.25", 0],
+    ["1e-1", 0],
+    ["0", 0],
+    ["+1", 1],
+    [" 1", 1],
+    ["1 ", 1],
+    ["1s", 1],
+    ["-1", 1],
+    ["inf", 1],
+    ["", 1],
+  ];
+  for (const [budget, status] of cases) {
+    const module = await freshInstance();
+    module.FS.writeFile("/in.txt", "emp\n\nemp(id int)\n1\n");
+    const ran = checkWithArguments(module, ["--budget", budget, "--expect", "emp", "in.txt"]);
+    assert.equal(ran.status, status, JSON.stringify(budget));
+    if (status === 1) assert.match(decode(ran.messages), /^usage: relalg-check /);
+  }
+});
