@@ -204,4 +204,4 @@ endif
 .PHONY: test-web
 test-web: web
 	chromium --version
-	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) web/test/page.test.mjs
+	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) web/test/page.test.mjs web/test/exercises-page.test.mjs

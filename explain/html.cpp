@@ -37,6 +37,7 @@ const char* const pageStart = R"html(<!DOCTYPE html>
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
+<meta name="color-scheme" content="light dark">
 <title>relalg-explain</title>
 <style>
 body { font-family: system-ui, sans-serif; margin: 1.5em; color: #1d232b; background: #fdfdfc; }
@@ -45,6 +46,11 @@ h1 { font-size: 1.1em; font-weight: normal; }
 h2 { font-size: 1em; margin-top: 1.6em; border-bottom: 1px solid #d5d9de; }
 h3 { font-size: 0.95em; margin: 1em 0 0.3em; }
 #error { background: #fdecea; border: 1px solid #d93025; padding: 0.6em; white-space: pre-wrap; }
+@media (prefers-color-scheme: dark) {
+  body { color: #e6e9ec; background: #111418; }
+  h2 { border-color: #4a545e; }
+  #error { background: #3d1f1d; border-color: #ff7b72; }
+}
 )html";
 
 }  // namespace

@@ -11,7 +11,9 @@ import { editor } from "./editor.js";
 import { diagnostics, placeIn } from "./messages.js";
 import { runner } from "./runner.js";
 import { savedInput, saveInput } from "./store.js";
-import { drawTree, element, showListings } from "./report.js";
+import { element, showListings } from "./report.js";
+import { exercises } from "./exercises.js";
+import { treeView } from "./tree-view.js";
 
 // How many rows of each table and step the page shows; the raw output and
 // the download have them all.
@@ -35,6 +37,8 @@ const input = new editor($("editor"), savedInput() ?? examples[0].input, {
 const worker = new runner((ms) => {
   $("elapsed").textContent = `${(ms / 1000).toFixed(1)} s`;
 });
+
+const tree = new treeView($("drawing"), $("detail"));
 
 function inputBytes() {
   if (opened && opened.text === input.text) return opened.bytes.slice();
@@ -107,7 +111,7 @@ async function run() {
   showMessages(diagnostics(answer.data, new TextDecoder().decode(answer.messages)), ran);
   showListings($("result"), $("tables"), answer.data, ": the raw output has them all");
   showOutput(answer.output);
-  drawTree($("drawing"), $("detail"), answer.data);
+  tree.show(answer.data);
 }
 
 for (const e of examples) {
@@ -124,14 +128,26 @@ $("examples").addEventListener("change", (event) => {
   }
 });
 
+// Puts the input `bytes` in the editor, keeping its bytes as they are.
+function openBytes(bytes) {
+  input.setText(new TextDecoder().decode(bytes));
+  opened = { text: input.text, bytes };
+}
+
 $("open-file").addEventListener("change", async (event) => {
   const file = event.target.files[0];
   if (!file) return;
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  const text = new TextDecoder().decode(bytes);
-  input.setText(text);
-  opened = { text: input.text, bytes };
+  openBytes(new Uint8Array(await file.arrayBuffer()));
   event.target.value = "";
+});
+
+new exercises($("exercise-view"), $("exercises-open"), {
+  worker,
+  keep: [document.querySelector("body > header")],
+  openInput: (bytes) => {
+    openBytes(bytes);
+    run();
+  },
 });
 
 $("run").addEventListener("click", () => run());

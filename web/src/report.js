@@ -172,11 +172,82 @@ function showBox(detail, drawing, boxes, report, index) {
   }
 }
 
+// How many rows of a step the note shown while a box is pointed at or
+// focused holds.
+const peekRows = 5;
+
+// What each drawing's note shows from: its boxes, its report and the note.
+// A drawing is drawn again on every run, but listened to once.
+const peeks = new WeakMap();
+
+function hidePeek(drawing) {
+  const peek = peeks.get(drawing);
+  if (!peek) return;
+  peek.note.hidden = true;
+  peek.showing = null;
+}
+
+function showPeek(drawing, g) {
+  const peek = peeks.get(drawing);
+  if (!peek || g === peek.showing) return;
+  peek.showing = g;
+  const { note, boxes, report } = peek;
+  const box = boxes[Number(g.dataset.box)];
+  note.textContent = "";
+  note.appendChild(element("p", "peek-title", box.step ? box.step.label : "\u22ef"));
+  note.appendChild(element("p", "summary", summary(box, report)));
+  const table = box.step?.table;
+  if (table) {
+    note.appendChild(tableElement({ ...table, sample: table.sample.slice(0, peekRows) }));
+    const left = table.rows - Math.min(table.sample.length, peekRows);
+    if (left > 0) note.appendChild(element("p", "more", `\u2026 and ${plural(left, "more row")}`));
+  }
+  note.hidden = false;
+  const at = g.getBoundingClientRect();
+  const room = document.documentElement.clientWidth;
+  note.style.left = `${Math.max(0, Math.min(at.left, room - note.offsetWidth))}px`;
+  note.style.top = `${at.bottom + 4}px`;
+}
+
+function listenForPeeks(drawing) {
+  const stepOf = (target) => (target instanceof Element ? target.closest("g.step") : null);
+  drawing.addEventListener("pointerover", (event) => {
+    const g = stepOf(event.target);
+    if (g) showPeek(drawing, g);
+    else hidePeek(drawing);
+  });
+  drawing.addEventListener("pointerleave", () => hidePeek(drawing));
+  drawing.addEventListener("focusin", (event) => {
+    const g = stepOf(event.target);
+    if (g) showPeek(drawing, g);
+  });
+  drawing.addEventListener("focusout", () => hidePeek(drawing));
+  drawing.addEventListener("scroll", () => hidePeek(drawing));
+  drawing.addEventListener("keydown", (event) => {
+    if (event.key === "Escape") hidePeek(drawing);
+  });
+}
+
+// The note beside a box with its step's first rows, shown while the box is
+// pointed at or has the focus; one per drawing, in the drawing.
+function peekAt(drawing, boxes, report) {
+  const note = element("div", "peek");
+  note.setAttribute("role", "tooltip");
+  note.hidden = true;
+  if (!peeks.has(drawing)) listenForPeeks(drawing);
+  peeks.set(drawing, { note, boxes, report, showing: null });
+  return note;
+}
+
 // Draws the steps of `report` in `drawing` as boxes, top-down, and shows a
 // clicked step's rows in `detail`; with no steps, empties both. Each box is
 // a g.step with data-box, and data-step for a step (its index in the
-// report's steps). Returns the box of the failed step, or of the first.
-export function drawTree(drawing, detail, report) {
+// report's steps); each edge a path.edge with data-to, the box it leads
+// down to. Pointing at a box or focusing it shows its first rows beside it.
+// `prefix` starts every id the drawing gives (the SVG's is PREFIXtree, each
+// box's PREFIXbox-N), so that a page can hold several. Returns the box of
+// the failed step, or of the first.
+export function drawTree(drawing, detail, report, prefix = "") {
   drawing.textContent = "";
   detail.textContent = "";
   const steps = report?.steps ?? [];
@@ -188,7 +259,7 @@ export function drawTree(drawing, detail, report) {
   // The message under a failed box may reach a slot beyond the last.
   const width = 2 * margin + (slots + (failed >= 0 ? 1 : 0)) * slotWidth;
   const height = 2 * margin + (deepest + 1) * levelHeight;
-  const root = svg("svg", { id: "tree", width, height, viewBox: `0 0 ${width} ${height}` });
+  const root = svg("svg", { id: `${prefix}tree`, width, height, viewBox: `0 0 ${width} ${height}` });
   const left = (i) => margin + x[i] * slotWidth;
   const top = (i) => margin + boxes[i].level * levelHeight;
   boxes.forEach((b, i) => {
@@ -196,11 +267,11 @@ export function drawTree(drawing, detail, report) {
     const p = b.parent;
     const middle = top(p) + boxHeight + (levelHeight - boxHeight) / 2;
     const d = `M${left(p) + boxWidth / 2} ${top(p) + boxHeight} V${middle} H${left(i) + boxWidth / 2} V${top(i)}`;
-    root.appendChild(svg("path", { class: "edge", d }));
+    root.appendChild(svg("path", { class: "edge", d, "data-to": i }));
   });
   boxes.forEach((b, i) => {
     const classes = b.step ? `kind-${b.step.kind} state-${b.step.state}` : "kind-elided state-elided";
-    const g = svg("g", { class: `step ${classes}`, id: `box-${i}`, tabindex: 0 });
+    const g = svg("g", { class: `step ${classes}`, id: `${prefix}box-${i}`, tabindex: 0 });
     g.dataset.box = i;
     if (b.step) g.dataset.step = b.index;
     const label = b.step ? b.step.label : `\u22ef ${plural(b.nodes, "node")}`;
@@ -215,6 +286,7 @@ export function drawTree(drawing, detail, report) {
     root.appendChild(g);
   });
   drawing.appendChild(root);
+  drawing.appendChild(peekAt(drawing, boxes, report));
   const pick = (target) => {
     const g = target.closest("g.step");
     if (g) showBox(detail, drawing, boxes, report, Number(g.dataset.box));
@@ -227,7 +299,7 @@ export function drawTree(drawing, detail, report) {
     }
   };
   detail.appendChild(element("p", "summary", "Click a box to see what that step gave."));
-  return root.querySelector(`#box-${failed >= 0 ? failed : 0}`);
+  return root.querySelector(`#${prefix}box-${failed >= 0 ? failed : 0}`);
 }
 
 // Scrolls `drawing` so that `box` is in view.

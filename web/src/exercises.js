@@ -1,0 +1,374 @@
+// The page's exercise view: an exercise set's tasks, an answer line for the
+// chosen task, and Check, which runs relalg-check's comparison with the
+// task's reference query in the worker and shows "right" or how the two
+// differ: the check's report, the counterexample's tables, what each query
+// gives on it, both trees, and a button that opens the counterexample as
+// the playground's input. A set comes from the sets built into the page, a
+// file, or a link's #exercises= fragment. The set holds its references:
+// the view is for practice, not for grading.
+import "./exercises.css";
+
+import builtIn from "relalg-exercises";
+
+import { inputFor, readExerciseSet } from "./exerciseset.js";
+import { decodeFragment, fragmentValue } from "./fragment.js";
+import { element, listing } from "./report.js";
+import { treeView } from "./tree-view.js";
+
+// How many rows of each table the view shows.
+const shownRows = 100;
+
+const encode = (text) => new TextEncoder().encode(text);
+
+function button(text, id, act) {
+  const b = element("button", "", text);
+  b.type = "button";
+  if (id) b.id = id;
+  b.addEventListener("click", act);
+  return b;
+}
+
+// A pre of `text` that keyboards can scroll.
+function scrolling(className, text) {
+  const pre = element("pre", className, text);
+  pre.tabIndex = 0;
+  return pre;
+}
+
+function labelled(text, control) {
+  const label = element("label", "", `${text} `);
+  label.appendChild(control);
+  return label;
+}
+
+// What one query gives on the counterexample: its result, or its message.
+function outcome(title, run) {
+  const part = element("section", "outcome");
+  part.appendChild(element("h4", "", title));
+  const report = run.data;
+  if (report?.result != null) part.appendChild(listing(report.steps[report.result].table));
+  else part.appendChild(scrolling("error", new TextDecoder().decode(run.messages)));
+  return part;
+}
+
+// A tree of one query's run, with its tools, under `title`.
+function tree(title, run, prefix) {
+  const part = element("section", "check-tree");
+  part.setAttribute("aria-label", title);
+  part.appendChild(element("h4", "", title));
+  const drawing = element("div", "drawing");
+  const detail = element("div", "detail");
+  part.append(drawing, detail);
+  const view = new treeView(drawing, detail, { prefix, name: title });
+  return { part, show: () => view.show(run.data) };
+}
+
+export class exercises {
+  // The view in the element `view`, opened and closed by the button
+  // `toggle`, hiding the other elements beside it (but `keep`, a list of
+  // elements, and live regions) while open; `worker` is the page's runner, and
+  // `openInput(bytes)` puts an input into the playground's editor and runs
+  // it.
+  constructor(view, toggle, { worker, openInput, keep = [] }) {
+    this.view = view;
+    this.toggle = toggle;
+    this.worker = worker;
+    this.openInput = openInput;
+    this.keep = keep;
+    this.set = null;
+    this.task = 0;
+    this.answers = new Map();
+    this.build();
+    toggle.setAttribute("aria-pressed", "false");
+    toggle.addEventListener("click", () => (this.isOpen ? this.close() : this.open()));
+    const linked = fragmentValue(location.hash, "exercises");
+    if (linked !== null) this.openLink(linked);
+  }
+
+  get isOpen() {
+    return !this.view.hidden;
+  }
+
+  $(name) {
+    return this.view.querySelector(`#exercise-${name}`);
+  }
+
+  build() {
+    const bar = element("div", "exercise-bar");
+    const heading = element("h2", "", "Exercises");
+    heading.id = "exercise-heading";
+    heading.tabIndex = -1;
+    const sets = element("select");
+    sets.id = "exercise-sets";
+    sets.appendChild(element("option", "", "choose a set…")).value = "";
+    for (const { name, set } of builtIn) sets.appendChild(element("option", "", set.title)).value = name;
+    sets.addEventListener("change", () => {
+      const chosen = builtIn.find((b) => b.name === sets.value);
+      if (chosen) this.load(JSON.stringify(chosen.set));
+    });
+    const file = element("input");
+    file.type = "file";
+    file.id = "exercise-file";
+    file.accept = ".json,application/json";
+    file.addEventListener("change", async () => {
+      const chosen = file.files[0];
+      if (chosen) await this.load(await chosen.text());
+      file.value = "";
+    });
+    const fileLabel = labelled("Open set…", file);
+    fileLabel.className = "file";
+    bar.append(heading, labelled("Set", sets), fileLabel, button("Back to the playground", "exercise-close", () => this.close()));
+    const note = element(
+      "p",
+      "practice",
+      "For practice: the set holds its reference queries, and Check compares your query with the reference on this page. " +
+        "Grading stays with relalg-check --grade.",
+    );
+    const problems = element("div", "problems");
+    problems.id = "exercise-problems";
+    problems.setAttribute("role", "alert");
+    const body = element("div", "exercise-body");
+    body.id = "exercise-body";
+    body.hidden = true;
+    const nav = element("nav");
+    nav.setAttribute("aria-label", "Tasks");
+    const title = element("h3");
+    title.id = "exercise-set-title";
+    const tasks = element("ol");
+    tasks.id = "exercise-tasks";
+    nav.append(title, tasks);
+    const task = element("section", "exercise-task");
+    task.setAttribute("aria-labelledby", "exercise-task-title");
+    const taskTitle = element("h3");
+    taskTitle.id = "exercise-task-title";
+    const text = element("p");
+    text.id = "exercise-text";
+    const form = element("form");
+    form.id = "exercise-form";
+    const answer = element("input");
+    answer.id = "exercise-answer";
+    answer.type = "text";
+    answer.spellcheck = false;
+    answer.autocomplete = "off";
+    answer.addEventListener("input", () => this.answers.set(this.task, answer.value));
+    const check = element("button", "", "Check");
+    check.id = "exercise-check";
+    check.type = "submit";
+    form.append(labelled("Your query", answer), check);
+    form.addEventListener("submit", (event) => {
+      event.preventDefault();
+      this.check();
+    });
+    const status = element("p", "check-status");
+    status.id = "exercise-status";
+    status.setAttribute("role", "status");
+    const result = element("div");
+    result.id = "exercise-result";
+    const tables = element("details");
+    tables.id = "exercise-tables";
+    tables.appendChild(element("summary", "", "The tables"));
+    task.append(taskTitle, text, form, status, result, tables);
+    body.append(nav, task);
+    this.view.append(bar, note, problems, body);
+  }
+
+  // Shows the view; with no set yet, and unless `withSet` is false, loads
+  // the first built-in set.
+  open(withSet = true) {
+    this.view.hidden = false;
+    this.toggle.setAttribute("aria-pressed", "true");
+    this.hid = [...this.view.parentElement.children].filter(
+      (e) => e !== this.view && !this.keep.includes(e) && !e.hidden && e.tagName !== "SCRIPT" && !e.hasAttribute("aria-live"),
+    );
+    for (const e of this.hid) e.hidden = true;
+    if (withSet && !this.set && builtIn.length > 0 && !this.loading) {
+      this.$("sets").value = builtIn[0].name;
+      this.load(JSON.stringify(builtIn[0].set));
+    }
+    this.$("heading").focus();
+  }
+
+  close() {
+    this.view.hidden = true;
+    this.toggle.setAttribute("aria-pressed", "false");
+    for (const e of this.hid ?? []) e.hidden = false;
+    this.hid = [];
+  }
+
+  async openLink(value) {
+    this.open(false);
+    try {
+      await this.load(new TextDecoder().decode(await decodeFragment(value)));
+    } catch (error) {
+      this.showProblems([`the link's exercise set cannot be read: ${error.message}`]);
+    }
+  }
+
+  // Says `text` in the status line, which screen readers announce; with
+  // `shown` false only to them, when the result below shows it too.
+  tell(text, shown = true) {
+    const status = this.$("status");
+    status.textContent = text;
+    status.classList.toggle("visually-hidden", !shown);
+  }
+
+  showProblems(problems) {
+    const box = this.$("problems");
+    box.textContent = "";
+    if (problems.length === 0) return;
+    box.appendChild(element("p", "", "This exercise set cannot be used:"));
+    const list = element("ul");
+    for (const p of problems) list.appendChild(element("li", "", p));
+    box.appendChild(list);
+  }
+
+  // Asks the worker, unless a run holds it; null then, with the status
+  // saying so.
+  async ask(request, transfer) {
+    if (this.worker.busy) {
+      this.tell("A run is in progress: check again when it ends.");
+      return null;
+    }
+    return this.worker.ask(request, transfer);
+  }
+
+  // Reads the set in `text`, runs every reference on its tables, and shows
+  // the set, or its problems.
+  async load(text) {
+    this.loading = true;
+    this.showProblems([]);
+    this.tell("Reading the exercise set…");
+    try {
+      const read = readExerciseSet(text);
+      if (read.problems) {
+        this.showProblems(read.problems);
+        this.tell("");
+        return;
+      }
+      const set = read.set;
+      const inputs = set.tasks.map((t) => ({ name: "reference.txt", bytes: encode(inputFor(set, t.reference)) }));
+      const ran = await this.ask({ kind: "runs", inputs }, inputs.map((i) => i.bytes.buffer));
+      if (!ran) return;
+      if (ran.crashed || ran.stopped) {
+        this.showProblems([`the references could not be run (${ran.crashed ?? "stopped"})`]);
+        return;
+      }
+      const problems = [];
+      ran.ran.forEach((r, i) => {
+        if (r.status !== 0) problems.push(`task ${i + 1} (${set.tasks[i].title}): the reference does not run:\n${r.messages}`);
+      });
+      if (problems.length > 0) {
+        this.showProblems(problems);
+        this.tell("");
+        return;
+      }
+      const shown = encode(inputFor(set, set.tasks[0].reference));
+      const tables = await this.ask({ kind: "run", input: shown, rows: shownRows }, [shown.buffer]);
+      this.show(set, tables?.data?.tables ?? []);
+    } finally {
+      this.loading = false;
+    }
+  }
+
+  show(set, tables) {
+    this.set = set;
+    this.answers.clear();
+    this.$("body").hidden = false;
+    this.$("set-title").textContent = set.title;
+    const list = this.$("tasks");
+    list.textContent = "";
+    set.tasks.forEach((t, i) => {
+      const item = element("li");
+      item.appendChild(button(t.title, `exercise-task-${i + 1}`, () => this.choose(i)));
+      list.appendChild(item);
+    });
+    const box = this.$("tables");
+    for (const old of box.querySelectorAll("section.listing")) old.remove();
+    for (const t of tables) box.appendChild(listing(t));
+    this.choose(0);
+  }
+
+  choose(i) {
+    this.task = i;
+    const t = this.set.tasks[i];
+    this.$("task-title").textContent = `${i + 1}. ${t.title}`;
+    this.$("text").textContent = t.text;
+    this.$("answer").value = this.answers.get(i) ?? "";
+    this.tell("");
+    this.$("result").textContent = "";
+    for (const [n, b] of [...this.$("tasks").querySelectorAll("button")].entries()) {
+      if (n === i) b.setAttribute("aria-current", "step");
+      else b.removeAttribute("aria-current");
+    }
+  }
+
+  async check() {
+    const query = this.$("answer").value.replace(/[\r\n]+/g, " ");
+    const result = this.$("result");
+    if (query.trim() === "") {
+      this.tell("Write your query first.");
+      return;
+    }
+    const task = this.set.tasks[this.task];
+    const input = encode(inputFor(this.set, query));
+    this.tell("Checking…");
+    result.textContent = "";
+    this.$("check").disabled = true;
+    const answer = await this.ask({ kind: "check", input, reference: task.reference, rows: shownRows }, [input.buffer]);
+    this.$("check").disabled = false;
+    if (!answer) return;
+    if (answer.stopped || answer.crashed) {
+      this.tell(answer.stopped ? "Stopped." : `The browser ended the check (${answer.crashed}).`);
+      return;
+    }
+    this.showCheck(answer, result);
+  }
+
+  showCheck(answer, result) {
+    if (answer.status === 0) {
+      this.tell("right", false);
+      result.appendChild(element("p", "verdict right", "right"));
+      result.appendChild(scrolling("check-report", answer.report));
+      return;
+    }
+    if (answer.status !== 3) {
+      this.tell("The check ended with an error.", false);
+      result.appendChild(scrolling("error", answer.messages.replace(/\n$/, "")));
+      return;
+    }
+    const [first, ...rest] = answer.report.split("\n");
+    this.tell(first, false);
+    result.appendChild(element("p", "verdict differ", first));
+    const counterexample = new TextDecoder().decode(answer.counterexample);
+    const at = answer.report.indexOf(`\n${counterexample}\n`);
+    const found = at >= 0;
+    result.appendChild(scrolling("check-report", found ? answer.report.slice(first.length + 1, at) : rest.join("\n")));
+    const open = button(
+      found ? "Open the counterexample as input" : "Open your query on these tables as input",
+      "exercise-open-counterexample",
+      () => {
+        this.close();
+        this.openInput(new Uint8Array(answer.counterexample));
+      },
+    );
+    if (found) {
+      const tables = element("section", "counterexample");
+      tables.setAttribute("aria-label", "The counterexample");
+      tables.appendChild(element("h4", "", "The counterexample"));
+      tables.appendChild(open);
+      for (const t of answer.yours.data.tables) tables.appendChild(listing(t));
+      result.appendChild(tables);
+      const outcomes = element("div", "outcomes");
+      outcomes.append(outcome("yours gives on it:", answer.yours), outcome("the reference gives on it:", answer.reference));
+      result.appendChild(outcomes);
+    } else {
+      result.appendChild(open);
+    }
+    const where = found ? "on it" : "on the tables";
+    const trees = element("div", "check-trees");
+    const drawn = [tree(`Your query ${where}`, answer.yours, "exercise-yours-"), tree(`The reference ${where}`, answer.reference, "exercise-reference-")];
+    for (const d of drawn) trees.appendChild(d.part);
+    result.appendChild(trees);
+    for (const d of drawn) d.show();
+  }
+}

@@ -1,0 +1,308 @@
+// The exercise view and the tree's tools of the built page in a real
+// headless Chromium: a wrong answer shows the counterexample and a right
+// one "right"; the counterexample opens as the playground's input; sets
+// from a link, a file and a bad file; a step's first rows while it is
+// pointed at; zoom, fit and the presentation a step at a time; and no
+// accessibility violation in any of these states, light or dark.
+// Screenshots of each state go to the build folder.
+import assert from "node:assert/strict";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { pathToFileURL } from "node:url";
+
+import { checkAnswer } from "../src/engine.js";
+import { inputFor, readExerciseSet } from "../src/exerciseset.js";
+import { evaluationOrder } from "../src/present.js";
+import { axeViolations } from "./axe.mjs";
+import { launch, serve } from "./browser.mjs";
+import { buildDir, freshInstance, root } from "./module.mjs";
+
+const dist = join(buildDir, "dist");
+const shots = join(buildDir, "screenshots");
+const scratch = mkdtempSync(join(tmpdir(), "relalg-exercises-"));
+const sampleText = readFileSync(join(root, "web", "exercises", "university.json"), "utf8");
+const sample = readExerciseSet(sampleText).set;
+const joinTask = sample.tasks.findIndex((t) => t.title === "Who takes Databases");
+const wrong = "project(select(product(student,enrolled),EQ(course,'DB101')),name)";
+
+let chromium;
+let server;
+
+before(async () => {
+  mkdirSync(shots, { recursive: true });
+  chromium = await launch();
+  server = await serve(dist);
+});
+
+after(async () => {
+  await chromium?.close();
+  await server?.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+async function openPage(url, { dark = false, width = 1366, height = 768 } = {}) {
+  const page = await chromium.browser.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.setViewport({ width, height });
+  await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: dark ? "dark" : "light" }]);
+  await page.goto(url);
+  await page.waitForSelector("#editor .cm-content");
+  page.errors = errors;
+  return page;
+}
+
+const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
+
+// Opens the exercise view, which loads the first built-in set.
+async function openExercises(page) {
+  await page.click("#exercises-open");
+  await page.waitForSelector("#exercise-tasks button");
+}
+
+async function answer(page, task, query) {
+  await page.click(`#exercise-task-${task + 1}`);
+  await page.$eval("#exercise-answer", (e) => {
+    e.value = "";
+  });
+  await page.type("#exercise-answer", query);
+  await page.click("#exercise-check");
+  await page.waitForFunction(() => !document.querySelector("#exercise-check").disabled, { timeout: 60000 });
+}
+
+async function noViolations(page, state) {
+  assert.deepEqual(await axeViolations(page), [], state);
+}
+
+for (const [where, url] of [
+  ["a local web server", () => server.url],
+  ["disk", () => pathToFileURL(join(dist, "index.html")).href],
+]) {
+  test(`a wrong answer shows where it differs and a right one is right, from ${where}`, async () => {
+    const page = await openPage(url());
+    await openExercises(page);
+    assert.equal(await text(page, "#exercise-set-title"), sample.title);
+    assert.deepEqual(await page.$$eval("#exercise-tasks button", (bs) => bs.map((b) => b.textContent)), sample.tasks.map((t) => t.title));
+    assert.ok(await page.$eval("main", (m) => getComputedStyle(m).display === "none"), "the playground is hidden");
+    await answer(page, joinTask, wrong);
+    const expected = await checkAnswer(freshInstance, new TextEncoder().encode(inputFor(sample, wrong)), sample.tasks[joinTask].reference, 100);
+    const first = expected.report.split("\n")[0];
+    assert.equal(await text(page, ".verdict.differ"), first);
+    assert.equal(await text(page, "#exercise-status"), first);
+    // The counterexample's rows, as the check found them.
+    const rows = await page.$$eval(".counterexample section.listing", (ls) =>
+      ls.map((l) => [l.dataset.table, [...l.querySelectorAll("tbody tr")].map((tr) => [...tr.cells].map((c) => c.textContent).join(","))]),
+    );
+    const counterexample = new TextDecoder().decode(expected.counterexample);
+    const blocks = counterexample.trimEnd().split("\n\n").slice(1).map((b) => {
+      const [heading, ...values] = b.split("\n");
+      return [heading.slice(0, heading.indexOf("(")), values];
+    });
+    assert.deepEqual(rows, blocks);
+    const outcomes = await page.$$eval(".outcome", (os) =>
+      os.map((o) => [o.querySelector("h4").textContent, [...o.querySelectorAll("tbody tr")].map((tr) => tr.cells[0].textContent)]),
+    );
+    const gives = (run) => run.data.steps[run.data.result].table.sample.map((v) => v[0]);
+    assert.deepEqual(outcomes, [
+      ["yours gives on it:", gives(expected.yours)],
+      ["the reference gives on it:", gives(expected.reference)],
+    ]);
+    assert.notDeepEqual(outcomes[0][1], outcomes[1][1]);
+    const trees = await page.$$eval(".check-tree svg", (ss) => ss.map((s) => [s.id, s.querySelectorAll("g.step").length]));
+    assert.deepEqual(trees, [
+      ["exercise-yours-tree", expected.yours.data.steps.length],
+      ["exercise-reference-tree", expected.reference.data.steps.length],
+    ]);
+    await page.screenshot({ path: join(shots, `exercise-wrong-${where.split(" ").at(-1)}.png`), fullPage: true });
+    await noViolations(page, "a wrong answer");
+
+    await answer(page, joinTask, sample.tasks[joinTask].reference);
+    assert.equal(await text(page, ".verdict.right"), "right");
+    assert.match(await text(page, ".check-report"), /^The two queries agree on the given tables: both give 3 rows\.\n/);
+    assert.equal(await page.$(".counterexample"), null);
+    await page.screenshot({ path: join(shots, `exercise-right-${where.split(" ").at(-1)}.png`), fullPage: true });
+    await noViolations(page, "a right answer");
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test("the counterexample opens as the playground's input and runs", async () => {
+  const page = await openPage(server.url);
+  await openExercises(page);
+  await answer(page, joinTask, wrong);
+  const expected = await checkAnswer(freshInstance, new TextEncoder().encode(inputFor(sample, wrong)), sample.tasks[joinTask].reference, 100);
+  await page.click("#exercise-open-counterexample");
+  await page.waitForFunction(() => /^status /.test(document.querySelector("#elapsed").textContent), { timeout: 60000 });
+  assert.ok(await page.$eval("#exercise-view", (v) => v.hidden));
+  const editorText = await page.$$eval("#editor .cm-line", (ls) => ls.map((l) => l.textContent).join("\n"));
+  assert.equal(editorText, new TextDecoder().decode(expected.counterexample));
+  const shown = await page.$$eval("#result tbody tr", (trs) => trs.map((tr) => tr.cells[0].textContent));
+  assert.deepEqual(shown, expected.yours.data.steps[expected.yours.data.result].table.sample.map((v) => v[0]));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("a set opens from a link, and a bad set or reference is told what is wrong", async () => {
+  let page = await openPage(server.url);
+  const mine = { ...sample, title: "From a link", tasks: [sample.tasks[0]] };
+  const fragment = await page.evaluate(async (json) => {
+    const piped = new Blob([json]).stream().pipeThrough(new CompressionStream("deflate-raw"));
+    const bytes = new Uint8Array(await new Response(piped).arrayBuffer());
+    return btoa(String.fromCharCode(...bytes)).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  }, JSON.stringify(mine));
+  await page.close();
+  page = await openPage(`${server.url}#exercises=${fragment}`);
+  await page.waitForFunction(() => document.querySelector("#exercise-set-title")?.textContent === "From a link", { timeout: 30000 });
+  assert.equal(await page.$$eval("#exercise-tasks button", (bs) => bs.length), 1);
+  assert.equal(await page.$eval("#exercise-view", (v) => v.hidden), false);
+
+  const cases = [
+    ["version.json", JSON.stringify({ ...sample, version: 2 }), /^the exercise set is version 2; this page reads version 1$/],
+    ["broken.json", "{\"version\": 1,", /^the exercise set is not valid JSON: /],
+    [
+      "reference.json",
+      JSON.stringify({ ...sample, tasks: [{ title: "Typo", text: "x", reference: "project(students,name)" }] }),
+      /^task 1 \(Typo\): the reference does not run:\nrelalg: reference\.txt:1:9: unknown table: students\n/,
+    ],
+  ];
+  for (const [name, contents, expected] of cases) {
+    const file = join(scratch, name);
+    writeFileSync(file, contents);
+    await (await page.$("#exercise-file")).uploadFile(file);
+    await page.waitForSelector("#exercise-problems li", { timeout: 30000 });
+    assert.match(await text(page, "#exercise-problems li"), expected, name);
+    await page.screenshot({ path: join(shots, `exercise-bad-${name.replace(".json", "")}.png`) });
+  }
+  await noViolations(page, "a bad set");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Opens `input` as a file and runs it.
+async function runInput(page, input) {
+  const file = join(scratch, "input.txt");
+  writeFileSync(file, input);
+  await (await page.$("#open-file")).uploadFile(file);
+  await page.waitForFunction((first) => document.querySelector("#editor .cm-line")?.textContent === first, {}, input.split("\n")[0]);
+  await page.click("#run");
+  await page.waitForFunction(() => /^status /.test(document.querySelector("#elapsed").textContent), { timeout: 60000 });
+}
+
+const company = readFileSync(join(root, "examples", "company", "input.txt"), "utf8");
+const companyTables = company.slice(company.indexOf("\n"));
+
+test("pointing at a step shows its first rows beside it", async () => {
+  const page = await openPage(server.url);
+  await runInput(page, `product(emp,dept)${companyTables}`);
+  const box = await page.$$eval("#tree g.step", (gs) => gs.find((g) => g.querySelector(".step-label").textContent === "product").id);
+  await page.hover(`#${box}`);
+  await page.waitForSelector("#drawing .peek:not([hidden])");
+  const peek = await page.$eval("#drawing .peek", (p) => ({
+    title: p.querySelector(".peek-title").textContent,
+    rows: p.querySelectorAll("tbody tr").length,
+    more: p.querySelector(".more")?.textContent,
+  }));
+  assert.deepEqual(peek, { title: "product", rows: 5, more: "\u2026 and 10 more rows" });
+  await page.screenshot({ path: join(shots, "tree-peek.png") });
+  await page.mouse.move(1, 1);
+  await page.waitForSelector("#drawing .peek[hidden]");
+  await page.$eval(`#${box}`, (g) => g.focus());
+  await page.waitForSelector("#drawing .peek:not([hidden])");
+  await page.keyboard.press("Escape");
+  await page.waitForSelector("#drawing .peek[hidden]");
+  await page.close();
+});
+
+// A query of many steps: a union of twelve selections of the product.
+const wide = Array.from({ length: 12 }, (_, i) => `select(product(emp,dept),EQ(id,${i}))`).reduce((a, b) => `union(${a},${b})`);
+
+test("zoom and fit change the drawing's size, and the zoom is kept for the next run", async () => {
+  const page = await openPage(server.url, { width: 1366, height: 768 });
+  await runInput(page, `${wide}${companyTables}`);
+  const size = () => page.$eval("#tree", (s) => [Number(s.getAttribute("width")), s.viewBox.baseVal.width]);
+  const [full, own] = await size();
+  assert.equal(full, own);
+  assert.equal(await text(page, "#zoom"), "100%");
+  await page.click("#zoom-in");
+  assert.equal((await size())[0], own * 1.25);
+  assert.equal(await text(page, "#zoom"), "125%");
+  await page.click("#zoom-out");
+  await page.click("#zoom-out");
+  assert.equal((await size())[0], own * 0.8);
+  await page.click("#fit");
+  const room = await page.$eval("#drawing", (d) => d.clientWidth);
+  assert.ok(own > room, "the tree is wider than the page");
+  assert.ok(Math.abs((await size())[0] - room) < 1, `${(await size())[0]} in ${room}`);
+  assert.equal(await page.$eval("#drawing", (d) => d.scrollWidth <= d.clientWidth), true);
+  await page.screenshot({ path: join(shots, "tree-fit.png") });
+  const fitted = (await size())[0] / own;
+  await runInput(page, `select(product(emp,dept),EQ(id,no))${companyTables}`);
+  const [now, smaller] = await size();
+  assert.ok(Math.abs(now - smaller * fitted) < 1e-6);
+  await page.click("#actual-size");
+  assert.equal((await size())[0], smaller);
+  await page.close();
+});
+
+test("the evaluation order puts operands before their operator, left to right", () => {
+  const steps = [null, 0, 1, 1, 0, 4, 0].map((parent) => ({ parent }));
+  assert.deepEqual(evaluationOrder(steps), [2, 3, 1, 5, 4, 6, 0]);
+  const deep = Array.from({ length: 100000 }, (_, i) => ({ parent: i === 0 ? null : i - 1 }));
+  assert.deepEqual(evaluationOrder(deep), deep.map((_, i) => deep.length - 1 - i));
+});
+
+for (const dark of [false, true]) {
+  test(`the presentation reveals one step at a time in evaluation order${dark ? ", dark" : ""}`, async () => {
+    const page = await openPage(server.url, { dark });
+    await runInput(page, `select(product(emp,dept),EQ(dept,no))${companyTables}`);
+    await page.click("#present");
+    await page.waitForSelector("#presentation[open]");
+    const visible = () => page.$$eval("#presentation g.step:not(.unrevealed) .step-label", (ts) => ts.map((t) => t.textContent));
+    const order = ["emp", "dept", "product", "EQ(dept,no)", "select"];
+    for (const [n, label] of order.entries()) {
+      assert.equal(await text(page, "#presentation-step"), `Step ${n + 1} of ${order.length}`);
+      assert.deepEqual((await visible()).sort(), order.slice(0, n + 1).sort());
+      assert.equal(await text(page, "#presentation-detail .detail-title"), label);
+      const edges = await page.$$eval("#presentation path.edge:not(.unrevealed)", (es) => es.length);
+      assert.equal(edges, [0, 0, 2, 2, 4][n], "an edge shows with both its ends");
+      if (n === 2) {
+        await page.screenshot({ path: join(shots, `present-step-${dark ? "dark" : "light"}.png`) });
+        await noViolations(page, "presentation");
+      }
+      await page.keyboard.press("ArrowRight");
+    }
+    assert.equal(await text(page, "#presentation-step"), `Step ${order.length} of ${order.length}`);
+    await page.keyboard.press("Home");
+    assert.deepEqual(await visible(), ["emp"]);
+    // Large type: the presented boxes' text is drawn larger than the page's.
+    const [presented, onPage] = await page.evaluate(() =>
+      ["#presentation-drawing .step-label", "#drawing .step-label"].map((s) => document.querySelector(s).getBoundingClientRect().height),
+    );
+    assert.ok(presented > onPage * 1.5, `${presented} against ${onPage}`);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => !document.querySelector("#presentation"));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test("the exercise view in the dark and at a phone's width", async () => {
+  for (const [name, options] of [
+    ["dark", { dark: true }],
+    ["narrow", { width: 390, height: 844 }],
+  ]) {
+    const page = await openPage(server.url, options);
+    await openExercises(page);
+    await answer(page, joinTask, wrong);
+    await page.screenshot({ path: join(shots, `exercise-${name}.png`), fullPage: true });
+    await noViolations(page, name);
+    if (options.dark) {
+      const colours = await page.$eval("#exercise-view .verdict", (v) => getComputedStyle(v).backgroundColor);
+      assert.equal(colours, "rgb(61, 31, 29)");
+    }
+    await page.close();
+  }
+});
