@@ -60,7 +60,12 @@ function tree(title, run, prefix) {
   const detail = element("div", "detail");
   part.append(drawing, detail);
   const view = new treeView(drawing, detail, { prefix, name: title });
-  return { part, show: () => view.show(run.data) };
+  // Two trees stand side by side: each starts fitted to its half.
+  const show = () => {
+    view.show(run.data);
+    view.fit();
+  };
+  return { part, show };
 }
 
 export class exercises {
@@ -117,11 +122,13 @@ export class exercises {
     });
     const fileLabel = labelled("Open set…", file);
     fileLabel.className = "file";
-    bar.append(heading, labelled("Set", sets), fileLabel, button("Back to the playground", "exercise-close", () => this.close()));
+    const back = button("Back to the playground", "exercise-close", () => this.close());
+    bar.append(heading, labelled("Set", sets), fileLabel, back);
     const note = element(
       "p",
       "practice",
-      "For practice: the set holds its reference queries, and Check compares your query with the reference on this page. " +
+      "For practice: the set holds its reference queries, and Check compares your query with the reference " +
+        "on this page. " +
         "Grading stays with relalg-check --grade.",
     );
     const problems = element("div", "problems");
@@ -178,7 +185,8 @@ export class exercises {
     this.view.hidden = false;
     this.toggle.setAttribute("aria-pressed", "true");
     this.hid = [...this.view.parentElement.children].filter(
-      (e) => e !== this.view && !this.keep.includes(e) && !e.hidden && e.tagName !== "SCRIPT" && !e.hasAttribute("aria-live"),
+      (e) =>
+        e !== this.view && !this.keep.includes(e) && !e.hidden && e.tagName !== "SCRIPT" && !e.hasAttribute("aria-live"),
     );
     for (const e of this.hid) e.hidden = true;
     if (withSet && !this.set && builtIn.length > 0 && !this.loading) {
@@ -255,7 +263,8 @@ export class exercises {
       }
       const problems = [];
       ran.ran.forEach((r, i) => {
-        if (r.status !== 0) problems.push(`task ${i + 1} (${set.tasks[i].title}): the reference does not run:\n${r.messages}`);
+        const task = `task ${i + 1} (${set.tasks[i].title})`;
+        if (r.status !== 0) problems.push(`${task}: the reference does not run:\n${r.messages}`);
       });
       if (problems.length > 0) {
         this.showProblems(problems);
@@ -359,14 +368,20 @@ export class exercises {
       for (const t of answer.yours.data.tables) tables.appendChild(listing(t));
       result.appendChild(tables);
       const outcomes = element("div", "outcomes");
-      outcomes.append(outcome("yours gives on it:", answer.yours), outcome("the reference gives on it:", answer.reference));
+      outcomes.append(
+        outcome("yours gives on it:", answer.yours),
+        outcome("the reference gives on it:", answer.reference),
+      );
       result.appendChild(outcomes);
     } else {
       result.appendChild(open);
     }
     const where = found ? "on it" : "on the tables";
     const trees = element("div", "check-trees");
-    const drawn = [tree(`Your query ${where}`, answer.yours, "exercise-yours-"), tree(`The reference ${where}`, answer.reference, "exercise-reference-")];
+    const drawn = [
+      tree(`Your query ${where}`, answer.yours, "exercise-yours-"),
+      tree(`The reference ${where}`, answer.reference, "exercise-reference-"),
+    ];
     for (const d of drawn) trees.appendChild(d.part);
     result.appendChild(trees);
     for (const d of drawn) d.show();

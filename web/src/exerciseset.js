@@ -40,9 +40,10 @@ function taskProblems(task, n) {
 export function setProblems(set) {
   if (!isObject(set)) return ['the exercise set is not a JSON object with "version", "title", "tables" and "tasks"'];
   const problems = [];
-  if (!("version" in set)) problems.push(`the exercise set has no "version" (this page reads version ${exerciseSetVersion})`);
+  const reads = `this page reads version ${exerciseSetVersion}`;
+  if (!("version" in set)) problems.push(`the exercise set has no "version" (${reads})`);
   else if (set.version !== exerciseSetVersion)
-    problems.push(`the exercise set is version ${JSON.stringify(set.version)}; this page reads version ${exerciseSetVersion}`);
+    problems.push(`the exercise set is version ${JSON.stringify(set.version)}; ${reads}`);
   for (const member of ["title", "tables"]) {
     if (!(member in set)) problems.push(`the exercise set has no "${member}"`);
     else if (!isText(set[member])) problems.push(`the exercise set's "${member}" is not a text`);

@@ -86,7 +86,8 @@ export function present(report) {
   // The keys work wherever the focus is, even on a button that the last
   // step disabled.
   const keys = (event) => {
-    const moves = { ArrowRight: at + 1, PageDown: at + 1, ArrowLeft: at - 1, PageUp: at - 1, Home: 0, End: order.length - 1 };
+    const last = order.length - 1;
+    const moves = { ArrowRight: at + 1, PageDown: at + 1, ArrowLeft: at - 1, PageUp: at - 1, Home: 0, End: last };
     if (event.key === " " && !(event.target instanceof HTMLButtonElement)) moves[" "] = at + 1;
     if (!(event.key in moves)) return;
     event.preventDefault();
