@@ -6,6 +6,7 @@
 // accessibility violation in any of these states, light or dark.
 // Screenshots of each state go to the build folder.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -305,4 +306,29 @@ test("the exercise view in the dark and at a phone's width", async () => {
     }
     await page.close();
   }
+});
+
+test("the page's menu holds the sets of the folder it was built with, and a bad set stops the build", () => {
+  const folder = join(scratch, "sets");
+  mkdirSync(folder);
+  const mine = { ...sample, title: "Built in by a teacher" };
+  writeFileSync(join(folder, "mine.json"), JSON.stringify(mine));
+  writeFileSync(join(folder, "notes.txt"), "not a set");
+  const build = (out) => {
+    try {
+      execFileSync("node", [join(root, "web", "build.mjs"), join(buildDir, "module"), out, folder], { stdio: "pipe" });
+      return { status: 0, stderr: "" };
+    } catch (error) {
+      return { status: error.status, stderr: error.stderr.toString() };
+    }
+  };
+  const built = join(scratch, "built");
+  assert.deepEqual(build(built), { status: 0, stderr: "" });
+  const script = readFileSync(join(built, "playground.js"), "utf8");
+  assert.ok(script.includes("Built in by a teacher"));
+  assert.ok(!script.includes(sample.title), "the sample set is not built in");
+  writeFileSync(join(folder, "old.json"), JSON.stringify({ ...sample, version: 0 }));
+  const refused = build(join(scratch, "refused"));
+  assert.equal(refused.status, 1);
+  assert.equal(refused.stderr, `${join(folder, "old.json")}: the exercise set is version 0; this page reads version 1\n`);
 });
