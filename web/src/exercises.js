@@ -334,6 +334,7 @@ export class exercises {
   }
 
   showCheck(answer, result) {
+    result.appendChild(element("p", "check-time", `checked in ${(answer.elapsed / 1000).toFixed(2)} s`));
     if (answer.status === 0) {
       this.tell("right", false);
       result.appendChild(element("p", "verdict right", "right"));

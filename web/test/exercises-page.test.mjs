@@ -116,6 +116,7 @@ for (const [where, url] of [
       ["exercise-yours-tree", expected.yours.data.steps.length],
       ["exercise-reference-tree", expected.reference.data.steps.length],
     ]);
+    console.log(`a wrong answer from ${where}: ${await text(page, ".check-time")}`);
     await page.screenshot({ path: join(shots, `exercise-wrong-${where.split(" ").at(-1)}.png`), fullPage: true });
     await noViolations(page, "a wrong answer");
 
@@ -123,6 +124,7 @@ for (const [where, url] of [
     assert.equal(await text(page, ".verdict.right"), "right");
     assert.match(await text(page, ".check-report"), /^The two queries agree on the given tables: both give 3 rows\.\n/);
     assert.equal(await page.$(".counterexample"), null);
+    console.log(`a right answer from ${where}: ${await text(page, ".check-time")}`);
     await page.screenshot({ path: join(shots, `exercise-right-${where.split(" ").at(-1)}.png`), fullPage: true });
     await noViolations(page, "a right answer");
     assert.deepEqual(page.errors, []);
