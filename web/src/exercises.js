@@ -71,9 +71,9 @@ function tree(title, run, prefix) {
 export class exercises {
   // The view in the element `view`, opened and closed by the button
   // `toggle`, hiding the other elements beside it (but `keep`, a list of
-  // elements, and live regions) while open; `worker` is the page's runner, and
-  // `openInput(bytes)` puts an input into the playground's editor and runs
-  // it.
+  // elements, and live regions) while open; `worker` is the page's runner,
+  // and `openInput(bytes)` puts an input into the playground's editor and
+  // runs it.
   constructor(view, toggle, { worker, openInput, keep = [] }) {
     this.view = view;
     this.toggle = toggle;
@@ -83,6 +83,8 @@ export class exercises {
     this.set = null;
     this.task = 0;
     this.answers = new Map();
+    this.loading = false;
+    this.hid = [];
     this.build();
     toggle.setAttribute("aria-pressed", "false");
     toggle.addEventListener("click", () => (this.isOpen ? this.close() : this.open()));
@@ -182,13 +184,14 @@ export class exercises {
   // Shows the view; with no set yet, and unless `withSet` is false, loads
   // the first built-in set.
   open(withSet = true) {
-    this.view.hidden = false;
-    this.toggle.setAttribute("aria-pressed", "true");
-    this.hid = [...this.view.parentElement.children].filter(
-      (e) =>
-        e !== this.view && !this.keep.includes(e) && !e.hidden && e.tagName !== "SCRIPT" && !e.hasAttribute("aria-live"),
-    );
-    for (const e of this.hid) e.hidden = true;
+    if (!this.isOpen) {
+      this.view.hidden = false;
+      this.toggle.setAttribute("aria-pressed", "true");
+      const stays = (e) =>
+        e === this.view || this.keep.includes(e) || e.tagName === "SCRIPT" || e.hasAttribute("aria-live");
+      this.hid = [...this.view.parentElement.children].filter((e) => !e.hidden && !stays(e));
+      for (const e of this.hid) e.hidden = true;
+    }
     if (withSet && !this.set && builtIn.length > 0 && !this.loading) {
       this.$("sets").value = builtIn[0].name;
       this.load(JSON.stringify(builtIn[0].set));
@@ -199,7 +202,7 @@ export class exercises {
   close() {
     this.view.hidden = true;
     this.toggle.setAttribute("aria-pressed", "false");
-    for (const e of this.hid ?? []) e.hidden = false;
+    for (const e of this.hid) e.hidden = false;
     this.hid = [];
   }
 
@@ -234,7 +237,7 @@ export class exercises {
   // saying so.
   async ask(request, transfer) {
     if (this.worker.busy) {
-      this.tell("A run is in progress: check again when it ends.");
+      this.tell("A run is in progress: try again when it ends.");
       return null;
     }
     return this.worker.ask(request, transfer);
@@ -259,6 +262,7 @@ export class exercises {
       if (!ran) return;
       if (ran.crashed || ran.stopped) {
         this.showProblems([`the references could not be run (${ran.crashed ?? "stopped"})`]);
+        this.tell("");
         return;
       }
       const problems = [];
