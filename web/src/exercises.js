@@ -163,7 +163,11 @@ export class exercises {
     const check = element("button", "", "Check");
     check.id = "exercise-check";
     check.type = "submit";
-    form.append(labelled("Your query", answer), check);
+    // The search ends within its budget, but evaluating a large product
+    // on the tables may take long.
+    const stop = button("Stop", "exercise-stop", () => this.worker.stop());
+    stop.disabled = true;
+    form.append(labelled("Your query", answer), check, stop);
     form.addEventListener("submit", (event) => {
       event.preventDefault();
       this.check();
@@ -326,9 +330,13 @@ export class exercises {
     const input = encode(inputFor(this.set, query));
     this.tell("Checking…");
     result.textContent = "";
-    this.$("check").disabled = true;
+    const checking = (yes) => {
+      this.$("check").disabled = yes;
+      this.$("stop").disabled = !yes;
+    };
+    checking(!this.worker.busy);
     const answer = await this.ask({ kind: "check", input, reference: task.reference, rows: shownRows }, [input.buffer]);
-    this.$("check").disabled = false;
+    checking(false);
     if (!answer) return;
     if (answer.stopped || answer.crashed) {
       this.tell(answer.stopped ? "Stopped." : `The browser ended the check (${answer.crashed}).`);
@@ -350,13 +358,17 @@ export class exercises {
       result.appendChild(scrolling("error", answer.messages.replace(/\n$/, "")));
       return;
     }
-    const [first, ...rest] = answer.report.split("\n");
-    this.tell(first, false);
-    result.appendChild(element("p", "verdict differ", first));
+    // The verdict is relalg-check's first line, and its second when the
+    // first says that the given tables agree.
+    const lines = answer.report.split("\n");
+    const verdict = lines.slice(0, /^They differ/.test(lines[1]) ? 2 : 1).join("\n");
+    const rest = lines.slice(verdict.split("\n").length);
+    this.tell(verdict, false);
+    result.appendChild(element("p", "verdict differ", verdict));
     const counterexample = new TextDecoder().decode(answer.counterexample);
     const at = answer.report.indexOf(`\n${counterexample}\n`);
     const found = at >= 0;
-    result.appendChild(scrolling("check-report", found ? answer.report.slice(first.length + 1, at) : rest.join("\n")));
+    result.appendChild(scrolling("check-report", found ? answer.report.slice(verdict.length + 1, at) : rest.join("\n")));
     const open = button(
       found ? "Open the counterexample as input" : "Open your query on these tables as input",
       "exercise-open-counterexample",

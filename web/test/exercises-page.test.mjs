@@ -63,13 +63,20 @@ async function openExercises(page) {
   await page.waitForSelector("#exercise-tasks button");
 }
 
-async function answer(page, task, query) {
+// Writes `query` as the answer to the task numbered `task` (from 0) and
+// clicks Check.
+async function startCheck(page, task, query) {
   await page.click(`#exercise-task-${task + 1}`);
   await page.$eval("#exercise-answer", (e) => {
     e.value = "";
   });
   await page.type("#exercise-answer", query);
   await page.click("#exercise-check");
+}
+
+// Checks `query` as startCheck does and waits for the check to end.
+async function answer(page, task, query) {
+  await startCheck(page, task, query);
   await page.waitForFunction(() => !document.querySelector("#exercise-check").disabled, { timeout: 60000 });
 }
 
@@ -144,6 +151,33 @@ test("the counterexample opens as the playground's input and runs", async () => 
   assert.equal(editorText, new TextDecoder().decode(expected.counterexample));
   const shown = await page.$$eval("#result tbody tr", (trs) => trs.map((tr) => tr.cells[0].textContent));
   assert.deepEqual(shown, expected.yours.data.steps[expected.yours.data.result].table.sample.map((v) => v[0]));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("an answer that only generated tables tell apart says so, and Stop ends a check", async () => {
+  const page = await openPage(server.url);
+  await openExercises(page);
+  const task = sample.tasks.findIndex((t) => t.title === "Third-year students");
+  await answer(page, task, "project(select(student,GT(year,2)),name)");
+  const verdict = (await text(page, ".verdict.differ")).split("\n");
+  assert.match(verdict[0], /^The two queries agree on the given tables: both give 2 rows\.$/);
+  assert.match(verdict[1], /^They differ on a generated database, not made of the given rows/);
+  const years = await page.$$eval(".counterexample section[data-table='student'] tbody tr", (trs) =>
+    trs.map((tr) => Number(tr.cells[2].textContent)),
+  );
+  assert.ok(years.some((y) => y > 3), `${years}`);
+  await page.screenshot({ path: join(shots, "exercise-generated.png"), fullPage: true });
+
+  // A right answer's search lasts its whole budget, long enough to stop.
+  await startCheck(page, task, sample.tasks[task].reference);
+  assert.equal(await page.$eval("#exercise-stop", (b) => b.disabled), false);
+  await page.click("#exercise-stop");
+  await page.waitForFunction(() => document.querySelector("#exercise-status").textContent === "Stopped.");
+  assert.equal(await page.$eval("#exercise-check", (b) => b.disabled), false);
+  assert.equal(await page.$eval("#exercise-stop", (b) => b.disabled), true);
+  await answer(page, joinTask, wrong);
+  assert.match(await text(page, ".verdict.differ"), /^The two queries differ on the given tables/);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

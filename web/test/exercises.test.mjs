@@ -145,3 +145,18 @@ test("the module reads a check's budget in seconds as relalg-check does", async 
     if (status === 1) assert.match(decode(ran.messages), /^usage: relalg-check /);
   }
 });
+
+test("an answer right on the given tables but not on others gets a generated counterexample", async () => {
+  const task = sample.tasks.find((t) => t.title === "Third-year students");
+  const close = "project(select(student,GT(year,2)),name)";
+  const checked = await checkAnswer(freshInstance, encode(inputFor(sample, close)), task.reference, 10);
+  assert.equal(checked.status, 3);
+  const [first, second] = checked.report.split("\n");
+  assert.match(first, /^The two queries agree on the given tables: both give 2 rows\.$/);
+  assert.match(second, /^They differ on a generated database, not made of the given rows/);
+  const counterexample = decode(checked.counterexample);
+  const students = counterexample.split("\n\n").find((b) => b.startsWith("student("));
+  const years = students.split("\n").slice(1).map((row) => Number(row.split(",").at(-1)));
+  assert.ok(years.some((y) => y > 3), `no student beyond the third year: ${years}`);
+  assert.notDeepEqual(resultRows(checked.yours), resultRows(checked.reference));
+});
