@@ -3,8 +3,11 @@
 // reaches them, each with what it gave beside the tree.
 import { drawTree, element } from "./report.js";
 
-// How large the tree may be drawn, as a factor of its own size.
+// How large the tree is drawn, as a factor of its own size: as large as
+// fits, within these; a tree too large to fit at the smallest scrolls to
+// each step as it is revealed.
 const largest = 2.5;
+const smallest = 1.5;
 
 // The indices of `steps` (a run report's, in preorder, each with its
 // parent) in the order evaluation finishes them: an operator's operands
@@ -30,6 +33,18 @@ export function evaluationOrder(steps) {
   return order;
 }
 
+// Scrolls `drawing` so that `box` is in the middle of it, unless the whole
+// box is in view already.
+function inView(drawing, box) {
+  const at = box.getBoundingClientRect();
+  const room = drawing.getBoundingClientRect();
+  const right = room.left + drawing.clientWidth;
+  const bottom = room.top + drawing.clientHeight;
+  if (at.left >= room.left && at.right <= right && at.top >= room.top && at.bottom <= bottom) return;
+  drawing.scrollLeft += at.left + at.width / 2 - (room.left + drawing.clientWidth / 2);
+  drawing.scrollTop += at.top + at.height / 2 - (room.top + drawing.clientHeight / 2);
+}
+
 function button(text, label, act) {
   const b = element("button", "", text);
   b.type = "button";
@@ -48,6 +63,8 @@ export function present(report) {
   const bar = element("div", "present-bar");
   const title = element("h2", "", report.query);
   title.id = "presentation-title";
+  // A long query line is cut to two lines; the whole of it is the title.
+  title.title = report.query;
   const counter = element("p", "present-counter");
   counter.id = "presentation-step";
   counter.setAttribute("aria-live", "polite");
@@ -73,6 +90,7 @@ export function present(report) {
     }
     const current = drawing.querySelector(`g.step[data-box="${order[at]}"]`);
     current.dispatchEvent(new MouseEvent("click", { bubbles: true }));
+    inView(drawing, current);
     counter.textContent = `Step ${at + 1} of ${order.length}`;
     previous.disabled = at === 0;
     next.disabled = at === order.length - 1;
@@ -102,7 +120,8 @@ export function present(report) {
   drawTree(drawing, detail, report, "presentation-");
   const svg = drawing.querySelector("svg");
   const [, , width, height] = svg.getAttribute("viewBox").split(" ").map(Number);
-  const scale = Math.min(largest, drawing.clientWidth / width, drawing.clientHeight / height);
+  const fits = Math.min(drawing.clientWidth / width, drawing.clientHeight / height);
+  const scale = Math.max(smallest, Math.min(largest, fits));
   svg.setAttribute("width", width * scale);
   svg.setAttribute("height", height * scale);
   reveal(0);

@@ -284,6 +284,30 @@ test("zoom and fit change the drawing's size, and the zoom is kept for the next 
   await page.close();
 });
 
+test("a tree too wide for the presentation scrolls to each step it reveals", async () => {
+  const page = await openPage(server.url);
+  await runInput(page, `${wide}${companyTables}`);
+  await page.click("#present");
+  await page.waitForSelector("#presentation[open]");
+  const inView = () =>
+    page.evaluate(() => {
+      const box = document.querySelector("#presentation g.step.selected").getBoundingClientRect();
+      const drawing = document.querySelector("#presentation-drawing");
+      const room = drawing.getBoundingClientRect();
+      const [right, bottom] = [room.left + drawing.clientWidth, room.top + drawing.clientHeight];
+      return box.left >= room.left && box.right <= right && box.top >= room.top && box.bottom <= bottom;
+    });
+  const steps = Number((await text(page, "#presentation-step")).match(/of (\d+)$/)[1]);
+  for (let n = 0; n < steps; n += 7) {
+    assert.ok(await inView(), `step ${n + 1}`);
+    for (let k = 0; k < 7; k++) await page.keyboard.press("ArrowRight");
+  }
+  await page.keyboard.press("End");
+  assert.ok(await inView(), "the last step");
+  await page.screenshot({ path: join(shots, "present-wide.png") });
+  await page.close();
+});
+
 test("the evaluation order puts operands before their operator, left to right", () => {
   const steps = [null, 0, 1, 1, 0, 4, 0].map((parent) => ({ parent }));
   assert.deepEqual(evaluationOrder(steps), [2, 3, 1, 5, 4, 6, 0]);
