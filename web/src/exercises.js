@@ -11,7 +11,7 @@ import "./exercises.css";
 import builtIn from "relalg-exercises";
 
 import { inputFor, readExerciseSet } from "./exerciseset.js";
-import { decodeFragment, fragmentValue } from "./fragment.js";
+import { decodeFragment, encodeFragment, fragmentValue, longestLink } from "./fragment.js";
 import { element, listing } from "./report.js";
 import { treeView } from "./tree-view.js";
 
@@ -125,7 +125,14 @@ export class exercises {
     const fileLabel = labelled("Open set…", file);
     fileLabel.className = "file";
     const back = button("Back to the playground", "exercise-close", () => this.close());
-    bar.append(heading, labelled("Set", sets), fileLabel, back);
+    const link = button("Link to this set", "exercise-link", () => this.makeLink());
+    link.disabled = true;
+    const linkText = element("input");
+    linkText.id = "exercise-link-text";
+    linkText.readOnly = true;
+    linkText.hidden = true;
+    linkText.setAttribute("aria-label", "Link to this set");
+    bar.append(heading, labelled("Set", sets), fileLabel, link, linkText, back);
     const note = element(
       "p",
       "practice",
@@ -287,8 +294,32 @@ export class exercises {
     }
   }
 
+  // Shows a link that opens the page with this set, and puts it on the
+  // clipboard where the browser allows.
+  async makeLink() {
+    const url = new URL(location.href);
+    url.hash = `exercises=${await encodeFragment(encode(JSON.stringify(this.set)))}`;
+    const shown = this.$("link-text");
+    if (url.href.length > longestLink) {
+      shown.hidden = true;
+      this.tell("The link to this set would be too long: send the set's file instead.");
+      return;
+    }
+    shown.value = url.href;
+    shown.hidden = false;
+    shown.select();
+    try {
+      await navigator.clipboard.writeText(url.href);
+      this.tell("The link to this set is on the clipboard.");
+    } catch {
+      this.tell("Copy the link to this set from the box beside the button.");
+    }
+  }
+
   show(set, tables) {
     this.set = set;
+    this.$("link").disabled = false;
+    this.$("link-text").hidden = true;
     this.answers.clear();
     this.$("body").hidden = false;
     this.$("set-title").textContent = set.title;

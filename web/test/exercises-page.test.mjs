@@ -12,6 +12,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
+import { deflateRawSync } from "node:zlib";
 
 import { checkAnswer } from "../src/engine.js";
 import { inputFor, readExerciseSet } from "../src/exerciseset.js";
@@ -185,16 +186,24 @@ test("an answer that only generated tables tell apart says so, and Stop ends a c
 test("a set opens from a link, and a bad set or reference is told what is wrong", async () => {
   let page = await openPage(server.url);
   const mine = { ...sample, title: "From a link", tasks: [sample.tasks[0]] };
-  const fragment = await page.evaluate(async (json) => {
-    const piped = new Blob([json]).stream().pipeThrough(new CompressionStream("deflate-raw"));
-    const bytes = new Uint8Array(await new Response(piped).arrayBuffer());
-    return btoa(String.fromCharCode(...bytes)).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
-  }, JSON.stringify(mine));
+  // A link as a teacher's script makes it: raw deflate, then base64url
+  // without padding.
+  const fragment = deflateRawSync(Buffer.from(JSON.stringify(mine))).toString("base64url");
   await page.close();
   page = await openPage(`${server.url}#exercises=${fragment}`);
   await page.waitForFunction(() => document.querySelector("#exercise-set-title")?.textContent === "From a link", { timeout: 30000 });
   assert.equal(await page.$$eval("#exercise-tasks button", (bs) => bs.length), 1);
   assert.equal(await page.$eval("#exercise-view", (v) => v.hidden), false);
+  // The page's own link to the set it shows opens the same set.
+  await page.click("#exercise-link");
+  await page.waitForSelector("#exercise-link-text:not([hidden])");
+  const link = await page.$eval("#exercise-link-text", (e) => e.value);
+  assert.ok(link.startsWith(`${server.url}#exercises=`), link);
+  const again = await openPage(link);
+  await again.waitForFunction(() => document.querySelector("#exercise-set-title")?.textContent === "From a link", { timeout: 30000 });
+  assert.deepEqual(await again.$$eval("#exercise-tasks button", (bs) => bs.map((b) => b.textContent)), [mine.tasks[0].title]);
+  await noViolations(again, "a set from a link");
+  await again.close();
 
   const cases = [
     ["version.json", JSON.stringify({ ...sample, version: 2 }), /^the exercise set is version 2; this page reads version 1$/],
