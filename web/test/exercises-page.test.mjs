@@ -1,10 +1,12 @@
 // The exercise view and the tree's tools of the built page in a real
 // headless Chromium: a wrong answer shows the counterexample and a right
-// one "right"; the counterexample opens as the playground's input; sets
-// from a link, a file and a bad file; a step's first rows while it is
-// pointed at; zoom, fit and the presentation a step at a time; and no
-// accessibility violation in any of these states, light or dark.
-// Screenshots of each state go to the build folder.
+// one "right", from a server and from disk; a counterexample of generated
+// tables; Stop; the counterexample opened as the playground's input; sets
+// from a link (a script's and the page's own), a file, a bad file and the
+// folder the page is built with; a step's first rows while it is pointed
+// at; zoom, fit and the presentation a step at a time; and no
+// accessibility violation in any of these states, light or dark, wide or
+// narrow. Screenshots of each state go to the build folder.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
