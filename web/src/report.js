@@ -204,9 +204,11 @@ function showPeek(drawing, g) {
   }
   note.hidden = false;
   const at = g.getBoundingClientRect();
-  const room = document.documentElement.clientWidth;
-  note.style.left = `${Math.max(0, Math.min(at.left, room - note.offsetWidth))}px`;
-  note.style.top = `${at.bottom + 4}px`;
+  const { clientWidth, clientHeight } = document.documentElement;
+  note.style.left = `${Math.max(0, Math.min(at.left, clientWidth - note.offsetWidth))}px`;
+  // Below the box, or above it where the window has no room below.
+  const below = at.bottom + 4 + note.offsetHeight <= clientHeight || at.top < note.offsetHeight + 4;
+  note.style.top = `${below ? at.bottom + 4 : at.top - 4 - note.offsetHeight}px`;
 }
 
 function listenForPeeks(drawing) {

@@ -254,6 +254,11 @@ test("pointing at a step shows its first rows beside it", async () => {
     more: p.querySelector(".more")?.textContent,
   }));
   assert.deepEqual(peek, { title: "product", rows: 5, more: "\u2026 and 10 more rows" });
+  const [note, window] = await page.evaluate(() => [
+    document.querySelector("#drawing .peek").getBoundingClientRect().toJSON(),
+    { width: document.documentElement.clientWidth, height: document.documentElement.clientHeight },
+  ]);
+  assert.ok(note.top >= 0 && note.bottom <= window.height && note.left >= 0 && note.right <= window.width, "in the window");
   await page.screenshot({ path: join(shots, "tree-peek.png") });
   await page.mouse.move(1, 1);
   await page.waitForSelector("#drawing .peek[hidden]");
