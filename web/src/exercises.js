@@ -88,8 +88,13 @@ export class exercises {
     this.build();
     toggle.setAttribute("aria-pressed", "false");
     toggle.addEventListener("click", () => (this.isOpen ? this.close() : this.open()));
-    const linked = fragmentValue(location.hash, "exercises");
-    if (linked !== null) this.openLink(linked);
+    // A link followed from this very page changes only the fragment.
+    const follow = () => {
+      const linked = fragmentValue(location.hash, "exercises");
+      if (linked !== null) this.openLink(linked);
+    };
+    window.addEventListener("hashchange", follow);
+    follow();
   }
 
   get isOpen() {

@@ -206,6 +206,11 @@ test("a set opens from a link, and a bad set or reference is told what is wrong"
   assert.deepEqual(await again.$$eval("#exercise-tasks button", (bs) => bs.map((b) => b.textContent)), [mine.tasks[0].title]);
   await noViolations(again, "a set from a link");
   await again.close();
+  // The same link followed from a page already open.
+  const open = await openPage(server.url);
+  await open.goto(link);
+  await open.waitForFunction(() => document.querySelector("#exercise-set-title")?.textContent === "From a link", { timeout: 30000 });
+  await open.close();
 
   const cases = [
     ["version.json", JSON.stringify({ ...sample, version: 2 }), /^the exercise set is version 2; this page reads version 1$/],
