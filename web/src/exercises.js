@@ -1,71 +1,28 @@
 // The page's exercise view: an exercise set's tasks, an answer line for the
 // chosen task, and Check, which runs relalg-check's comparison with the
-// task's reference query in the worker and shows "right" or how the two
-// differ: the check's report, the counterexample's tables, what each query
-// gives on it, both trees, and a button that opens the counterexample as
-// the playground's input. A set comes from the sets built into the page, a
-// file, or a link's #exercises= fragment. The set holds its references:
-// the view is for practice, not for grading.
+// task's reference query in the worker and shows its answer (checked.js).
+// A set comes from the sets built into the page, a file, or a link's
+// #exercises= fragment. The set holds its references: the view is for
+// practice, not for grading.
 import "./exercises.css";
 
 import builtIn from "relalg-exercises";
 
 import { inputFor, readExerciseSet } from "./exerciseset.js";
 import { decodeFragment, encodeFragment, fragmentValue, longestLink } from "./fragment.js";
+import { showChecked } from "./checked.js";
+import { button } from "./controls.js";
 import { element, listing } from "./report.js";
-import { treeView } from "./tree-view.js";
 
 // How many rows of each table the view shows.
 const shownRows = 100;
 
 const encode = (text) => new TextEncoder().encode(text);
 
-function button(text, id, act) {
-  const b = element("button", "", text);
-  b.type = "button";
-  if (id) b.id = id;
-  b.addEventListener("click", act);
-  return b;
-}
-
-// A pre of `text` that keyboards can scroll.
-function scrolling(className, text) {
-  const pre = element("pre", className, text);
-  pre.tabIndex = 0;
-  return pre;
-}
-
 function labelled(text, control) {
   const label = element("label", "", `${text} `);
   label.appendChild(control);
   return label;
-}
-
-// What one query gives on the counterexample: its result, or its message.
-function outcome(title, run) {
-  const part = element("section", "outcome");
-  part.appendChild(element("h4", "", title));
-  const report = run.data;
-  if (report?.result != null) part.appendChild(listing(report.steps[report.result].table));
-  else part.appendChild(scrolling("error", new TextDecoder().decode(run.messages)));
-  return part;
-}
-
-// A tree of one query's run, with its tools, under `title`.
-function tree(title, run, prefix) {
-  const part = element("section", "check-tree");
-  part.setAttribute("aria-label", title);
-  part.appendChild(element("h4", "", title));
-  const drawing = element("div", "drawing");
-  const detail = element("div", "detail");
-  part.append(drawing, detail);
-  const view = new treeView(drawing, detail, { prefix, name: title });
-  // Two trees stand side by side: each starts fitted to its half.
-  const show = () => {
-    view.show(run.data);
-    view.fit();
-  };
-  return { part, show };
 }
 
 export class exercises {
@@ -129,8 +86,8 @@ export class exercises {
     });
     const fileLabel = labelled("Open set…", file);
     fileLabel.className = "file";
-    const back = button("Back to the playground", "exercise-close", () => this.close());
-    const link = button("Link to this set", "exercise-link", () => this.makeLink());
+    const back = button("Back to the playground", () => this.close(), { id: "exercise-close" });
+    const link = button("Link to this set", () => this.makeLink(), { id: "exercise-link" });
     link.disabled = true;
     const linkText = element("input");
     linkText.id = "exercise-link-text";
@@ -177,7 +134,7 @@ export class exercises {
     check.type = "submit";
     // The search ends within its budget, but evaluating a large product
     // on the tables may take long.
-    const stop = button("Stop", "exercise-stop", () => this.worker.stop());
+    const stop = button("Stop", () => this.worker.stop(), { id: "exercise-stop" });
     stop.disabled = true;
     form.append(labelled("Your query", answer), check, stop);
     form.addEventListener("submit", (event) => {
@@ -332,7 +289,7 @@ export class exercises {
     list.textContent = "";
     set.tasks.forEach((t, i) => {
       const item = element("li");
-      item.appendChild(button(t.title, `exercise-task-${i + 1}`, () => this.choose(i)));
+      item.appendChild(button(t.title, () => this.choose(i), { id: `exercise-task-${i + 1}` }));
       list.appendChild(item);
     });
     const box = this.$("tables");
@@ -378,65 +335,10 @@ export class exercises {
       this.tell(answer.stopped ? "Stopped." : `The browser ended the check (${answer.crashed}).`);
       return;
     }
-    this.showCheck(answer, result);
-  }
-
-  showCheck(answer, result) {
-    result.appendChild(element("p", "check-time", `checked in ${(answer.elapsed / 1000).toFixed(2)} s`));
-    if (answer.status === 0) {
-      this.tell("right", false);
-      result.appendChild(element("p", "verdict right", "right"));
-      result.appendChild(scrolling("check-report", answer.report));
-      return;
-    }
-    if (answer.status !== 3) {
-      this.tell("The check ended with an error.", false);
-      result.appendChild(scrolling("error", answer.messages.replace(/\n$/, "")));
-      return;
-    }
-    // The verdict is relalg-check's first line, and its second when the
-    // first says that the given tables agree.
-    const lines = answer.report.split("\n");
-    const verdict = lines.slice(0, /^They differ/.test(lines[1]) ? 2 : 1).join("\n");
-    const rest = lines.slice(verdict.split("\n").length);
-    this.tell(verdict, false);
-    result.appendChild(element("p", "verdict differ", verdict));
-    const counterexample = new TextDecoder().decode(answer.counterexample);
-    const at = answer.report.indexOf(`\n${counterexample}\n`);
-    const found = at >= 0;
-    result.appendChild(scrolling("check-report", found ? answer.report.slice(verdict.length + 1, at) : rest.join("\n")));
-    const open = button(
-      found ? "Open the counterexample as input" : "Open your query on these tables as input",
-      "exercise-open-counterexample",
-      () => {
-        this.close();
-        this.openInput(new Uint8Array(answer.counterexample));
-      },
-    );
-    if (found) {
-      const tables = element("section", "counterexample");
-      tables.setAttribute("aria-label", "The counterexample");
-      tables.appendChild(element("h4", "", "The counterexample"));
-      tables.appendChild(open);
-      for (const t of answer.yours.data.tables) tables.appendChild(listing(t));
-      result.appendChild(tables);
-      const outcomes = element("div", "outcomes");
-      outcomes.append(
-        outcome("yours gives on it:", answer.yours),
-        outcome("the reference gives on it:", answer.reference),
-      );
-      result.appendChild(outcomes);
-    } else {
-      result.appendChild(open);
-    }
-    const where = found ? "on it" : "on the tables";
-    const trees = element("div", "check-trees");
-    const drawn = [
-      tree(`Your query ${where}`, answer.yours, "exercise-yours-"),
-      tree(`The reference ${where}`, answer.reference, "exercise-reference-"),
-    ];
-    for (const d of drawn) trees.appendChild(d.part);
-    result.appendChild(trees);
-    for (const d of drawn) d.show();
+    const told = showChecked(result, answer, (bytes) => {
+      this.close();
+      this.openInput(bytes);
+    });
+    this.tell(told, false);
   }
 }

@@ -1,6 +1,7 @@
 // The presentation of a run for a lecture: the tree over the whole screen
 // in large type, its steps revealed one at a time in the order evaluation
 // reaches them, each with what it gave beside the tree.
+import { button } from "./controls.js";
 import { drawTree, element } from "./report.js";
 
 // How large the tree is drawn, as a factor of its own size: as large as
@@ -45,14 +46,6 @@ function inView(drawing, box) {
   drawing.scrollTop += at.top + at.height / 2 - (room.top + drawing.clientHeight / 2);
 }
 
-function button(text, label, act) {
-  const b = element("button", "", text);
-  b.type = "button";
-  if (label) b.setAttribute("aria-label", label);
-  b.addEventListener("click", act);
-  return b;
-}
-
 // Opens the presentation of `report` (a run report with steps) in a modal
 // dialog #presentation, which Close or Escape removes.
 export function present(report) {
@@ -95,9 +88,9 @@ export function present(report) {
     previous.disabled = at === 0;
     next.disabled = at === order.length - 1;
   };
-  const previous = button("\u2190 Previous", "Previous step", () => reveal(at - 1));
-  const next = button("Next \u2192", "Next step", () => reveal(at + 1));
-  const close = button("Close", "Close the presentation", () => dialog.close());
+  const previous = button("\u2190 Previous", () => reveal(at - 1), { label: "Previous step" });
+  const next = button("Next \u2192", () => reveal(at + 1), { label: "Next step" });
+  const close = button("Close", () => dialog.close(), { label: "Close the presentation" });
   bar.append(title, counter, previous, next, close);
   dialog.append(bar, drawing, detail);
   document.body.appendChild(dialog);

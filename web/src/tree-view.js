@@ -1,6 +1,7 @@
 // A drawing of a run's tree with its tools: zoom out and in, actual size,
 // fit to the drawing's width, and the presentation of the run a step at a
 // time. The zoom is kept from one run to the next.
+import { button } from "./controls.js";
 import { drawTree, element } from "./report.js";
 import { present } from "./present.js";
 import "./tree.css";
@@ -24,28 +25,19 @@ export class treeView {
     this.tools.setAttribute("role", "toolbar");
     this.tools.setAttribute("aria-label", `Tools for ${name}`);
     this.tools.hidden = true;
-    // Each button's id is the prefix and its name; a label is given only
-    // where the button shows a sign instead of words.
-    const button = (name, text, act, label) => {
-      const b = element("button", "", text);
-      b.type = "button";
-      b.id = `${prefix}${name}`;
-      if (label) {
-        b.setAttribute("aria-label", label);
-        b.title = label;
-      }
-      b.addEventListener("click", act);
+    const tool = (key, text, act, label) => {
+      const b = button(text, act, { id: `${prefix}${key}`, label });
       this.tools.appendChild(b);
       return b;
     };
-    this.zoomOut = button("zoom-out", "\u2212", () => this.zoomTo(this.scale / step), "Zoom out");
-    this.zoomIn = button("zoom-in", "+", () => this.zoomTo(this.scale * step), "Zoom in");
-    button("actual-size", "Actual size", () => this.zoomTo(1));
-    button("fit", "Fit width", () => this.fit());
+    this.zoomOut = tool("zoom-out", "\u2212", () => this.zoomTo(this.scale / step), "Zoom out");
+    this.zoomIn = tool("zoom-in", "+", () => this.zoomTo(this.scale * step), "Zoom in");
+    tool("actual-size", "Actual size", () => this.zoomTo(1));
+    tool("fit", "Fit width", () => this.fit());
     this.shown = element("span", "zoom");
     this.shown.id = `${prefix}zoom`;
     this.tools.appendChild(this.shown);
-    button("present", "Present", () => present(this.report));
+    tool("present", "Present", () => present(this.report));
     drawing.before(this.tools);
   }
 

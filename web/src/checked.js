@@ -1,0 +1,106 @@
+// What a check of an answer shows: "right" with relalg-check's report of
+// what it tried; or relalg-check's words for the difference, the
+// counterexample's tables, what each query gives on it, both trees drawn on
+// it and a button that opens it as the playground's input; or the message
+// of a query that failed.
+import { button } from "./controls.js";
+import { element, listing } from "./report.js";
+import { treeView } from "./tree-view.js";
+
+// A pre of `text` that keyboards can scroll.
+function scrolling(className, text) {
+  const pre = element("pre", className, text);
+  pre.tabIndex = 0;
+  return pre;
+}
+
+// What one query gives on the counterexample: its result, or its message.
+function outcome(title, run) {
+  const part = element("section", "outcome");
+  part.appendChild(element("h4", "", title));
+  const report = run.data;
+  if (report?.result != null) part.appendChild(listing(report.steps[report.result].table));
+  else part.appendChild(scrolling("error", new TextDecoder().decode(run.messages)));
+  return part;
+}
+
+// A tree of one query's run, with its tools, under `title`.
+function tree(title, run, prefix) {
+  const part = element("section", "check-tree");
+  part.setAttribute("aria-label", title);
+  part.appendChild(element("h4", "", title));
+  const drawing = element("div", "drawing");
+  const detail = element("div", "detail");
+  part.append(drawing, detail);
+  const view = new treeView(drawing, detail, { prefix, name: title });
+  // Two trees stand side by side: each starts fitted to its half.
+  const show = () => {
+    view.show(run.data);
+    view.fit();
+  };
+  return { part, show };
+}
+
+// The verdict of a check whose queries differ: relalg-check's first line,
+// and its second when the first says that the given tables agree.
+function verdictOf(report) {
+  const lines = report.split("\n");
+  return lines.slice(0, /^They differ/.test(lines[1]) ? 2 : 1).join("\n");
+}
+
+// The difference, when the check found one (status 3).
+function showDifference(result, answer, openInput) {
+  const verdict = verdictOf(answer.report);
+  result.appendChild(element("p", "verdict differ", verdict));
+  const counterexample = new TextDecoder().decode(answer.counterexample);
+  const at = answer.report.indexOf(`\n${counterexample}\n`);
+  const found = at >= 0;
+  const rest = answer.report.slice(verdict.length + 1, found ? at : undefined);
+  result.appendChild(scrolling("check-report", rest));
+  const open = button(
+    found ? "Open the counterexample as input" : "Open your query on these tables as input",
+    () => openInput(new Uint8Array(answer.counterexample)),
+    { id: "exercise-open-counterexample" },
+  );
+  if (found) {
+    const tables = element("section", "counterexample");
+    tables.setAttribute("aria-label", "The counterexample");
+    tables.appendChild(element("h4", "", "The counterexample"));
+    tables.appendChild(open);
+    for (const t of answer.yours.data.tables) tables.appendChild(listing(t));
+    result.appendChild(tables);
+    const outcomes = element("div", "outcomes");
+    outcomes.append(
+      outcome("yours gives on it:", answer.yours),
+      outcome("the reference gives on it:", answer.reference),
+    );
+    result.appendChild(outcomes);
+  } else {
+    result.appendChild(open);
+  }
+  const where = found ? "on it" : "on the tables";
+  const trees = element("div", "check-trees");
+  const drawn = [
+    tree(`Your query ${where}`, answer.yours, "exercise-yours-"),
+    tree(`The reference ${where}`, answer.reference, "exercise-reference-"),
+  ];
+  for (const d of drawn) trees.appendChild(d.part);
+  result.appendChild(trees);
+  for (const d of drawn) d.show();
+  return verdict;
+}
+
+// Fills `result` with what the check `answer` (as checkAnswer gives it,
+// with the worker's elapsed time) found; `openInput(bytes)` opens an input
+// in the playground. Returns the line a screen reader is told.
+export function showChecked(result, answer, openInput) {
+  result.appendChild(element("p", "check-time", `checked in ${(answer.elapsed / 1000).toFixed(2)} s`));
+  if (answer.status === 0) {
+    result.appendChild(element("p", "verdict right", "right"));
+    result.appendChild(scrolling("check-report", answer.report));
+    return "right";
+  }
+  if (answer.status === 3) return showDifference(result, answer, openInput);
+  result.appendChild(scrolling("error", answer.messages.replace(/\n$/, "")));
+  return "The check ended with an error.";
+}
