@@ -172,10 +172,9 @@ bench-grade: all
 # with the page's script by esbuild from web/node_modules, which `npm ci`
 # fills from web/package-lock.json the first time. emscripten's link step
 # runs node, which finds Debian's acorn only through NODE_PATH when node is
-# not Debian's. The page's menu of exercise sets holds the sets of
-# EXERCISES, a folder of *.json files (docs/playground.md).
+# not Debian's. `make web EXERCISES=DIR` builds the page with the exercise
+# sets of DIR (each *.json, docs/playground.md) instead of the sample's.
 WEB_BUILD ?= build-web
-EXERCISES ?= web/exercises
 WEB_NODE_PATH ?= /usr/share/nodejs
 
 .PHONY: web web-module test-web-cases
@@ -185,7 +184,7 @@ web-module:
 
 web: web-module
 	test -d web/node_modules || (cd web && npm ci --no-audit --no-fund)
-	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist $(EXERCISES)
+	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist $(if $(EXERCISES),--exercises $(EXERCISES))
 
 # `make test-web-cases` replays the end-to-end cases through the WebAssembly
 # module under node, where emscripten is installed; `make test-web` does

@@ -4,10 +4,10 @@
 // in it, so that the page needs nothing else and works from a web server
 // and from disk alike.
 //
-// node web/build.mjs MODULE_DIR OUT_DIR [EXERCISES_DIR]
-//   MODULE_DIR holds emscripten's relalg.js and relalg.wasm; the page's
-//   menu of exercise sets holds every *.json of EXERCISES_DIR (by default
-//   web/exercises), which must be valid sets.
+// node web/build.mjs MODULE_DIR OUT_DIR [--exercises DIR]
+//   MODULE_DIR holds emscripten's relalg.js and relalg.wasm. The page's
+//   menu of exercise sets holds every *.json of DIR (by default
+//   web/exercises, the sample), each of which must be a valid set.
 import { copyFileSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
 import { basename, join } from "node:path";
 
@@ -16,9 +16,11 @@ import * as esbuild from "esbuild";
 import { readExerciseSet } from "./src/exerciseset.js";
 
 const here = new URL(".", import.meta.url).pathname;
-const [moduleDir, outDir, exercisesDir = join(here, "exercises")] = process.argv.slice(2);
-if (!moduleDir || !outDir) {
-  console.error("usage: node web/build.mjs MODULE_DIR OUT_DIR [EXERCISES_DIR]");
+const [moduleDir, outDir, ...options] = process.argv.slice(2);
+const exercisesAt = options.indexOf("--exercises");
+const exercisesDir = exercisesAt >= 0 ? options[exercisesAt + 1] : join(here, "exercises");
+if (!moduleDir || !outDir || !exercisesDir) {
+  console.error("usage: node web/build.mjs MODULE_DIR OUT_DIR [--exercises DIR]");
   process.exit(2);
 }
 const examplesDir = join(here, "..", "examples");
@@ -46,9 +48,14 @@ function examples() {
 // The exercise sets built into the page, each { name, set }, named by
 // their file; a set that cannot be used stops the build with its problems.
 function exerciseSets() {
-  const files = readdirSync(exercisesDir)
-    .filter((name) => name.endsWith(".json"))
-    .sort();
+  let names;
+  try {
+    names = readdirSync(exercisesDir);
+  } catch (error) {
+    console.error(`${exercisesDir}: cannot be read as a folder of exercise sets (${error.code})`);
+    process.exit(1);
+  }
+  const files = names.filter((name) => name.endsWith(".json")).sort();
   const sets = [];
   for (const file of files) {
     const path = join(exercisesDir, file);

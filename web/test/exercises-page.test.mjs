@@ -397,7 +397,8 @@ test("the page's menu holds the sets of the folder it was built with, and a bad 
   writeFileSync(join(folder, "notes.txt"), "not a set");
   const build = (out) => {
     try {
-      execFileSync("node", [join(root, "web", "build.mjs"), join(buildDir, "module"), out, folder], { stdio: "pipe" });
+      const args = [join(root, "web", "build.mjs"), join(buildDir, "module"), out, "--exercises", folder];
+      execFileSync("node", args, { stdio: "pipe" });
       return { status: 0, stderr: "" };
     } catch (error) {
       return { status: error.status, stderr: error.stderr.toString() };
@@ -412,4 +413,9 @@ test("the page's menu holds the sets of the folder it was built with, and a bad 
   const refused = build(join(scratch, "refused"));
   assert.equal(refused.status, 1);
   assert.equal(refused.stderr, `${join(folder, "old.json")}: the exercise set is version 0; this page reads version 1\n`);
+  rmSync(folder, { recursive: true });
+  assert.deepEqual(build(join(scratch, "none")), {
+    status: 1,
+    stderr: `${folder}: cannot be read as a folder of exercise sets (ENOENT)\n`,
+  });
 });
