@@ -207,13 +207,14 @@ export class exercises {
   }
 
   // Asks the worker, unless a run holds it; null then, with the status
-  // saying so.
+  // saying so. The playground's clock is left as its last run set it: a
+  // check tells its time when it ends.
   async ask(request, transfer) {
     if (this.worker.busy) {
       this.tell("A run is in progress: try again when it ends.");
       return null;
     }
-    return this.worker.ask(request, transfer);
+    return this.worker.ask(request, transfer, () => {});
   }
 
   // Reads the set in `text`, runs every reference on its tables, and shows
@@ -328,7 +329,8 @@ export class exercises {
       this.$("stop").disabled = !yes;
     };
     checking(!this.worker.busy);
-    const answer = await this.ask({ kind: "check", input, reference: task.reference, rows: shownRows }, [input.buffer]);
+    const request = { kind: "check", input, reference: task.reference, rows: shownRows };
+    const answer = await this.ask(request, [input.buffer]);
     checking(false);
     if (!answer) return;
     if (answer.stopped || answer.crashed) {

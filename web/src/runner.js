@@ -31,12 +31,13 @@ export class runner {
   }
 
   // Sends `request` (a request of worker.js, without its id), giving up
-  // the buffers `transfer`; resolves as run() does.
-  ask(request, transfer = []) {
+  // the buffers `transfer`, and tells `onTick` the elapsed time while it
+  // lasts; resolves as run() does.
+  ask(request, transfer = [], onTick = this.onTick) {
     if (this.busy) throw new Error("a run is in progress");
     const id = this.nextId++;
     const started = performance.now();
-    const timer = setInterval(() => this.onTick(performance.now() - started), 50);
+    const timer = setInterval(() => onTick(performance.now() - started), 50);
     return new Promise((resolve) => {
       this.pending = { resolve, timer };
       this.worker.onmessage = (event) => {

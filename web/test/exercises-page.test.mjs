@@ -135,6 +135,7 @@ for (const [where, url] of [
     assert.match(await text(page, ".check-report"), /^The two queries agree on the given tables: both give 3 rows\.\n/);
     assert.equal(await page.$(".counterexample"), null);
     console.log(`a right answer from ${where}: ${await text(page, ".check-time")}`);
+    assert.equal(await text(page, "#elapsed"), "", "the playground's clock is its runs'");
     await page.screenshot({ path: join(shots, `exercise-right-${where.split(" ").at(-1)}.png`), fullPage: true });
     await noViolations(page, "a right answer");
     assert.deepEqual(page.errors, []);
