@@ -25,6 +25,8 @@ function labelled(text, control) {
   return label;
 }
 
+// The exercise view of one page: the set it holds, the chosen task and the
+// answers written so far, one per task, kept while the set stays open.
 export class exercises {
   // The view in the element `view`, opened and closed by the button
   // `toggle`, hiding the other elements beside it (but `keep`, a list of

@@ -11,6 +11,7 @@ const smallest = 0.2;
 const largest = 4;
 const step = 1.25;
 
+// One drawing with its toolbar, the report it draws and its zoom.
 export class treeView {
   // Tools for the drawing in `drawing`, whose clicked steps show in
   // `detail`, put just before `drawing`; `prefix` starts the drawing's ids
