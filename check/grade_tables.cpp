@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "check/grade_limits.h"
+#include "diagnostics/unread.h"
 #include "driver/load.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
-#include "parser/unread.h"
 #include "table/row.h"
 
 int tableFile::load(std::ostream& err) {

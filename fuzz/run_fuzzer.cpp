@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/unread.h"
+#include "diagnostics/unread.h"
 #include "tests/whole_run.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <ostream>
 #include <utility>
 
+#include "diagnostics/unread.h"
 #include "driver/failure.h"
 #include "driver/input.h"
 #include "driver/load.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
-#include "parser/unread.h"
 #include "relalg.h"
 
 namespace relalg {
