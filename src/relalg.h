@@ -6,6 +6,7 @@
 // between calls, so one process may load an input once and evaluate many
 // queries over many catalogs, each call owning only what it returns.
 
+#include <cassert>
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
@@ -75,6 +76,34 @@ struct headerLine {
   std::string text;
 };
 
+// The row lines of a loaded table's block, in the order of the input: the
+// line each row was read from, equal rows each with their own, though the
+// table keeps one of them in row order. Their texts lie end to end in one
+// string, so that keeping them costs about the input's size.
+class rowLines {
+ public:
+  std::size_t size() const { return lines.size(); }
+  // The 1-based line number and the text of the i-th row line; i < size().
+  std::size_t line(std::size_t i) const {
+    assert(i < size());
+    return lines[i].number;
+  }
+  std::string_view text(std::size_t i) const;
+
+  // Keeps a copy of `text`, read at line `number`. Raises std::bad_alloc,
+  // and then keeps the lines it had.
+  void add(std::size_t number, std::string_view text);
+
+ private:
+  struct kept {
+    std::size_t number;
+    // Where the line's text ends in `texts`.
+    std::size_t end;
+  };
+  std::vector<kept> lines;
+  std::string texts;
+};
+
 // What loading an input gave: the query line, the tables, their header
 // lines, the warnings in the order they were found, and the error that
 // stopped the loading, if one did (`tables` then holds what was loaded
@@ -84,6 +113,10 @@ struct input {
   std::string query;
   catalog tables;
   std::map<std::string, headerLine> headers;
+  // Set before loading to have `rows` filled: each loaded table's row lines,
+  // for messages that point at a value. Off, loading keeps nothing per row.
+  bool keepRowLines = false;
+  std::map<std::string, rowLines> rows;
   std::vector<problem> warnings;
   std::optional<problem> failure;
   // The error of a query line that holds no expression, with what the rest

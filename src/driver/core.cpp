@@ -38,6 +38,22 @@ const node* nodeAt(const query& q, std::size_t column, std::size_t length) {
 
 }  // namespace
 
+std::string_view rowLines::text(std::size_t i) const {
+  assert(i < size());
+  const std::size_t start = i == 0 ? 0 : lines[i - 1].end;
+  return std::string_view(texts).substr(start, lines[i].end - start);
+}
+
+void rowLines::add(std::size_t number, std::string_view text) {
+  texts += text;
+  try {
+    lines.push_back({number, texts.size()});
+  } catch (const std::bad_alloc&) {
+    texts.resize(texts.size() - text.size());
+    throw;
+  }
+}
+
 int problem::status() const {
   switch (what) {
     case kind::unreadable:
@@ -112,6 +128,9 @@ std::optional<problem> readInput(const std::string& path, std::string& contents)
 
 namespace {
 
+// Where loading `into` keeps the lines of its tables.
+lineBook linesOf(input& into) { return {&into.headers, into.keepRowLines ? &into.rows : nullptr}; }
+
 // Loads into `into` what `read` reads, telling it of warnings through the
 // `warnings` it is given; `read` sets the query and the error of a query
 // without an expression. An input error or a lack of memory becomes
@@ -145,7 +164,7 @@ int written(const input& loaded, std::ostream& err, bool colour) {
 
 void load(std::string_view contents, const std::string& inputName, input& into) {
   loadWith(inputName, into, [&](warnings& warns) {
-    into.query = loadInput(contents, into.tables, warns, &into.headers);
+    into.query = loadInput(contents, into.tables, warns, linesOf(into));
     into.noExpression = emptyQuery(into.query, contents);
   });
 }
@@ -163,7 +182,7 @@ int loadFile(const std::string& path, input& into, std::ostream& err, bool colou
     if (!file) throw lineReader::EUnreadable();
     lineReader reader(file.get());
     loadWith(path, into, [&](warnings& warns) {
-      into.query = loadLines(reader, into.tables, warns, &into.headers);
+      into.query = loadLines(reader, into.tables, warns, linesOf(into));
       into.noExpression = emptyQueryOfFile(into.query, path);
     });
   } catch (const lineReader::EUnreadable&) {

@@ -105,6 +105,41 @@ TEST(Core, LoadingKeepsWarningsAndTheErrorAsData) {
   EXPECT_EQ(in->headers.at("emp").text, "emp(id int, id char)");
 }
 
+// Each row line of a table, in the order of the input, with its number:
+// equal rows each keep their line, blank lines between blocks are skipped,
+// a replaced table's lines go with it and carriage returns are line ends.
+TEST(Core, RowLinesAreKeptInTheirOrderWhenAsked) {
+  const std::string input =
+      "emp\n\n\nemp(id int)\n1\n\nnames(n char)\n'b'\r\n'a'\n'b'\n\nemp(id int, x int)\n"
+      "9,9\n3,4\n";
+  relalg::input in;
+  in.keepRowLines = true;
+  relalg::load(input, "input.txt", in);
+  ASSERT_FALSE(in.failure);
+  struct expected {
+    std::string table;
+    std::vector<std::pair<std::size_t, std::string>> lines;
+  };
+  const expected kept[] = {
+      {"emp", {{13, "9,9"}, {14, "3,4"}}},
+      {"names", {{8, "'b'"}, {9, "'a'"}, {10, "'b'"}}},
+  };
+  ASSERT_EQ(in.rows.size(), 2U);
+  for (const expected& t : kept) {
+    const relalg::rowLines& lines = in.rows.at(t.table);
+    ASSERT_EQ(lines.size(), t.lines.size()) << t.table;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines.line(i), t.lines[i].first) << t.table << " " << i;
+      EXPECT_EQ(lines.text(i), t.lines[i].second) << t.table << " " << i;
+    }
+  }
+  // The table keeps one of the equal rows; the lines keep both.
+  EXPECT_EQ(in.tables.find("names")->rows().size(), 2U);
+  // Unasked, loading keeps no row's line.
+  const auto plain = loaded(input);
+  EXPECT_TRUE(plain->rows.empty());
+}
+
 TEST(Core, ProblemsOfTheRunAroundTheInput) {
   std::string contents;
   const std::optional<relalg::problem> unread = relalg::readInput("/nonexistent/input", contents);
