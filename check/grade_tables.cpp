@@ -6,10 +6,6 @@
 #include <utility>
 
 #include "check/grade_limits.h"
-#include "diagnostics/unread.h"
-#include "driver/load.h"
-#include "driver/warnings.h"
-#include "parser/parser.h"
 #include "table/row.h"
 
 int tableFile::load(std::ostream& err) {
@@ -22,7 +18,7 @@ int tableFile::load(std::ostream& err) {
 }
 
 gradedQuery::gradedQuery(std::string queryLine, std::string queryFile)
-    : line(std::move(queryLine)), file(std::move(queryFile)), parsed(line, '(', ')', ',') {}
+    : line(queryLine), file(std::move(queryFile)), read(std::move(queryLine)) {}
 
 result evaluateOn(const gradedQuery& q, const tableFile& on,
                   std::chrono::steady_clock::time_point until, std::size_t memoryBytes) {
@@ -30,7 +26,7 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
   result r;
   limitWatch watch(until, memoryBytes);
   try {
-    r.rows = parser::evaluate(*q.expression(), scope{on.tables(), &watch});
+    r.rows = relalg::resultOf(q.read, on.tables(), &watch);
   } catch (const parser::EInput& e) {
     r.what = result::kind::failed;
     r.message = messageOf(q, e);
@@ -46,7 +42,7 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
 }
 
 std::string messageOf(const gradedQuery& q, const parser::EInput& e) {
-  return relalg::formatted({relalg::problem::kind::query, q.file, queryFailure(q.line, e)});
+  return relalg::formatted(relalg::queryProblem(q.read, q.file, e));
 }
 
 namespace {
@@ -54,7 +50,7 @@ namespace {
 // Every node under the root, the root first, in the order of the line.
 std::vector<const node*> inLineOrder(const gradedQuery& q) {
   std::vector<const node*> order;
-  std::vector<const node*> pending{&q.parsed.root()};
+  std::vector<const node*> pending{&q.parsed().root()};
   while (!pending.empty()) {
     const node* n = pending.back();
     pending.pop_back();
@@ -108,12 +104,9 @@ rowDifference differenceOf(const view& yours, const view& reference) {
 }
 
 std::string unreadWarnings(const gradedQuery& q, const catalog& tables) {
-  std::vector<relalg::problem> told;
-  warnings warns(q.file, told);
-  warnAboutQuery(q.line, unreadParts(q.line, q.parsed.root(), tables), "unread part", warns);
-  warns.finish();
   std::string text;
-  for (const relalg::problem& p : told) text += relalg::formatted(p);
+  for (const relalg::problem& p : relalg::unreadWarnings(q.read, tables, q.file))
+    text += relalg::formatted(p);
   return text;
 }
 

@@ -1,3 +1,4 @@
+#include <cassert>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -229,6 +230,30 @@ evaluation evaluate(const query& q, const catalog& tables, const std::string& in
   warns.finish();
   return e;
 }
+
+std::unique_ptr<view> resultOf(const query& q, const catalog& tables, observer* watch) {
+  assert(q.expression() != nullptr);
+  return parser::evaluate(*q.expression(), scope{tables, watch});
+}
+
+std::vector<problem> unreadWarnings(const query& q, const catalog& tables,
+                                    const std::string& inputName) {
+  std::vector<problem> told;
+  warnings warns(inputName, told);
+  warnAboutQuery(q.line(), unreadParts(q.line(), q.parsed().root(), tables), "unread part", warns);
+  warns.finish();
+  return told;
+}
+
+bool holds(const node& n, const row& r, const schema& columns, std::size_t depth) {
+  return parser::condition(n, r, columns, nullptr, depth);
+}
+
+std::vector<std::size_t> keptColumns(const node& n, const schema& columns) {
+  return parser::keptPositions(n, columns);
+}
+
+std::optional<std::int32_t> intValue(std::string_view text) { return parser::readInt(text); }
 
 evaluation evaluate(const input& in, const query& q, observer* watch, const warningWatch& warned) {
   evaluation e = evaluate(q, in.tables, in.name, watch, warned);
