@@ -90,13 +90,13 @@ int runLoading(loading&& load, const std::string& outputPath, std::ostream& err,
 
 int relalg::runOn(std::string contents, const std::string& inputName, const std::string& outputPath,
                   std::ostream& err, bool colour, runWatch* watch) {
-  const auto load = [&](relalg::input& loaded) {
+  const auto reading = [&](relalg::input& loaded) {
     const int status = relalg::loadContents(contents, inputName, loaded, err, colour);
     // The tables hold copies of everything they need from the input.
     std::string().swap(contents);
     return status;
   };
-  return runLoading(load, outputPath, err, colour, watch);
+  return runLoading(reading, outputPath, err, colour, watch);
 }
 
 int relalg::run(const std::vector<std::string>& args, std::ostream& err, bool colour) {
@@ -105,8 +105,8 @@ int relalg::run(const std::vector<std::string>& args, std::ostream& err, bool co
     return 1;
   }
   // Read as it is loaded, so that the input is never held whole.
-  const auto load = [&](relalg::input& loaded) {
+  const auto reading = [&](relalg::input& loaded) {
     return relalg::loadFile(args[0], loaded, err, colour);
   };
-  return runLoading(load, args[1], err, colour, nullptr);
+  return runLoading(reading, args[1], err, colour, nullptr);
 }
