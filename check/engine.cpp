@@ -9,6 +9,7 @@
 #include "explain/recorder.h"
 #include "explain/report.h"
 #include "explain/text.h"
+#include "parser/words.h"
 #include "relalg.h"
 #include "table/catalog.h"
 #include "table/filler.h"
@@ -41,8 +42,6 @@ struct query::parsed {
 };
 
 namespace {
-
-const char* const comparisonWords[] = {"EQ", "NEQ", "LT", "LTE", "GT", "GTE"};
 
 // Calls visit(n) for every node under `top`, `top` included, without
 // recursing, so that a query nested thousands of levels deep is walked
@@ -263,9 +262,9 @@ std::vector<std::string> query::words() const {
 std::vector<std::pair<std::string, std::string>> query::comparisons() const {
   std::vector<std::pair<std::string, std::string>> found;
   forEachNode(read->read.parsed().root(), [&](const node& n) {
-    for (const char* word : comparisonWords)
-      if (n.text == word && n.hasChildren(2))
-        found.emplace_back(n.child(0)->getText(), n.child(1)->getText());
+    const std::optional<queryWord> w = conditionWord(n.text);
+    if (w && isComparison(*w) && n.hasChildren(2))
+      found.emplace_back(n.child(0)->getText(), n.child(1)->getText());
   });
   return found;
 }
