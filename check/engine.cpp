@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include "check/rows.h"
 #include "driver/failure.h"
 #include "explain/explanation.h"
 #include "explain/recorder.h"
@@ -124,43 +125,6 @@ bool sameColumns(const schema& a, const schema& b, bool names) {
   if (!names) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i].name != b[i].name) return false;
-  return true;
-}
-
-// Walks two row sets of the same columns in step, both in row order,
-// calling onlyLeft(r) and onlyRight(r) for the rows that one lacks.
-template <class left, class right>
-void mergeRows(const rowSet& a, const rowSet& b, left&& onlyLeft, right&& onlyRight) {
-  auto x = a.begin();
-  auto y = b.begin();
-  while (x != a.end() || y != b.end()) {
-    const int order = x == a.end() ? 1 : y == b.end() ? -1 : compareRows(**x, **y);
-    if (order < 0) {
-      onlyLeft(**x);
-      ++x;
-    } else if (order > 0) {
-      onlyRight(**y);
-      ++y;
-    } else {
-      ++x;
-      ++y;
-    }
-  }
-}
-
-std::vector<std::string> textsOf(const row& r) {
-  std::vector<std::string> texts;
-  for (const field* value : r.values) texts.push_back(value->toString());
-  return texts;
-}
-
-bool sameRows(const rowSet& a, const rowSet& b) {
-  if (a.size() != b.size()) return false;
-  auto y = b.begin();
-  for (const row* r : a) {
-    if (compareRows(*r, **y) != 0) return false;
-    ++y;
-  }
   return true;
 }
 

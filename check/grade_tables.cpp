@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "check/grade_limits.h"
+#include "check/rows.h"
 #include "table/row.h"
 
 int tableFile::load(std::ostream& err) {
@@ -80,26 +81,18 @@ parser::EInput movedTo(const parser::EInput& e, const gradedQuery& from, const g
 rowDifference differenceOf(const view& yours, const view& reference) {
   rowDifference d;
   auto note = [&](const row& r) {
-    if (!d.witness.empty()) return;
-    for (const field* value : r.values) d.witness.push_back(value->toString());
+    if (d.witness.empty()) d.witness = textsOf(r);
   };
-  auto x = yours.rows().begin();
-  auto y = reference.rows().begin();
-  while (x != yours.rows().end() || y != reference.rows().end()) {
-    const int order = x == yours.rows().end()       ? 1
-                      : y == reference.rows().end() ? -1
-                                                    : compareRows(**x, **y);
-    if (order < 0) {
-      ++d.onlyYours;
-      note(**x++);
-    } else if (order > 0) {
-      ++d.onlyReference;
-      note(**y++);
-    } else {
-      ++x;
-      ++y;
-    }
-  }
+  mergeRows(
+      yours.rows(), reference.rows(),
+      [&](const row& r) {
+        ++d.onlyYours;
+        note(r);
+      },
+      [&](const row& r) {
+        ++d.onlyReference;
+        note(r);
+      });
   return d;
 }
 
@@ -111,13 +104,7 @@ std::string unreadWarnings(const gradedQuery& q, const catalog& tables) {
 }
 
 bool sameResult(const view& a, const view& b) {
-  if (a.rows().size() != b.rows().size() || a.columns() != b.columns()) return false;
-  auto y = b.rows().begin();
-  for (const row* r : a.rows()) {
-    if (compareRows(*r, **y) != 0) return false;
-    ++y;
-  }
-  return true;
+  return a.columns() == b.columns() && sameRows(a.rows(), b.rows());
 }
 
 std::string headerOf(const view& v) { return v.name() + "(" + schemaText(v.columns()) + ")"; }
