@@ -36,6 +36,9 @@ EVERYTHING = MAIN + ["W1-10000", "W1-100000", "W1-4000000", "W3-base"] + [
 SHAPE_TIME, SHAPE_MEMORY = 1.3, 1.2
 # An operator that keeps every row, against loading the same rows.
 KEEPING_TIME = 1.5
+# Workloads DuckDB is left out of: W7's 10,000 tables, which it loads one
+# statement at a time, took it six minutes a run.
+NO_DUCKDB = {"W7"}
 # The client DuckDB is run through, installed with npm into a folder of its own.
 DUCKDB_PACKAGE = "@duckdb/node-api@1.5.6-r.1"
 # W1 has a tighter memory target of its own (below).
@@ -188,7 +191,8 @@ def bench(name, args):
         if f.suffix in (".txt", ".csv", ".sql") and "output" not in f.name:
             f.read_bytes()
     runs = {"relalg": [], "sqlite3": []}
-    duckdb_runs = {"duckdb1": "1", "duckdbN": args.duckdb_threads} if args.duckdb else {}
+    duckdb_runs = ({"duckdb1": "1", "duckdbN": args.duckdb_threads}
+                   if args.duckdb and name not in NO_DUCKDB else {})
     for program in duckdb_runs:
         runs[program] = []
     floor_out = directory / "floor-output.txt"
