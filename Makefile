@@ -112,14 +112,18 @@ fuzz-smoke:
 # jobserver when there is one.
 TIDY_SOURCES := $(sort $(wildcard src/*/*.cpp tests/*/*.cpp explain/*.cpp sql/*.cpp check/*.cpp))
 
-.PHONY: lint-configure lint-tidy tidy-files FORCE
-lint: lint-tidy
+# cppcheck reads the whole tree in one process, a few minutes on one core:
+# under a jobserver it runs beside the clang-tidy checks.
+.PHONY: lint-configure lint-tidy lint-cppcheck tidy-files FORCE
+lint: lint-tidy lint-cppcheck
 	clang-format --dry-run -Werror src/*.h src/*/*.cpp src/*/*.h tests/*.h tests/*/*.cpp tests/*/*.h \
 	  fuzz/*.cpp explain/*.cpp explain/*.h sql/*.cpp sql/*.h check/*.cpp check/*.h
+	mandoc -Tlint -W warning $(wildcard *.1)
+
+lint-cppcheck:
 	cppcheck --library=googletest --enable=warning,performance,portability,style --std=c++20 \
 	  --error-exitcode=1 --quiet --suppressions-list=.cppcheck-suppressions -I src -I . src tests fuzz \
 	  explain sql check
-	mandoc -Tlint -W warning $(wildcard *.1)
 
 lint-configure:
 	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
