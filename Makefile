@@ -172,7 +172,8 @@ bench-grade: all
 # with the page's script by esbuild from web/node_modules, which `npm ci`
 # fills from web/package-lock.json the first time. emscripten's link step
 # runs node, which finds Debian's acorn only through NODE_PATH when node is
-# not Debian's.
+# not Debian's. `make web DATASETS=DIR` adds a course's inputs (each
+# NAME.txt or NAME/input.txt of DIR) to the page's menu.
 WEB_BUILD ?= build-web
 WEB_NODE_PATH ?= /usr/share/nodejs
 
@@ -183,7 +184,7 @@ web-module:
 
 web: web-module
 	test -d web/node_modules || (cd web && npm ci --no-audit --no-fund)
-	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist
+	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist $(if $(DATASETS),--datasets $(DATASETS))
 
 # `make test-web-cases` replays the end-to-end cases through the WebAssembly
 # module under node, where emscripten is installed; `make test-web` does

@@ -4,16 +4,20 @@
 // in it, so that the page needs nothing else and works from a web server
 // and from disk alike.
 //
-// node web/build.mjs MODULE_DIR OUT_DIR
+// node web/build.mjs MODULE_DIR OUT_DIR [--datasets DIR]
 //   MODULE_DIR holds emscripten's relalg.js and relalg.wasm.
-import { copyFileSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
-import { join } from "node:path";
+//   DIR holds a course's own inputs for the page's menu, beside the
+//   bundled examples: each NAME.txt, or NAME/input.txt, is one entry.
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
+import { basename, join } from "node:path";
 
 import * as esbuild from "esbuild";
 
-const [moduleDir, outDir] = process.argv.slice(2);
-if (!moduleDir || !outDir) {
-  console.error("usage: node web/build.mjs MODULE_DIR OUT_DIR");
+const [moduleDir, outDir, ...options] = process.argv.slice(2);
+const datasetsAt = options.indexOf("--datasets");
+const datasetsDir = datasetsAt >= 0 ? options[datasetsAt + 1] : null;
+if (!moduleDir || !outDir || (datasetsAt >= 0 && !datasetsDir)) {
+  console.error("usage: node web/build.mjs MODULE_DIR OUT_DIR [--datasets DIR]");
   process.exit(2);
 }
 const here = new URL(".", import.meta.url).pathname;
@@ -31,11 +35,25 @@ function provided(contentsOf) {
   };
 }
 
+// The inputs of `dir` for the menu's `group`: each folder's input.txt and
+// each .txt file, by name.
+function inputsIn(dir, group) {
+  const list = [];
+  for (const e of readdirSync(dir, { withFileTypes: true })) {
+    const folderInput = join(dir, e.name, "input.txt");
+    if (e.isDirectory() && existsSync(folderInput)) {
+      list.push({ group, name: e.name, input: readFileSync(folderInput, "utf8") });
+    } else if (e.isFile() && e.name.endsWith(".txt")) {
+      list.push({ group, name: basename(e.name, ".txt"), input: readFileSync(join(dir, e.name), "utf8") });
+    }
+  }
+  return list.sort((a, b) => a.name.localeCompare(b.name));
+}
+
+// The bundled examples first: the page opens with the first of them.
 function examples() {
-  const list = readdirSync(examplesDir, { withFileTypes: true })
-    .filter((e) => e.isDirectory())
-    .map((e) => ({ name: e.name, input: readFileSync(join(examplesDir, e.name, "input.txt"), "utf8") }))
-    .sort((a, b) => a.name.localeCompare(b.name));
+  const list = inputsIn(examplesDir, "Examples");
+  if (datasetsDir) list.push(...inputsIn(datasetsDir, "Datasets"));
   return { contents: JSON.stringify(list), loader: "json" };
 }
 
