@@ -190,7 +190,7 @@ web: web-module
 # module under node, where emscripten is installed; `make test-web` does
 # that and drives the built page in Debian's headless chromium, with the
 # screenshots in $(WEB_BUILD)/screenshots.
-WEB_CASES = web/test/cases.test.mjs web/test/depth.test.mjs
+WEB_CASES = web/test/cases.test.mjs web/test/depth.test.mjs web/test/language.test.mjs
 
 ifneq ($(shell command -v emcmake 2>/dev/null),)
 test-web-cases: web-module
@@ -203,4 +203,4 @@ endif
 .PHONY: test-web
 test-web: web
 	chromium --version
-	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) web/test/page.test.mjs
+	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) web/test/page.test.mjs web/test/playground.test.mjs
