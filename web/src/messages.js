@@ -105,6 +105,24 @@ function messageText(d, placeOf, goTo) {
   return pre;
 }
 
+// Scrolls a message whose line is wider than its box so that the caret
+// under its item is in view. The message must be in the document.
+function showCaret(pre) {
+  const walker = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT);
+  while (walker.nextNode()) {
+    const node = walker.currentNode;
+    const at = node.data.search(/^ *\| *\^/m);
+    if (at < 0) continue;
+    const caret = node.data.indexOf("^", at);
+    const range = document.createRange();
+    range.setStart(node, caret);
+    range.setEnd(node, caret + 1);
+    const x = range.getBoundingClientRect().left - pre.getBoundingClientRect().left;
+    if (x > pre.clientWidth * 0.8) pre.scrollLeft = x - pre.clientWidth / 2;
+    return;
+  }
+}
+
 // Lists `found` in `box`: the error as div.error, the warnings as the
 // items of ul#warnings, each exactly as relalg wrote it; a click on a
 // message or on one of its hints and notes goes to its place in the
@@ -127,5 +145,6 @@ export function listMessages(box, found, placeOf, goTo) {
     (d.severity === "error" ? box : warnings).appendChild(item);
   }
   if (warnings.childElementCount > 0) box.appendChild(warnings);
+  for (const pre of box.querySelectorAll("pre.message")) showCaret(pre);
   return marks;
 }

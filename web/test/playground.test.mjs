@@ -320,8 +320,10 @@ function caretAndItem(page, selector) {
     const start = (i) => lines.slice(0, i).reduce((sum, l) => sum + l.length + 1, 0);
     const item = place(start(1) + caretColumn);
     const caret = place(start(2) + caretColumn);
+    const shown = pre.getBoundingClientRect();
     return {
       item: { x: item.left, y: item.top, char: lines[1][caretColumn] },
+      inView: caret.left >= shown.left && caret.right <= shown.right,
       caret: { x: caret.left, y: caret.top, height: caret.height },
       scrolls: pre.scrollWidth > pre.clientWidth,
     };
@@ -339,7 +341,8 @@ for (const [size, viewport] of [["wide", wide], ["narrow", narrow]]) {
     const error = await page.$eval("#messages .error", (e) => `${e.textContent}\n`);
     assert.equal(warnings.join("") + error, expected);
     assert.equal(warnings.length, ran.data.warnings.length);
-    const { item, caret, scrolls } = await caretAndItem(page, "#messages .error pre");
+    const { item, caret, scrolls, inView } = await caretAndItem(page, "#messages .error pre");
+    assert.ok(inView, "the caret is scrolled into view");
     assert.equal(item.char, "n");
     assert.ok(Math.abs(item.x - caret.x) < 0.5, `the caret at ${caret.x}, its item at ${item.x}`);
     assert.ok(caret.y > item.y && caret.y - item.y < caret.height * 1.5, "the caret is on the line below its item");
