@@ -13,8 +13,7 @@ import { editor } from "./editor.js";
 import { fillHelp } from "./help.js";
 import { diagnostics, listMessages, placeIn } from "./messages.js";
 import { runner } from "./runner.js";
-import { longestLink } from "./fragment.js";
-import { copyText, inputOfFragment, linkFor } from "./share.js";
+import { inputOfFragment, share } from "./share.js";
 import { savedInput, saveInput } from "./store.js";
 import { drawTree, element, plural, showListings } from "./report.js";
 
@@ -175,25 +174,11 @@ $("download-input").addEventListener("click", (event) => {
 });
 
 $("share").addEventListener("click", async () => {
-  const made = await linkFor(inputBytes(), location);
-  const field = $("share-link");
+  const { link, note } = await share(inputBytes(), location);
   $("share-box").hidden = false;
-  field.hidden = made.tooLong !== undefined;
-  field.previousElementSibling.hidden = field.hidden;
-  let note;
-  if (made.tooLong) {
-    field.value = "";
-    note =
-      `The link to this input would be ${made.tooLong.toLocaleString("en")} characters long, ` +
-      `more than the ${longestLink.toLocaleString("en")} a link may hold: ` +
-      "download input.txt and send the file instead.";
-  } else {
-    field.value = made.link;
-    note = (await copyText(made.link))
-      ? "The link is on the clipboard. It holds the whole input, and the input goes nowhere else."
-      : "Copy the link above: the browser did not let the page put it on the clipboard.";
-    field.select();
-  }
+  $("share-field").hidden = link === null;
+  $("share-link").value = link ?? "";
+  if (link) $("share-link").select();
   $("share-note").textContent = note;
   announce(note);
 });

@@ -8,11 +8,23 @@ function pageAddress(location) {
   return location.href.replace(/#.*$/, "");
 }
 
-// The link to the page holding `bytes`: { link } or, when it would be
-// longer than a link may be, { tooLong: its length }.
-export async function linkFor(bytes, location) {
+// Shares `bytes` from the page at `location`: puts the link that holds
+// them on the clipboard and resolves to { link, note }, the note saying
+// what became of it; an input whose link would be longer than a link may
+// be gets no link (null), and a note that says to send the file instead.
+export async function share(bytes, location) {
   const link = `${pageAddress(location)}#input=${await encodeFragment(bytes)}`;
-  return link.length > longestLink ? { tooLong: link.length } : { link };
+  if (link.length > longestLink) {
+    const note =
+      `The link to this input would be ${link.length.toLocaleString("en")} characters long, ` +
+      `more than the ${longestLink.toLocaleString("en")} a link may hold: ` +
+      "download input.txt and send the file instead.";
+    return { link: null, note };
+  }
+  const note = (await copyText(link))
+    ? "The link is on the clipboard. It holds the whole input, and the input goes nowhere else."
+    : "Copy the link above: the browser did not let the page put it on the clipboard.";
+  return { link, note };
 }
 
 // The input that the fragment `hash` carries: null when it carries none,
@@ -28,7 +40,7 @@ export async function inputOfFragment(hash) {
 }
 
 // Puts `text` on the clipboard; resolves to whether the browser let it.
-export async function copyText(text) {
+async function copyText(text) {
   try {
     await navigator.clipboard.writeText(text);
     return true;

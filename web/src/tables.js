@@ -4,8 +4,9 @@
 // completes and marks these names; nothing here checks that a header is
 // valid, since relalg says so when the input runs.
 
-// Table blocks repeat across edits that do not touch a header, so the list
-// is kept per document (CodeMirror's Text is immutable).
+// The editor's marks and its completion ask for the tables of the same
+// document; CodeMirror's Text is immutable, so the answer is kept per
+// document.
 const known = new WeakMap();
 
 // Splits `text` at the commas outside brackets and quotes.

@@ -128,7 +128,7 @@ test("an input whose link would be too long gets a message instead of a link", a
   const note = await page.$eval("#share-note", (e) => e.textContent);
   assert.match(note, /^The link to this input would be [\d,]+ characters long, more than the 32,768 a link may hold: download input\.txt and send the file instead\.$/);
   assert.ok(Number(note.match(/be ([\d,]+)/)[1].replace(/,/g, "")) > longestLink);
-  assert.equal(await page.$eval("#share-link", (e) => e.hidden), true);
+  assert.equal(await page.$eval("#share-link", (e) => e.getClientRects().length), 0);
   assert.equal(await page.$eval("#status", (e) => e.textContent), note);
   await page.close();
 });
