@@ -449,6 +449,12 @@ async function states(page, name) {
   const found = {};
   const check = async (state) => {
     found[state] = await violations(page);
+    // Nothing but a message's own box scrolls sideways, at either width.
+    const { pageWidth, windowWidth } = await page.evaluate(() => ({
+      pageWidth: document.documentElement.scrollWidth,
+      windowWidth: document.documentElement.clientWidth,
+    }));
+    assert.ok(pageWidth <= windowWidth, `${state}: the page is ${pageWidth} px wide in a window of ${windowWidth}`);
     await shot(page, `${name}-${state}`);
   };
   await check("load");
