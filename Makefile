@@ -187,14 +187,16 @@ web: web-module
 	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist $(if $(DATASETS),--datasets $(DATASETS))
 
 # `make test-web-cases` replays the end-to-end cases through the WebAssembly
-# module under node, where emscripten is installed; `make test-web` does
-# that and drives the built page in Debian's headless chromium, with the
-# screenshots in $(WEB_BUILD)/screenshots.
-WEB_CASES = web/test/cases.test.mjs web/test/depth.test.mjs web/test/language.test.mjs
+# module under node, where emscripten is installed, with the tests of the
+# page's scripts that need its packages once web/node_modules is there;
+# `make test-web` does all that and drives the built page in Debian's
+# headless chromium, with the screenshots in $(WEB_BUILD)/screenshots.
+WEB_CASES = web/test/cases.test.mjs web/test/depth.test.mjs
+WEB_SCRIPTS = web/test/language.test.mjs
 
 ifneq ($(shell command -v emcmake 2>/dev/null),)
 test-web-cases: web-module
-	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES)
+	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) $(if $(wildcard web/node_modules),$(WEB_SCRIPTS))
 else
 test-web-cases:
 	@echo "emscripten is not installed: the page's cases under node are left out"
@@ -203,4 +205,5 @@ endif
 .PHONY: test-web
 test-web: web
 	chromium --version
-	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) web/test/page.test.mjs web/test/playground.test.mjs
+	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) $(WEB_SCRIPTS) web/test/page.test.mjs \
+	  web/test/playground.test.mjs
