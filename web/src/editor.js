@@ -52,7 +52,10 @@ export class editor {
             ...defaultKeymap,
             ...historyKeymap,
           ]),
-          EditorView.contentAttributes.of({ "aria-label": label }),
+          // A tab stop of its own, which CodeMirror's editable content is
+          // but does not say: a long input scrolls, and checkers look for
+          // a focusable element inside what scrolls.
+          EditorView.contentAttributes.of({ "aria-label": label, tabindex: "0" }),
           EditorView.updateListener.of((update) => {
             if (update.docChanged) onChange(this.text);
           }),

@@ -464,6 +464,10 @@ async function states(page, name) {
   await openInput(page, scratch, messy);
   await run(page);
   await check("error");
+  // An input longer than the editor, which scrolls.
+  const rows = Array.from({ length: 300 }, (_, i) => `${i}`).join("\n");
+  await openInput(page, scratch, `t\n\nt(a int)\n${rows}\n`, "long.txt");
+  await check("long");
   return found;
 }
 
@@ -507,13 +511,13 @@ test("the dark theme follows the system's preference, and axe-core finds nothing
     colours[scheme] = await page.evaluate(() => ({
       page: getComputedStyle(document.body).backgroundColor,
       editor: getComputedStyle(document.querySelector("#editor .cm-editor")).backgroundColor,
-      operator: getComputedStyle(document.querySelector("#editor .rl-operator")).color,
+      table: getComputedStyle(document.querySelector("#editor .rl-table")).color,
     }));
     await page.close();
   }
   assert.ok(luminance(colours.light.page) > 0.8 && luminance(colours.light.editor) > 0.8);
   assert.ok(luminance(colours.dark.page) < 0.05 && luminance(colours.dark.editor) < 0.05);
-  assert.notEqual(colours.light.operator, colours.dark.operator);
+  assert.notEqual(colours.light.table, colours.dark.table);
 });
 
 for (const [where, url] of origins) {
