@@ -13,7 +13,7 @@ import { editor } from "./editor.js";
 import { fillHelp } from "./help.js";
 import { diagnostics, listMessages, placeIn } from "./messages.js";
 import { runner } from "./runner.js";
-import { inputOfFragment, share } from "./share.js";
+import { fullPageLink, inputOfFragment, share } from "./share.js";
 import { savedInput, saveInput } from "./store.js";
 import { drawTree, element, plural, showListings } from "./report.js";
 
@@ -35,11 +35,20 @@ const input = new editor($("editor"), (embedded ? null : savedInput()) ?? exampl
   label: "Input file: the query on line 1, then the tables",
   onRun: () => run(),
   onChange: (text) => {
-    if (embedded) return;
     clearTimeout(saveTimer);
-    saveTimer = setTimeout(() => saveInput(text), 300);
+    saveTimer = setTimeout(() => (embedded ? linkToFullPage() : saveInput(text)), 300);
   },
 });
+
+// Embedded, the page links to the whole playground with the input, which
+// the link carries as long as it is not too long for one.
+async function linkToFullPage() {
+  const link = await fullPageLink(inputBytes(), location);
+  const a = $("open-full");
+  if (link) a.href = link;
+  else a.removeAttribute("href");
+  a.hidden = link === null;
+}
 
 const worker = new runner((ms) => {
   $("elapsed").textContent = `${(ms / 1000).toFixed(1)} s`;
@@ -197,6 +206,7 @@ async function openFragment() {
 }
 window.addEventListener("hashchange", openFragment);
 openFragment();
+if (embedded) linkToFullPage();
 
 const help = $("help");
 fillHelp(help, (query) => {

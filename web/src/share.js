@@ -8,6 +8,16 @@ function pageAddress(location) {
   return location.href.replace(/#.*$/, "");
 }
 
+// The link to the whole page, not embedded, holding `bytes`; null when it
+// would be longer than a link may be.
+export async function fullPageLink(bytes, location) {
+  const page = new URL(location.href);
+  page.searchParams.delete("embed");
+  page.hash = "";
+  const link = `${page.href.replace(/#$/, "")}#input=${await encodeFragment(bytes)}`;
+  return link.length > longestLink ? null : link;
+}
+
 // Shares `bytes` from the page at `location`: puts the link that holds
 // them on the clipboard and resolves to { link, note }, the note saying
 // what became of it; an input whose link would be longer than a link may

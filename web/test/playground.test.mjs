@@ -526,6 +526,7 @@ for (const [where, url] of origins) {
     const input = "project(t,a)\n\nt(a int, b int)\n1,2\n3,4\n";
     await openInput(full, scratch, input);
     const link = await shareLink(full);
+    assert.equal(await full.$eval("#open-full", (a) => a.getClientRects().length), 0);
     await full.close();
     const embedUrl = link.replace("#", "?embed#");
     for (const [size, viewport] of [["wide", wide], ["narrow", narrow]]) {
@@ -544,6 +545,9 @@ for (const [where, url] of origins) {
         "#examples": false, "#share": false, "#help-button": false, "#tree-pane": false, "#tables": false, "#download": false,
       });
       assert.deepEqual(await shownTable(page, "#result section.listing"), { heading: "t(a int)", rows: ["1", "3"] });
+      // The frame links to the whole page with the same input.
+      await page.waitForFunction((expected) => document.querySelector("#open-full").href === expected, {}, link);
+      assert.equal(await page.$eval("#open-full", (a) => a.getClientRects().length > 0), true);
       assert.deepEqual(await violations(page), []);
       await shot(page, `embed-${where}-${size}`);
       // F1 does not open a help that the frame does not show.
