@@ -4,13 +4,13 @@
 #include <sstream>
 #include <utility>
 
+#include "check/rows.h"
 #include "driver/failure.h"
-#include "driver/load.h"
 #include "explain/explanation.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
 #include "explain/text.h"
-#include "parser/parser.h"
+#include "parser/words.h"
 #include "relalg.h"
 #include "table/catalog.h"
 #include "table/filler.h"
@@ -37,14 +37,12 @@ struct database::loaded {
 };
 
 struct query::parsed {
-  explicit parsed(const std::string& line) : read(line, '(', ')', ',') {}
-  ::tree read;
-  const node* expression() const { return read.root().child(0); }
+  explicit parsed(const std::string& line) : read(line) {}
+  relalg::query read;
+  const node* expression() const { return read.expression(); }
 };
 
 namespace {
-
-const char* const comparisonWords[] = {"EQ", "NEQ", "LT", "LTE", "GT", "GTE"};
 
 // Calls visit(n) for every node under `top`, `top` included, without
 // recursing, so that a query nested thousands of levels deep is walked
@@ -77,36 +75,35 @@ void cutInto(catalog& sub, const database::loaded& in, const choice& rows) {
   }
 }
 
-// A query's result, or its failure, on one sub-database.
+// A query's result, or its failure, on one sub-database. A query that
+// holds no expression fails without an error of evaluation.
 struct evaluation {
   std::unique_ptr<view> result;
+  bool failed = false;
   std::optional<parser::EInput> error;
 };
 
 evaluation evaluate(const query& q, const catalog& tables) {
   evaluation e;
-  const node* expression = q.tree().expression();
-  if (expression == nullptr) {
-    e.error = parser::EInput{"the query holds no expression"};
+  if (q.tree().expression() == nullptr) {
+    e.failed = true;
     return e;
   }
   try {
-    e.result = parser::evaluate(*expression, scope{tables});
+    e.result = relalg::resultOf(q.tree().read, tables);
   } catch (const parser::EInput& failed) {
+    e.failed = true;
     e.error = failed;
   }
   return e;
 }
 
-std::string messageOf(const query& q, const parser::EInput& e) {
-  return relalg::formatted({relalg::problem::kind::query, q.file(), queryFailure(q.line(), e)});
-}
-
 outcome outcomeOf(const query& q, const evaluation& e, std::size_t shown) {
   outcome o;
-  if (e.error) {
+  if (e.failed) {
     o.failed = true;
-    o.message = messageOf(q, *e.error);
+    o.message = e.error ? relalg::formatted(relalg::queryProblem(q.tree().read, q.file(), *e.error))
+                        : q.emptyMessage();
     return o;
   }
   const view& v = *e.result;
@@ -128,43 +125,6 @@ bool sameColumns(const schema& a, const schema& b, bool names) {
   if (!names) return true;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i].name != b[i].name) return false;
-  return true;
-}
-
-// Walks two row sets of the same columns in step, both in row order,
-// calling onlyLeft(r) and onlyRight(r) for the rows that one lacks.
-template <class left, class right>
-void mergeRows(const rowSet& a, const rowSet& b, left&& onlyLeft, right&& onlyRight) {
-  auto x = a.begin();
-  auto y = b.begin();
-  while (x != a.end() || y != b.end()) {
-    const int order = x == a.end() ? 1 : y == b.end() ? -1 : compareRows(**x, **y);
-    if (order < 0) {
-      onlyLeft(**x);
-      ++x;
-    } else if (order > 0) {
-      onlyRight(**y);
-      ++y;
-    } else {
-      ++x;
-      ++y;
-    }
-  }
-}
-
-std::vector<std::string> textsOf(const row& r) {
-  std::vector<std::string> texts;
-  for (const field* value : r.values) texts.push_back(value->toString());
-  return texts;
-}
-
-bool sameRows(const rowSet& a, const rowSet& b) {
-  if (a.size() != b.size()) return false;
-  auto y = b.begin();
-  for (const row* r : a) {
-    if (compareRows(*r, **y) != 0) return false;
-    ++y;
-  }
   return true;
 }
 
@@ -195,7 +155,7 @@ std::unique_ptr<database> database::generated(
       // With room for every value, no append can fail and lose its value.
       r->reserve(texts.size());
       for (std::size_t c = 0; c < texts.size(); ++c)
-        r->append(parser::makeField(model.columns()[c].type, texts[c]).release());
+        r->appendLiteral(model.columns()[c].type, texts[c]);
       filled.push_back(std::move(r));
     }
     fresh->fill(std::move(filled));
@@ -254,26 +214,26 @@ query::~query() = default;
 std::string query::emptyMessage() const {
   if (read->expression() != nullptr) return "";
   const catalog none;
-  return relalg::formatted(*relalg::evaluate(relalg::query(text), none, source).failure);
+  return relalg::formatted(*relalg::evaluate(read->read, none, source).failure);
 }
 
 std::vector<std::string> query::words() const {
   std::vector<std::string> found;
-  forEachNode(read->read.root(), [&](const node& n) { found.push_back(n.getText()); });
+  forEachNode(read->read.parsed().root(), [&](const node& n) { found.push_back(n.getText()); });
   return found;
 }
 
 std::vector<std::pair<std::string, std::string>> query::comparisons() const {
   std::vector<std::pair<std::string, std::string>> found;
-  forEachNode(read->read.root(), [&](const node& n) {
-    for (const char* word : comparisonWords)
-      if (n.text == word && n.hasChildren(2))
-        found.emplace_back(n.child(0)->getText(), n.child(1)->getText());
+  forEachNode(read->read.parsed().root(), [&](const node& n) {
+    const std::optional<queryWord> w = conditionWord(n.text);
+    if (w && isComparison(*w) && n.hasChildren(2))
+      found.emplace_back(n.child(0)->getText(), n.child(1)->getText());
   });
   return found;
 }
 
-std::optional<std::int32_t> intOf(std::string_view text) { return parser::readInt(text); }
+std::optional<std::int32_t> intOf(std::string_view text) { return relalg::intValue(text); }
 
 contrast compareOn(const query& yours, const query& reference, const database& db,
                    const choice& rows, bool names, std::size_t shown) {
@@ -284,8 +244,8 @@ contrast compareOn(const query& yours, const query& reference, const database& d
   contrast c;
   c.yours = outcomeOf(yours, a, shown);
   c.reference = outcomeOf(reference, b, shown);
-  if (a.error || b.error) {
-    c.differ = a.error.has_value() != b.error.has_value();
+  if (a.failed || b.failed) {
+    c.differ = a.failed != b.failed;
     return c;
   }
   c.sameColumns = sameColumns(a.result->columns(), b.result->columns(), names);
@@ -312,7 +272,7 @@ bool differOn(const query& yours, const query& reference, const database& db, co
   cutInto(sub, db.tables(), rows);
   const evaluation a = evaluate(yours, sub);
   const evaluation b = evaluate(reference, sub);
-  if (a.error || b.error) return a.error.has_value() != b.error.has_value();
+  if (a.failed || b.failed) return a.failed != b.failed;
   if (a.result->columns() != b.result->columns()) return true;
   return !sameRows(a.result->rows(), b.result->rows());
 }
@@ -320,7 +280,7 @@ bool differOn(const query& yours, const query& reference, const database& db, co
 std::string explainOn(const query& q, const database& db, const choice& rows) {
   catalog sub;
   cutInto(sub, db.tables(), rows);
-  const relalg::query read(q.line());
+  const relalg::query& read = q.tree().read;
   if (read.expression() == nullptr) return q.emptyMessage();
   recorder record(read.parsed(), 0);
   relalg::evaluation done = relalg::evaluate(read, sub, q.file(), &record);

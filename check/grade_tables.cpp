@@ -6,10 +6,7 @@
 #include <utility>
 
 #include "check/grade_limits.h"
-#include "driver/load.h"
-#include "driver/warnings.h"
-#include "parser/parser.h"
-#include "parser/unread.h"
+#include "check/rows.h"
 #include "table/row.h"
 
 int tableFile::load(std::ostream& err) {
@@ -22,7 +19,7 @@ int tableFile::load(std::ostream& err) {
 }
 
 gradedQuery::gradedQuery(std::string queryLine, std::string queryFile)
-    : line(std::move(queryLine)), file(std::move(queryFile)), parsed(line, '(', ')', ',') {}
+    : line(queryLine), file(std::move(queryFile)), read(std::move(queryLine)) {}
 
 result evaluateOn(const gradedQuery& q, const tableFile& on,
                   std::chrono::steady_clock::time_point until, std::size_t memoryBytes) {
@@ -30,7 +27,7 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
   result r;
   limitWatch watch(until, memoryBytes);
   try {
-    r.rows = parser::evaluate(*q.expression(), scope{on.tables(), &watch});
+    r.rows = relalg::resultOf(q.read, on.tables(), &watch);
   } catch (const parser::EInput& e) {
     r.what = result::kind::failed;
     r.message = messageOf(q, e);
@@ -46,7 +43,7 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
 }
 
 std::string messageOf(const gradedQuery& q, const parser::EInput& e) {
-  return relalg::formatted({relalg::problem::kind::query, q.file, queryFailure(q.line, e)});
+  return relalg::formatted(relalg::queryProblem(q.read, q.file, e));
 }
 
 namespace {
@@ -54,7 +51,7 @@ namespace {
 // Every node under the root, the root first, in the order of the line.
 std::vector<const node*> inLineOrder(const gradedQuery& q) {
   std::vector<const node*> order;
-  std::vector<const node*> pending{&q.parsed.root()};
+  std::vector<const node*> pending{&q.parsed().root()};
   while (!pending.empty()) {
     const node* n = pending.back();
     pending.pop_back();
@@ -84,47 +81,30 @@ parser::EInput movedTo(const parser::EInput& e, const gradedQuery& from, const g
 rowDifference differenceOf(const view& yours, const view& reference) {
   rowDifference d;
   auto note = [&](const row& r) {
-    if (!d.witness.empty()) return;
-    for (const field* value : r.values) d.witness.push_back(value->toString());
+    if (d.witness.empty()) d.witness = textsOf(r);
   };
-  auto x = yours.rows().begin();
-  auto y = reference.rows().begin();
-  while (x != yours.rows().end() || y != reference.rows().end()) {
-    const int order = x == yours.rows().end()       ? 1
-                      : y == reference.rows().end() ? -1
-                                                    : compareRows(**x, **y);
-    if (order < 0) {
-      ++d.onlyYours;
-      note(**x++);
-    } else if (order > 0) {
-      ++d.onlyReference;
-      note(**y++);
-    } else {
-      ++x;
-      ++y;
-    }
-  }
+  mergeRows(
+      yours.rows(), reference.rows(),
+      [&](const row& r) {
+        ++d.onlyYours;
+        note(r);
+      },
+      [&](const row& r) {
+        ++d.onlyReference;
+        note(r);
+      });
   return d;
 }
 
 std::string unreadWarnings(const gradedQuery& q, const catalog& tables) {
-  std::vector<relalg::problem> told;
-  warnings warns(q.file, told);
-  warnAboutQuery(q.line, unreadParts(q.line, q.parsed.root(), tables), "unread part", warns);
-  warns.finish();
   std::string text;
-  for (const relalg::problem& p : told) text += relalg::formatted(p);
+  for (const relalg::problem& p : relalg::unreadWarnings(q.read, tables, q.file))
+    text += relalg::formatted(p);
   return text;
 }
 
 bool sameResult(const view& a, const view& b) {
-  if (a.rows().size() != b.rows().size() || a.columns() != b.columns()) return false;
-  auto y = b.rows().begin();
-  for (const row* r : a.rows()) {
-    if (compareRows(*r, **y) != 0) return false;
-    ++y;
-  }
-  return true;
+  return a.columns() == b.columns() && sameRows(a.rows(), b.rows());
 }
 
 std::string headerOf(const view& v) { return v.name() + "(" + schemaText(v.columns()) + ")"; }

@@ -9,7 +9,6 @@
 
 #include "check/engine.h"
 #include "check/grade_options.h"
-#include "parser/parser.h"
 #include "relalg.h"
 #include "table/catalog.h"
 #include "table/table.h"
@@ -41,9 +40,10 @@ struct gradedQuery {
   gradedQuery(std::string queryLine, std::string queryFile);
   std::string line;
   std::string file;
-  ::tree parsed;
+  relalg::query read;
+  const ::tree& parsed() const { return read.parsed(); }
   // The query's expression, nullptr when the line holds none.
-  const node* expression() const { return parsed.root().child(0); }
+  const node* expression() const { return read.expression(); }
 };
 
 // What a query gives on one table file.

@@ -135,7 +135,7 @@ std::size_t grader::groupOf(std::vector<result>& results) {
 }
 
 grader::knownTree& grader::evaluated(const gradedQuery& parsed) {
-  const std::string form = parsed.parsed.toString();
+  const std::string form = parsed.parsed().toString();
   if (const auto known = trees.find(form); known != trees.end()) return known->second;
   const clock::time_point until = after(o.limit);
   // --memory is in MiB; one too large for a byte count means no limit.
@@ -241,7 +241,7 @@ void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
     g.tables.push_back(std::move(t));
   }
   if (g.what == verdict::correct && o.search) {
-    tableGrade t = searched(yours, known.first->parsed.toString(), s.reference);
+    tableGrade t = searched(yours, known.first->parsed().toString(), s.reference);
     if (t.what == tableGrade::kind::differs) {
       g.what = verdict::wrong;
       wrongOn.push_back("a generated database (" + rowCount(t.example->rows) + ")");

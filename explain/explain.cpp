@@ -93,7 +93,7 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
   }
   if (!o.html.empty()) {
     if (!message.empty() && message.back() == '\n') message.pop_back();
-    writePage(page, report, message);
+    writePage(page, report, message, o.ascii ? glyphs::ascii : glyphs::boxes, textRows);
     page.close();
     if (!page) {
       const int pageStatus = fileProblem(err, o.html, errno);

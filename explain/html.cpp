@@ -1,5 +1,7 @@
 #include "explain/html.h"
 
+#include <sstream>
+
 #include "diagnostics/shown.h"
 #include "explain/escape.h"
 #include "explain/json.h"
@@ -16,7 +18,10 @@ const char* const pageStart = R"html(<!DOCTYPE html>
   A query drawn by relalg-explain. Names that scripts and tests may rely on:
   #query              the query line
   #error              the error message, present only when the query failed
-  #drawing            holds the drawing, an SVG element #tree; each box is a
+  #drawing            holds the drawing; before the script draws it, and
+                      where scripts do not run, the text drawing in
+                      pre#text-tree, as relalg-explain writes it; then an
+                      SVG element #tree, whose each box is a
                       g.step with data-box="N", and for a step data-step="N",
                       N its index in the report's "steps", and the classes
                       kind-K (relation, condition, ignored, elided) and
@@ -49,12 +54,15 @@ h3 { font-size: 0.95em; margin: 1em 0 0.3em; }
 
 }  // namespace
 
-void writePage(std::ostream& out, const runReport& r, const std::string& message) {
+void writePage(std::ostream& out, const runReport& r, const std::string& message, const glyphs& g,
+               std::size_t rows) {
   out << pageStart << reportStyle << "</style>\n</head>\n<body>\n"
       << R"(<h1>relalg-explain: <code id="query">)" << htmlText(shown(r.query, longestQueryLine))
       << "</code></h1>\n";
   if (!message.empty()) out << R"(<pre id="error">)" << htmlText(message) << "</pre>\n";
-  out << R"(<div id="drawing"></div>
+  std::ostringstream drawing;
+  writeText(drawing, r, g, rows);
+  out << R"(<div id="drawing"><pre id="text-tree">)" << htmlText(drawing.str()) << R"(</pre></div>
 <section id="detail"></section>
 <h2>Result</h2>
 <div id="result"></div>

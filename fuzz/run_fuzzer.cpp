@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/unread.h"
+#include "diagnostics/unread.h"
 #include "tests/whole_run.h"
 
 namespace {
@@ -88,7 +88,7 @@ bool warningLine(std::string_view line) {
 
 // Marks the bytes of the query line that the evaluation reads, that
 // warnings name, and that a select over no rows leaves unevaluated.
-class coverage : public runWatch, public observer {
+class coverage : public relalg::runWatch, public observer {
  public:
   explicit coverage(std::string_view queryLine)
       : query(queryLine), covered(queryLine.size(), false) {}

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "field/field.h"
-#include "parser/parser.h"
 #include "parser/utf8.h"
 #include "parser/words.h"
 #include "quote.h"
+#include "relalg.h"
 #include "tables.h"
 
 const char* const forEveryQuery =
@@ -30,7 +30,7 @@ void checkCondition(const node& n, const relation& source, std::size_t depth) {
     typed.append(std::move(c));
   }
   try {
-    parser::condition(n, made, typed, nullptr, depth);
+    relalg::holds(n, made, typed, depth);
   } catch (parser::EInput& e) {
     e.message += forEveryQuery;
     throw;
@@ -75,7 +75,7 @@ operand resolve(const node& item, const relation& source, std::string_view alias
       return {std::string(alias) + "." + source.sqlColumns[i],
               !isIntegerType(source.columns[i].type)};
   }
-  const std::optional<std::int32_t> number = parser::readInt(word);
+  const std::optional<std::int32_t> number = relalg::intValue(word);
   assert(number);
   return {std::to_string(*number), false};
 }

@@ -113,20 +113,16 @@ int runSql(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << usage << std::endl;
     return 0;
   }
-  std::string contents;
-  if (const std::optional<relalg::problem> unread = relalg::readInput(o.input, contents)) {
-    relalg::write(err, *unread);
-    return unread->status();
-  }
   relalg::input loaded;
-  if (const int status = relalg::loadContents(contents, o.input, loaded, err); status != 0)
-    return status;
+  // The row lines name the place of a value that no script can hold.
+  loaded.keepRowLines = true;
+  if (const int status = relalg::loadFile(o.input, loaded, err); status != 0) return status;
   try {
     std::optional<relalg::problem> tablesProblem;
-    if (std::optional<failure> f = tableProblem(loaded.tables, *o.chosen, contents))
+    if (std::optional<failure> f = tableProblem(loaded, *o.chosen))
       tablesProblem = relalg::problem{relalg::problem::kind::input, o.input, std::move(*f)};
     // The tables hold copies of everything they need from the input.
-    std::string().swap(contents);
+    loaded.rows.clear();
     std::vector<relalg::problem> told;
     const std::optional<relalg::problem> p =
         translateInput(loaded, tablesProblem, *o.chosen, out, told);

@@ -19,15 +19,6 @@ namespace {
 constexpr std::size_t rowsPerInsert = 500;
 constexpr std::size_t bytesPerInsert = std::size_t{1} << 20;
 
-// Whether a text of `t` is `bad`.
-bool holdsText(const table& t, textTest bad) {
-  for (const row* r : t.rows())
-    for (std::size_t i = 0; i < r->size(); ++i)
-      if (!isIntegerType(t.columns()[i].type) && bad(static_cast<const char10*>((*r)[i])->value()))
-        return true;
-  return false;
-}
-
 bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 bool notUtf8(std::string_view text) { return !isUtf8(text); }
 
@@ -90,31 +81,24 @@ void writeRows(std::ostream& out, const table& t, const sqlNames& names) {
 
 }  // namespace
 
-std::optional<failure> tableProblem(const catalog& tables, const dialect& d,
-                                    std::string_view contents) {
-  // Every value was read from the input, so an input without a NUL byte,
-  // or without a byte beyond ASCII, spares looking through the values.
-  const bool anyNul = holdsNul(contents);
-  const bool anyBeyondAscii =
-      std::any_of(contents.begin(), contents.end(), [](char c) { return (c & 0x80) != 0; });
-  for (const auto& entry : tables) {
+std::optional<failure> tableProblem(const relalg::input& loaded, const dialect& d) {
+  for (const auto& entry : loaded.tables) {
     const table& t = *entry.second;
     if (t.columns().size() > d.maxColumns) {
-      return atColumn(contents, t, d.maxColumns,
+      return atColumn(loaded, t, d.maxColumns,
                       "table " + shown(t.name()) + " has " + std::to_string(t.columns().size()) +
                           " columns, more than " + d.engine + " takes (at most " +
                           std::to_string(d.maxColumns) + ")");
     }
-    if (anyNul && holdsText(t, holdsNul)) {
-      return atTextValue(
-          contents, t, holdsNul,
-          "a value of table " + shown(t.name()) + " holds a NUL byte, " + d.nulReason);
-    }
-    if (d.utf8Only && anyBeyondAscii && holdsText(t, notUtf8)) {
-      failure f = atTextValue(
-          contents, t, notUtf8,
-          "a value of table " + shown(t.name()) + " is not valid UTF-8, " + d.utf8Reason);
-      f.remarks.push_back({remark::kind::hint, d.utf8Hint, {}});
+    if (std::optional<failure> f = atTextValue(
+            loaded, t, holdsNul,
+            "a value of table " + shown(t.name()) + " holds a NUL byte, " + d.nulReason))
+      return f;
+    if (!d.utf8Only) continue;
+    if (std::optional<failure> f = atTextValue(
+            loaded, t, notUtf8,
+            "a value of table " + shown(t.name()) + " is not valid UTF-8, " + d.utf8Reason)) {
+      f->remarks.push_back({remark::kind::hint, d.utf8Hint, {}});
       return f;
     }
   }

@@ -8,16 +8,16 @@
 #include "driver/failure.h"
 #include "field/field.h"
 #include "names.h"
+#include "relalg.h"
 #include "table/catalog.h"
 
 // The part of a script that holds the loaded tables.
 
-// What keeps the loaded tables out of a script for `d`, if anything: a
+// What keeps the tables of `loaded` out of a script for `d`, if anything: a
 // table with more columns than the engine takes, a text that holds a NUL
 // byte, or, where `d` takes only UTF-8, a text that is not. The failure
-// names the place in `contents`, the input the tables were loaded from.
-std::optional<failure> tableProblem(const catalog& tables, const dialect& d,
-                                    std::string_view contents);
+// names the place in the input; `loaded` must have kept its row lines.
+std::optional<failure> tableProblem(const relalg::input& loaded, const dialect& d);
 
 // Writes the dialect's preamble, then, in one transaction, a CREATE TABLE for every table of
 // `tables` under the names `names` gives, an INTEGER column for an "int" column and a TEXT one for

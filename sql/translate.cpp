@@ -9,9 +9,9 @@
 
 #include "condition.h"
 #include "diagnostics/shown.h"
-#include "parser/parser.h"
 #include "parser/words.h"
 #include "quote.h"
+#include "relalg.h"
 #include "relation.h"
 #include "tables.h"
 
@@ -125,7 +125,7 @@ relation translator::select(const node& n, std::size_t depth) {
 
 relation translator::project(const node& n, std::size_t depth) {
   const relation source = of(*n.child(0), depth);
-  const std::vector<std::size_t> positions = parser::keptPositions(n, source.columns);
+  const std::vector<std::size_t> positions = relalg::keptColumns(n, source.columns);
   schema kept;
   std::string body = "SELECT DISTINCT ";
   for (std::size_t i = 0; i < positions.size(); ++i) {

@@ -1,12 +1,14 @@
 #pragma once
 
 // relalg's core as its programs use it: read and load an input, evaluate a
-// query over loaded tables, and tell what went wrong as data that any
-// program writes the one way relalg writes it. Nothing here keeps state
+// query over loaded tables, tell what went wrong as data that any program
+// writes the one way relalg writes it, and make relalg's whole run. Nothing here keeps state
 // between calls, so one process may load an input once and evaluate many
 // queries over many catalogs, each call owning only what it returns.
 
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -75,6 +77,34 @@ struct headerLine {
   std::string text;
 };
 
+// The row lines of a loaded table's block, in the order of the input: the
+// line each row was read from, equal rows each with their own, though the
+// table keeps one of them in row order. Their texts lie end to end in one
+// string, so that keeping them costs about the input's size.
+class rowLines {
+ public:
+  std::size_t size() const { return lines.size(); }
+  // The 1-based line number and the text of the i-th row line; i < size().
+  std::size_t line(std::size_t i) const {
+    assert(i < size());
+    return lines[i].number;
+  }
+  std::string_view text(std::size_t i) const;
+
+  // Keeps a copy of `text`, read at line `number`. Raises std::bad_alloc,
+  // and then keeps the lines it had.
+  void add(std::size_t number, std::string_view text);
+
+ private:
+  struct kept {
+    std::size_t number;
+    // Where the line's text ends in `texts`.
+    std::size_t end;
+  };
+  std::vector<kept> lines;
+  std::string texts;
+};
+
 // What loading an input gave: the query line, the tables, their header
 // lines, the warnings in the order they were found, and the error that
 // stopped the loading, if one did (`tables` then holds what was loaded
@@ -84,6 +114,10 @@ struct input {
   std::string query;
   catalog tables;
   std::map<std::string, headerLine> headers;
+  // Set before loading to have `rows` filled: each loaded table's row lines,
+  // for messages that point at a value. Off, loading keeps nothing per row.
+  bool keepRowLines = false;
+  std::map<std::string, rowLines> rows;
   std::vector<problem> warnings;
   std::optional<problem> failure;
   // The error of a query line that holds no expression, with what the rest
@@ -164,5 +198,73 @@ evaluation evaluate(const query& q, const catalog& tables, const std::string& in
 // query that holds no expression.
 evaluation evaluate(const input& in, const query& q, observer* watch = nullptr,
                     const warningWatch& warned = {});
+
+// The result of `q`'s expression over `tables`, and no more: no warnings,
+// and the error as evaluation raises it, for a program that evaluates one
+// query many times and words its errors only when it needs them (with
+// queryProblem()). Raises parser::EInput for an error in the query,
+// std::bad_alloc, and what `watch` raises to stop the evaluation, which
+// then leaves nothing behind. `q` must hold an expression; the result's
+// rows may point to values of `tables`.
+std::unique_ptr<view> resultOf(const query& q, const catalog& tables, observer* watch = nullptr);
+
+// The warnings about the parts of `q`'s line that evaluation never reads,
+// naming `inputName`, as evaluate() gives them first; `tables` tells which
+// names are tables. Raises std::bad_alloc.
+std::vector<problem> unreadWarnings(const query& q, const catalog& tables,
+                                    const std::string& inputName);
+
+// Evaluation's own rules, for a program that translates a query into
+// another language and must refuse exactly what evaluation refuses. Both
+// raise parser::EInput as evaluation does, and std::bad_alloc.
+//
+// Whether the condition at `n` holds for `r`, whose columns `columns`
+// describes, `depth` levels down the query.
+bool holds(const node& n, const row& r, const schema& columns, std::size_t depth);
+// The positions of the columns of `columns`, a source's, that the project
+// at `n` keeps, in the order of its names.
+std::vector<std::size_t> keptColumns(const node& n, const schema& columns);
+
+// The number an "int" text stands for, as loading reads one; nothing when
+// it stands for none in the signed 32-bit range.
+std::optional<std::int32_t> intValue(std::string_view text);
+
+// How many operators and condition words a query may nest along one path.
+inline constexpr std::size_t maxNesting = parser::maxNesting;
+
+// One whole run of the program: `args` are the command-line arguments after
+// the program name (input path, output path, anything further ignored).
+// Messages go to `err`, in colour when `colour` is set (for a terminal).
+// Returns the exit status: 0 after a complete run, 1 for a usage or file
+// problem, 2 for an error in the input.
+int run(const std::vector<std::string>& args, std::ostream& err, bool colour = false);
+
+// Watches a run for a program that shows it, such as the playground page,
+// beside the files that the run writes as always. What it is given lives
+// until the call returns, and may be read only during it.
+class runWatch {
+ public:
+  virtual ~runWatch() = default;
+  // The tables are loaded and the query's tree is built; both live until
+  // evaluated() returns. Returns who watches the evaluation, if anyone.
+  virtual observer* evaluating(const relalg::input& loaded, const relalg::query& q) = 0;
+  // The evaluation that evaluating() announced has ended, as `done` says.
+  // Not called when memory runs out during the evaluation: the run then
+  // ends with "relalg: out of memory".
+  virtual void evaluated(const relalg::input& loaded, const relalg::query& q,
+                         const relalg::evaluation& done) = 0;
+  // The run ends before any evaluation, for `why`: an input that fails to
+  // load, or a query that holds no expression.
+  virtual void notEvaluated(const relalg::input& loaded, const relalg::problem& why) = 0;
+  // A warning about the query line, `w`, has been found; it is told
+  // whether or not it is written.
+  virtual void warned(const failure& w) { static_cast<void>(w); }
+};
+
+// The run after the input file has been read: `contents` is the whole
+// input, released once the tables are loaded; `inputName` is the path that
+// messages name. `watch`, when given, is told of the evaluation.
+int runOn(std::string contents, const std::string& inputName, const std::string& outputPath,
+          std::ostream& err, bool colour = false, runWatch* watch = nullptr);
 
 }  // namespace relalg

@@ -14,9 +14,9 @@
 #include <system_error>
 #include <vector>
 
-#include "driver/run.h"
 #include "driver/stack.h"
 #include "files.h"
+#include "relalg.h"
 
 // One whole run of relalg in this process, the way every test that runs
 // the program in-process makes one: in a working folder of its own, on a
@@ -68,7 +68,7 @@ struct runSetup {
   // The command-line arguments after the program name.
   std::vector<std::string> args = {"input.txt", "output.txt"};
   // Given: told of the evaluation. Needs the default arguments.
-  runWatch* watch = nullptr;
+  relalg::runWatch* watch = nullptr;
   // Given: the messages go here, and the outcome holds none.
   std::ostream* err = nullptr;
   // Called on the run's own thread right before and right after it.
@@ -109,10 +109,10 @@ inline runOutcome runWhole(const runSetup& setup) {
   onProgramStack([&] {
     if (setup.beforeRun) setup.beforeRun();
     if (setup.watch != nullptr)
-      o.status =
-          runOn(setup.input.value_or(""), "input.txt", "output.txt", err, false, setup.watch);
+      o.status = relalg::runOn(setup.input.value_or(""), "input.txt", "output.txt", err, false,
+                               setup.watch);
     else
-      o.status = run(setup.args, err);
+      o.status = relalg::run(setup.args, err);
     if (setup.afterRun) setup.afterRun();
   });
   fs::current_path(previous);

@@ -1,15 +1,16 @@
+#include <cassert>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <ostream>
 #include <utility>
 
+#include "diagnostics/unread.h"
 #include "driver/failure.h"
 #include "driver/input.h"
 #include "driver/load.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
-#include "parser/unread.h"
 #include "relalg.h"
 
 namespace relalg {
@@ -37,6 +38,22 @@ const node* nodeAt(const query& q, std::size_t column, std::size_t length) {
 }
 
 }  // namespace
+
+std::string_view rowLines::text(std::size_t i) const {
+  assert(i < size());
+  const std::size_t start = i == 0 ? 0 : lines[i - 1].end;
+  return std::string_view(texts).substr(start, lines[i].end - start);
+}
+
+void rowLines::add(std::size_t number, std::string_view text) {
+  texts += text;
+  try {
+    lines.push_back({number, texts.size()});
+  } catch (const std::bad_alloc&) {
+    texts.resize(texts.size() - text.size());
+    throw;
+  }
+}
 
 int problem::status() const {
   switch (what) {
@@ -112,6 +129,9 @@ std::optional<problem> readInput(const std::string& path, std::string& contents)
 
 namespace {
 
+// Where loading `into` keeps the lines of its tables.
+lineBook linesOf(input& into) { return {&into.headers, into.keepRowLines ? &into.rows : nullptr}; }
+
 // Loads into `into` what `read` reads, telling it of warnings through the
 // `warnings` it is given; `read` sets the query and the error of a query
 // without an expression. An input error or a lack of memory becomes
@@ -145,7 +165,7 @@ int written(const input& loaded, std::ostream& err, bool colour) {
 
 void load(std::string_view contents, const std::string& inputName, input& into) {
   loadWith(inputName, into, [&](warnings& warns) {
-    into.query = loadInput(contents, into.tables, warns, &into.headers);
+    into.query = loadInput(contents, into.tables, warns, linesOf(into));
     into.noExpression = emptyQuery(into.query, contents);
   });
 }
@@ -163,7 +183,7 @@ int loadFile(const std::string& path, input& into, std::ostream& err, bool colou
     if (!file) throw lineReader::EUnreadable();
     lineReader reader(file.get());
     loadWith(path, into, [&](warnings& warns) {
-      into.query = loadLines(reader, into.tables, warns, &into.headers);
+      into.query = loadLines(reader, into.tables, warns, linesOf(into));
       into.noExpression = emptyQueryOfFile(into.query, path);
     });
   } catch (const lineReader::EUnreadable&) {
@@ -210,6 +230,30 @@ evaluation evaluate(const query& q, const catalog& tables, const std::string& in
   warns.finish();
   return e;
 }
+
+std::unique_ptr<view> resultOf(const query& q, const catalog& tables, observer* watch) {
+  assert(q.expression() != nullptr);
+  return parser::evaluate(*q.expression(), scope{tables, watch});
+}
+
+std::vector<problem> unreadWarnings(const query& q, const catalog& tables,
+                                    const std::string& inputName) {
+  std::vector<problem> told;
+  warnings warns(inputName, told);
+  warnAboutQuery(q.line(), unreadParts(q.line(), q.parsed().root(), tables), "unread part", warns);
+  warns.finish();
+  return told;
+}
+
+bool holds(const node& n, const row& r, const schema& columns, std::size_t depth) {
+  return parser::condition(n, r, columns, nullptr, depth);
+}
+
+std::vector<std::size_t> keptColumns(const node& n, const schema& columns) {
+  return parser::keptPositions(n, columns);
+}
+
+std::optional<std::int32_t> intValue(std::string_view text) { return parser::readInt(text); }
 
 evaluation evaluate(const input& in, const query& q, observer* watch, const warningWatch& warned) {
   evaluation e = evaluate(q, in.tables, in.name, watch, warned);

@@ -280,10 +280,9 @@ void warnAboutHeader(std::string_view line, std::size_t number, const node& tabl
 // is a header line and its row lines up to a blank line; a line is used
 // only when a line feed follows it. The lines up to `continuedTo` hold the
 // rest of the query, which the warning about its brackets says: they get
-// no warnings of their own. The header line of each table loaded goes to
-// `lines`, when given.
+// no warnings of their own. The lines of each table loaded go to `lines`.
 void loadBlocks(lineReader& reader, catalog& tables, warnings& warns, std::size_t continuedTo,
-                std::map<std::string, relalg::headerLine>* lines) {
+                const lineBook& lines) {
   std::map<std::string, excerpt> headers;
   lineReader::line current = skipBlankLines(reader);
   while (current.complete) {
@@ -302,8 +301,10 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns, std::size_
           excerpt::of(current.text, headerNumber, tableNode->column, tableNode->text.size());
     }
     const header h = describe(headerNumber, current.text, *tableNode, continuedTo);
-    if (lines != nullptr)
-      (*lines)[tableNode->getText()] = {headerNumber, std::string(current.text)};
+    if (lines.headers != nullptr)
+      (*lines.headers)[tableNode->getText()] = {headerNumber, std::string(current.text)};
+    relalg::rowLines* keptRows =
+        lines.rows != nullptr ? &((*lines.rows)[tableNode->getText()] = {}) : nullptr;
     std::unique_ptr<table>& slot = tables.slot(tableNode->getText());
     slot = std::make_unique<table>(tableNode->getText(), parser::makeSchema(*tableNode));
     table& t = *slot;
@@ -318,6 +319,7 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns, std::size_
          current = reader.read()) {
       loadRow(t, h, current.text, reader.lineNumber(), items, scratch, warns);
       filler.add(scratch.get());
+      if (keptRows != nullptr) keptRows->add(reader.lineNumber(), current.text);
     }
     filler.finish();
     if (current.complete) current = skipBlankLines(reader);
@@ -409,21 +411,20 @@ std::size_t warnAboutQuery(std::string_view query, bool complete, lineReader& re
 
 }  // namespace
 
-std::string loadLines(lineReader& reader, catalog& tables, warnings& warns,
-                      std::map<std::string, relalg::headerLine>* headers) {
+std::string loadLines(lineReader& reader, catalog& tables, warnings& warns, const lineBook& lines) {
   // The query line counts even without a line feed; blocks follow only
   // after one.
   const lineReader::line queryLine = reader.read();
   std::string query(queryLine.text);
   const std::size_t continuedTo = warnAboutQuery(query, queryLine.complete, reader, warns);
-  if (queryLine.complete) loadBlocks(reader, tables, warns, continuedTo, headers);
+  if (queryLine.complete) loadBlocks(reader, tables, warns, continuedTo, lines);
   return query;
 }
 
 std::string loadInput(std::string_view contents, catalog& tables, warnings& warns,
-                      std::map<std::string, relalg::headerLine>* headers) {
+                      const lineBook& lines) {
   lineReader reader(contents);
-  return loadLines(reader, tables, warns, headers);
+  return loadLines(reader, tables, warns, lines);
 }
 
 failure queryFailure(std::string_view query, const parser::EInput& e) {

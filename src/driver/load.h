@@ -15,18 +15,26 @@
 
 // Loading an input file, shared by every program that reads one.
 
+// Where loading tells the lines that each table was read from: the header
+// line to `headers` and the row lines to `rows`, each when given. A table
+// that replaces another of its name replaces its lines too.
+struct lineBook {
+  std::map<std::string, relalg::headerLine>* headers = nullptr;
+  std::map<std::string, relalg::rowLines>* rows = nullptr;
+};
+
 // Splits `contents` into the query line and the table blocks that follow
 // it, and loads every block into `tables`. Returns the query line. Raises
 // `failure` for the first line that cannot be loaded and std::bad_alloc
 // when memory runs out; `tables` then holds what was loaded before. What
-// loads but is most likely a slip goes to `warns` as it is found. The header
-// line of each table loaded goes to `headers`, when given.
+// loads but is most likely a slip goes to `warns` as it is found, and the
+// lines of each table to `lines`.
 std::string loadInput(std::string_view contents, catalog& tables, warnings& warns,
-                      std::map<std::string, relalg::headerLine>* headers = nullptr);
+                      const lineBook& lines = {});
 // The same for the lines that `reader` gives, read as they are loaded.
 // Raises lineReader::EUnreadable when the input cannot be read further.
 std::string loadLines(lineReader& reader, catalog& tables, warnings& warns,
-                      std::map<std::string, relalg::headerLine>* headers = nullptr);
+                      const lineBook& lines = {});
 
 // The failure for an error or a warning `e` in the query line `query`: the
 // message, the line with the item marked, and e's hints and notes.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/entry.h"
-#include "driver/run.h"
+#include "relalg.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ bool colourWanted() {
 }
 
 int relalgMain(const std::vector<std::string>& args) {
-  return run(args, std::cerr, colourWanted());
+  return relalg::run(args, std::cerr, colourWanted());
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "driver/run.h"
-
 #include <functional>
 #include <memory>
 #include <new>
@@ -34,7 +32,7 @@ int outOfMemory(std::ostream& err) {
 // what it tells to `err` and returned its status.
 template <class loading>
 int runLoading(loading&& load, const std::string& outputPath, std::ostream& err, bool colour,
-               runWatch* watch) {
+               relalg::runWatch* watch) {
   relalg::input loaded;
   outputFile out;
   try {
@@ -90,25 +88,25 @@ int runLoading(loading&& load, const std::string& outputPath, std::ostream& err,
 
 }  // namespace
 
-int runOn(std::string contents, const std::string& inputName, const std::string& outputPath,
-          std::ostream& err, bool colour, runWatch* watch) {
-  const auto load = [&](relalg::input& loaded) {
+int relalg::runOn(std::string contents, const std::string& inputName, const std::string& outputPath,
+                  std::ostream& err, bool colour, runWatch* watch) {
+  const auto reading = [&](relalg::input& loaded) {
     const int status = relalg::loadContents(contents, inputName, loaded, err, colour);
     // The tables hold copies of everything they need from the input.
     std::string().swap(contents);
     return status;
   };
-  return runLoading(load, outputPath, err, colour, watch);
+  return runLoading(reading, outputPath, err, colour, watch);
 }
 
-int run(const std::vector<std::string>& args, std::ostream& err, bool colour) {
+int relalg::run(const std::vector<std::string>& args, std::ostream& err, bool colour) {
   if (args.size() < 2) {
     err << "input/output files!" << std::endl;
     return 1;
   }
   // Read as it is loaded, so that the input is never held whole.
-  const auto load = [&](relalg::input& loaded) {
+  const auto reading = [&](relalg::input& loaded) {
     return relalg::loadFile(args[0], loaded, err, colour);
   };
-  return runLoading(load, args[1], err, colour, nullptr);
+  return runLoading(reading, args[1], err, colour, nullptr);
 }

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "diagnostics/habits.h"
 #include "diagnostics/hints.h"
 #include "diagnostics/shown.h"
 #include "parser/compiled_condition.h"
-#include "parser/habits.h"
 #include "parser/parser.h"
 #include "parser/words.h"
 

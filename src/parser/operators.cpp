@@ -5,9 +5,9 @@
 
 #include "diagnostics/hints.h"
 #include "diagnostics/shown.h"
+#include "diagnostics/slips.h"
 #include "parser/compiled_condition.h"
 #include "parser/parser.h"
-#include "parser/slips.h"
 #include "table/merge.h"
 #include "table/sort.h"
 

@@ -4,7 +4,9 @@
 // warnings kept in the order they were found.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,6 +105,109 @@ TEST(Core, LoadingKeepsWarningsAndTheErrorAsData) {
   ASSERT_EQ(in->headers.count("emp"), 1U);
   EXPECT_EQ(in->headers.at("emp").line, 3U);
   EXPECT_EQ(in->headers.at("emp").text, "emp(id int, id char)");
+}
+
+// Each row line of a table, in the order of the input, with its number:
+// equal rows each keep their line, blank lines between blocks are skipped,
+// a replaced table's lines go with it and carriage returns are line ends.
+TEST(Core, RowLinesAreKeptInTheirOrderWhenAsked) {
+  const std::string input =
+      "emp\n\n\nemp(id int)\n1\n\nnames(n char)\n'b'\r\n'a'\n'b'\n\nemp(id int, x int)\n"
+      "9,9\n3,4\n";
+  relalg::input in;
+  in.keepRowLines = true;
+  relalg::load(input, "input.txt", in);
+  ASSERT_FALSE(in.failure);
+  struct expected {
+    std::string table;
+    std::vector<std::pair<std::size_t, std::string>> lines;
+  };
+  const expected kept[] = {
+      {"emp", {{13, "9,9"}, {14, "3,4"}}},
+      {"names", {{8, "'b'"}, {9, "'a'"}, {10, "'b'"}}},
+  };
+  ASSERT_EQ(in.rows.size(), 2U);
+  for (const expected& t : kept) {
+    const relalg::rowLines& lines = in.rows.at(t.table);
+    ASSERT_EQ(lines.size(), t.lines.size()) << t.table;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines.line(i), t.lines[i].first) << t.table << " " << i;
+      EXPECT_EQ(lines.text(i), t.lines[i].second) << t.table << " " << i;
+    }
+  }
+  // The table keeps one of the equal rows; the lines keep both.
+  EXPECT_EQ(in.tables.find("names")->rows().size(), 2U);
+  // Unasked, loading keeps no row's line.
+  const auto plain = loaded(input);
+  EXPECT_TRUE(plain->rows.empty());
+}
+
+// A result alone, for a program that evaluates one query many times: the
+// rows evaluate() gives, and the error it raises words as evaluate()'s.
+TEST(Core, AResultAloneIsWhatEvaluateGives) {
+  const auto in = loaded("emp" + tables);
+  const std::vector<std::string> queries = {"select(emp,GT(id,1))", "project(emp,nope)",
+                                            "select(emp,EQ(name,1))", "union(emp,project(emp,id))"};
+  for (const std::string& text : queries) {
+    const relalg::query q(text);
+    const relalg::evaluation whole = relalg::evaluate(q, in->tables, in->name);
+    try {
+      const std::unique_ptr<view> alone = relalg::resultOf(q, in->tables);
+      ASSERT_FALSE(whole.failure) << text;
+      EXPECT_EQ(alone->toString(), whole.result->toString()) << text;
+    } catch (const parser::EInput& e) {
+      ASSERT_TRUE(whole.failure) << text;
+      EXPECT_EQ(relalg::formatted(relalg::queryProblem(q, in->name, e)),
+                relalg::formatted(*whole.failure))
+          << text;
+    }
+  }
+}
+
+TEST(Core, UnreadPartsAreWarnedAsEvaluateWarnsThem) {
+  const auto in = loaded("emp" + tables);
+  const relalg::query q("project(emp,id) trailing, select(emp)");
+  const std::vector<relalg::problem> alone = relalg::unreadWarnings(q, in->tables, in->name);
+  const relalg::evaluation whole = relalg::evaluate(q, in->tables, in->name);
+  ASSERT_FALSE(alone.empty());
+  ASSERT_GE(whole.warnings.size(), alone.size());
+  for (std::size_t i = 0; i < alone.size(); ++i)
+    EXPECT_EQ(relalg::formatted(alone[i]), relalg::formatted(whole.warnings[i])) << i;
+}
+
+// The rules a translation shares with evaluation: a condition's outcome
+// and errors, the columns a project keeps, an int text's number.
+TEST(Core, EvaluationsRulesForATranslation) {
+  const auto in = loaded("emp" + tables);
+  const table& emp = *in->tables.find("emp");
+  const relalg::query held("select(emp,AND(GT(id,1),EQ(name,'bob')))");
+  const node& condition = *held.expression()->child(1);
+  std::size_t holding = 0;
+  for (const row* r : emp.rows()) holding += relalg::holds(condition, *r, emp.columns(), 1) ? 1 : 0;
+  EXPECT_EQ(holding, 1U);
+  const relalg::query mistyped("select(emp,EQ(name,1))");
+  EXPECT_THROW(
+      relalg::holds(*mistyped.expression()->child(1), **emp.rows().begin(), emp.columns(), 1),
+      parser::EInput);
+  const std::vector<std::pair<std::string, std::vector<std::size_t>>> projects = {
+      {"project(emp,name)", {1}}, {"project(emp,id,name)", {0, 1}}};
+  for (const auto& [text, kept] : projects) {
+    const relalg::query projected(text);
+    EXPECT_EQ(relalg::keptColumns(*projected.expression(), emp.columns()), kept) << text;
+  }
+  // Names are matched in the source's order, as evaluation matches them.
+  for (const char* text : {"project(emp,nope)", "project(emp,name,id)"}) {
+    const relalg::query refused(text);
+    EXPECT_THROW(relalg::keptColumns(*refused.expression(), emp.columns()), parser::EInput) << text;
+  }
+  const std::vector<std::pair<std::string, std::optional<std::int32_t>>> ints = {
+      {"12", 12},
+      {" -3x", -3},
+      {"2147483647", 2147483647},
+      {"2147483648", std::nullopt},
+      {"", std::nullopt},
+      {"x1", std::nullopt}};
+  for (const auto& [text, number] : ints) EXPECT_EQ(relalg::intValue(text), number) << text;
 }
 
 TEST(Core, ProblemsOfTheRunAroundTheInput) {

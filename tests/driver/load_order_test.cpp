@@ -76,10 +76,12 @@ TEST(LoadOrder, AFileReadInBlocksLoadsAsItsWholeText) {
     file << input;
   }
   relalg::input whole;
+  whole.keepRowLines = true;
   std::ostringstream err;
   EXPECT_EQ(relalg::loadContents(input, path, whole, err), 0) << err.str();
   EXPECT_EQ(whole.query, "t");
   relalg::input read;
+  read.keepRowLines = true;
   std::ostringstream readErr;
   EXPECT_EQ(relalg::loadFile(path, read, readErr), 0) << readErr.str();
   EXPECT_EQ(read.query, "t");
@@ -88,6 +90,17 @@ TEST(LoadOrder, AFileReadInBlocksLoadsAsItsWholeText) {
   ASSERT_NE(read.tables.find("u"), nullptr);
   EXPECT_EQ(read.tables.find("t")->toString(), whole.tables.find("t")->toString());
   EXPECT_EQ(read.tables.find("u")->toString(), "u(c char)\n");
+  // The kept row lines too, each a copy of a line that a later read may
+  // have read over.
+  const relalg::rowLines& readLines = read.rows.at("t");
+  const relalg::rowLines& wholeLines = whole.rows.at("t");
+  ASSERT_EQ(readLines.size(), wholeLines.size());
+  for (std::size_t i = 0; i < readLines.size(); ++i) {
+    ASSERT_EQ(readLines.line(i), wholeLines.line(i)) << i;
+    ASSERT_EQ(readLines.text(i), wholeLines.text(i)) << i;
+  }
+  EXPECT_EQ(readLines.line(0), 4U);
+  EXPECT_EQ(read.rows.at("u").size(), 0U);
   std::remove(path.c_str());
 }
 

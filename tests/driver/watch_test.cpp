@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "../whole_run.h"
-#include "driver/run.h"
+#include "relalg.h"
 
 namespace {
 
 // Keeps what it was told, as texts and counts.
-class keeper : public runWatch, public observer {
+class keeper : public relalg::runWatch, public observer {
  public:
   observer* evaluating(const relalg::input& loaded, const relalg::query& q) override {
     ++calls;
@@ -53,7 +53,7 @@ class keeper : public runWatch, public observer {
 };
 
 // A run over `input`, told to `watch` when given.
-runOutcome runWith(const std::string& input, runWatch* watch) {
+runOutcome runWith(const std::string& input, relalg::runWatch* watch) {
   runSetup setup;
   setup.input = input;
   setup.watch = watch;

@@ -6,9 +6,11 @@ folder's arguments), tests/cases and examples (with the input alone), each
 time with --html added, and reads each page written with Python's HTML
 parser: the page must be valid UTF-8, its tags must balance, it must load
 nothing from elsewhere, the report in its script element must be exactly
-the one relalg-explain --json writes for the same arguments, and the page
+the one relalg-explain --json writes for the same arguments, the page
 must draw it with the playground's own script and style sheet, embedded
-whole. check_json.py compares that report with the text drawing; the
+whole, and, for a browser that runs no scripts, the drawing must hold the
+text drawing the same run writes to standard output, escaped as the page
+escapes any text. check_json.py compares that report with the text drawing; the
 browser tests of the playground check the drawing the script makes.
 
 The program runs in the 8 MiB stack a program gets by default, which holds
@@ -17,6 +19,7 @@ the deepest query within the limit in every build.
 Usage: check_pages.py RELALG_EXPLAIN SOURCE_DIR
 """
 
+import codecs
 import html.parser
 import json
 import os
@@ -44,6 +47,10 @@ class page(html.parser.HTMLParser):
         self.scripts = []
         self.styles = []
         self.collecting = None
+        # The text of pre#text-tree, and the id of the element it lies in.
+        self.text_tree = None
+        self.text_tree_in = None
+        self.open_ids = []
 
     def attributes(self, tag, attrs):
         a = dict(attrs)
@@ -61,7 +68,12 @@ class page(html.parser.HTMLParser):
         if tag in VOID:
             return
         self.open.append(tag)
-        if tag == "script" and a.get("id") == "explain-data":
+        self.open_ids.append(a.get("id"))
+        if tag == "pre" and a.get("id") == "text-tree":
+            self.text_tree = [""]
+            self.text_tree_in = self.open_ids[-2] if len(self.open_ids) > 1 else None
+            self.collecting = self.text_tree
+        elif tag == "script" and a.get("id") == "explain-data":
             self.in_data = True
             self.data_text = ""
         elif tag == "script":
@@ -82,6 +94,7 @@ class page(html.parser.HTMLParser):
             self.problems.append(f"</{tag}> closes <{self.open[-1] if self.open else 'nothing'}>")
             return
         self.open.pop()
+        self.open_ids.pop()
         self.in_data = False
         self.collecting = None
 
@@ -92,7 +105,22 @@ class page(html.parser.HTMLParser):
             self.collecting[-1] += data
 
 
-def check(problems, name, html_bytes, report_bytes, source):
+# One U+FFFD for each byte that is no part of valid UTF-8, as the page does.
+codecs.register_error("each_byte", lambda e: ("\ufffd" * (e.end - e.start), e.end))
+
+
+def as_on_page(text_bytes):
+    """`text_bytes` as a page shows it: valid UTF-8, controls pictured."""
+    text = text_bytes.decode("utf-8", errors="each_byte")
+
+    def pictured(c):
+        if c in "\t\n" or (ord(c) >= 0x20 and ord(c) != 0x7F):
+            return c
+        return "\u2421" if ord(c) == 0x7F else chr(0x2400 + ord(c))
+    return "".join(pictured(c) for c in text)
+
+
+def check(problems, name, html_bytes, report_bytes, drawing_bytes, source):
     def problem(text):
         problems.append(f"{name}: {text}")
 
@@ -126,6 +154,15 @@ def check(problems, name, html_bytes, report_bytes, source):
         problem("the page does not draw with the playground's script, whole")
     if not any(style in s for s in p.styles):
         problem("the page does not hold the playground's style sheet, whole")
+    if p.text_tree is None:
+        problem("the page holds no text drawing for a browser without scripts")
+    else:
+        if p.text_tree_in != "drawing":
+            problem(f"the text drawing lies in {p.text_tree_in}, not in the drawing")
+        # The page's heading holds the query line: the drawing starts after it.
+        expected = as_on_page(drawing_bytes.split(b"\n", 1)[1] if b"\n" in drawing_bytes else b"")
+        if p.text_tree[0] != expected:
+            problem("the page's text drawing is not the one written to standard output")
     if (data["error"] is None) == ("error" in p.ids):
         problem("the page shows an error message exactly when the report has an error")
 
@@ -177,7 +214,7 @@ def main():
                                       capture_output=True, timeout=120, check=False,
                                       preexec_fn=limit_stack)
             pages += 1
-            check(problems, name, html_bytes, reported.stdout, source)
+            check(problems, name, html_bytes, reported.stdout, run.stdout, source)
     for p in problems:
         print(p, file=sys.stderr)
     if pages == 0:

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "driver/run.h"
 #include "explain/explanation.h"
 #include "explain/json.h"
 #include "explain/recorder.h"
@@ -26,7 +25,7 @@ std::string data;
 
 // Keeps the report of a watched run as relalg-explain --json writes it,
 // each table with its first `rows` rows.
-class reportWatch : public runWatch {
+class reportWatch : public relalg::runWatch {
  public:
   explicit reportWatch(std::size_t shownRows) : rows(shownRows) {}
 
@@ -73,7 +72,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int relalg_run(int argc, const char* const* argv) {
   const std::vector<std::string> args(argv, argv + argc);
   std::ostringstream err;
-  const int status = run(args, err);
+  const int status = relalg::run(args, err);
   messages = err.str();
   return status;
 }
@@ -90,7 +89,7 @@ EMSCRIPTEN_KEEPALIVE int relalg_page(std::size_t rows) {
     relalg::write(err, *unread);
     status = unread->status();
   } else {
-    status = runOn(std::move(contents), input, "output.txt", err, false, &watch);
+    status = relalg::runOn(std::move(contents), input, "output.txt", err, false, &watch);
   }
   messages = err.str();
   data = watch.json.empty() ? "null" : std::move(watch.json);
@@ -99,7 +98,7 @@ EMSCRIPTEN_KEEPALIVE int relalg_page(std::size_t rows) {
 
 // How deeply a query may nest in this build, lower than the program's for
 // the browser's smaller stack.
-EMSCRIPTEN_KEEPALIVE std::size_t relalg_max_nesting() { return parser::maxNesting; }
+EMSCRIPTEN_KEEPALIVE std::size_t relalg_max_nesting() { return relalg::maxNesting; }
 
 // The messages and the report of the last run, as bytes.
 EMSCRIPTEN_KEEPALIVE const char* relalg_messages() { return messages.data(); }

@@ -1,4 +1,4 @@
-#include "parser/unread.h"
+#include "diagnostics/unread.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "parser/habits.h"
+#include "diagnostics/habits.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "parser/slips.h"
+#include "diagnostics/slips.h"
 
 #include <algorithm>
 #include <map>

@@ -2,7 +2,7 @@
 // algebra of the user's own input: an infix comparison as a condition word,
 // a simple SQL statement as select and project, another notation's word as
 // relalg's operator or recipe.
-#include "parser/habits.h"
+#include "diagnostics/habits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Every part of a query line that evaluation never reads is named by a
 // warning, at the place and with the length of what is not read; what is
 // read gets none.
-#include "parser/unread.h"
+#include "diagnostics/unread.h"
 
 #include <gtest/gtest.h>
 
