@@ -40,13 +40,19 @@ BUILD_JOBS = $(if $(SHARED),,-j $(JOBS))
 .PHONY: all example check test test-native test-slow test-release test-clang test-sanitize \
   test-sanitize-pools fuzz fuzz-smoke lint check-tools oom-sweep clean
 
+CONFIGURE_BUILD = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_WERROR=$(WERROR)
+
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_WERROR=$(WERROR)
+	$(CONFIGURE_BUILD)
 	$(SHARE)cmake --build $(BUILD) $(BUILD_JOBS)
 
 example: all
 	./$(BUILD)/relalg $(EXAMPLE)/input.txt $(BUILD)/example-output.txt
 	cat $(BUILD)/example-output.txt
+
+# The builds that leave out the tests labelled `once` leave out the
+# programs that only those run.
+NOT_ONCE = -DRELALG_ONCE_TESTS=OFF
 
 # The two halves of `make test` build at the same time; -O keeps each
 # one's output together.
@@ -59,31 +65,34 @@ test-native:
 	$(SHARE)cmake --build $(TEST_BUILD) $(BUILD_JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
-# The slow tests, in the build that `make bench` uses too.
-test-slow: all
+# The slow tests, in the build that `make bench` uses too; of its programs,
+# only those that these tests run are built here.
+test-slow:
+	$(CONFIGURE_BUILD)
+	$(SHARE)cmake --build $(BUILD) $(BUILD_JOBS) --target relalg_slow_programs
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L slow
 
 test-release:
 	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release \
-	  -DRELALG_WERROR=$(WERROR)
+	  $(NOT_ONCE) -DRELALG_WERROR=$(WERROR)
 	$(SHARE)cmake --build $(RELEASE_BUILD) $(BUILD_JOBS)
 	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
 
 test-clang:
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCMAKE_BUILD_TYPE=Debug \
-	  -DRELALG_VALGRIND=ON -DRELALG_WERROR=$(WERROR)
+	  -DRELALG_VALGRIND=ON $(NOT_ONCE) -DRELALG_WERROR=$(WERROR)
 	$(SHARE)cmake --build $(CLANG_BUILD) $(BUILD_JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
 
 test-sanitize:
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_SANITIZE=ON \
-	  -DRELALG_WERROR=$(WERROR)
+	  $(NOT_ONCE) -DRELALG_WERROR=$(WERROR)
 	$(SHARE)cmake --build $(SANITIZE_BUILD) $(BUILD_JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
 
 test-sanitize-pools:
 	cmake -S . -B $(POOLS_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DRELALG_SANITIZE=ON -DRELALG_SANITIZE_POOLS=ON -DRELALG_WERROR=$(WERROR)
+	  -DRELALG_SANITIZE=ON -DRELALG_SANITIZE_POOLS=ON $(NOT_ONCE) -DRELALG_WERROR=$(WERROR)
 	$(SHARE)cmake --build $(POOLS_BUILD) $(BUILD_JOBS)
 	cd $(POOLS_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
 
@@ -96,22 +105,29 @@ fuzz-smoke:
 # mandoc at -W warning: its style hints include man pages missing from the
 # machine it runs on, which says nothing about relalg's page.
 # The analysers read the compile commands of a build configured for them
-# alone, so that lint needs no other build first. clang-tidy checks each
-# source as a target of its own, so that the files are checked in parallel,
-# with the jobs of a jobserver when there is one.
+# alone, so that lint needs no other build first, and without precompiled
+# headers, which clang-tidy cannot read from g++ and which would hide an
+# include that a file lacks. clang-tidy checks each source as a target of
+# its own, so that the files are checked in parallel, with the jobs of a
+# jobserver when there is one.
 TIDY_SOURCES := $(sort $(wildcard src/*/*.cpp tests/*/*.cpp explain/*.cpp sql/*.cpp check/*.cpp))
 
-.PHONY: lint-configure lint-tidy tidy-files FORCE
-lint: lint-tidy
+# cppcheck reads the whole tree in one process, a few minutes on one core:
+# under a jobserver it runs beside the clang-tidy checks.
+.PHONY: lint-configure lint-tidy lint-cppcheck tidy-files FORCE
+lint: lint-tidy lint-cppcheck
 	clang-format --dry-run -Werror src/*.h src/*/*.cpp src/*/*.h tests/*.h tests/*/*.cpp tests/*/*.h \
 	  fuzz/*.cpp explain/*.cpp explain/*.h sql/*.cpp sql/*.h check/*.cpp check/*.h
+	mandoc -Tlint -W warning $(wildcard *.1)
+
+lint-cppcheck:
 	cppcheck --library=googletest --enable=warning,performance,portability,style --std=c++20 \
 	  --error-exitcode=1 --quiet --suppressions-list=.cppcheck-suppressions -I src -I . src tests fuzz \
 	  explain sql check
-	mandoc -Tlint -W warning $(wildcard *.1)
 
 lint-configure:
-	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 
 lint-tidy: lint-configure
 	$(MAKE) --no-print-directory $(BUILD_JOBS) tidy-files

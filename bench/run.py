@@ -36,6 +36,9 @@ EVERYTHING = MAIN + ["W1-10000", "W1-100000", "W1-4000000", "W3-base"] + [
 SHAPE_TIME, SHAPE_MEMORY = 1.3, 1.2
 # An operator that keeps every row, against loading the same rows.
 KEEPING_TIME = 1.5
+# Workloads DuckDB is left out of: W7's 10,000 tables, which it loads one
+# statement at a time, took it six minutes a run.
+NO_DUCKDB = {"W7"}
 # The client DuckDB is run through, installed with npm into a folder of its own.
 DUCKDB_PACKAGE = "@duckdb/node-api@1.5.6-r.1"
 # W1 has a tighter memory target of its own (below).
@@ -66,6 +69,8 @@ def options():
     p.add_argument("--duckdb-threads", default="all",
                    help="DuckDB's threads in its second run: a number, or all (default), one "
                    "per core")
+    p.add_argument("--core", help="run relalg, sqlite3, the floor and DuckDB's one-thread run "
+                   "on this core alone (with taskset), so that they move to no other core")
     args = p.parse_args()
     if args.quick:
         args.repeat = 1
@@ -172,6 +177,11 @@ def same_bytes(a, b):
                 return True
 
 
+def pinned(args, command):
+    """The command run on args.core alone, when a core is given."""
+    return ["taskset", "-c", args.core] + command if args.core is not None else command
+
+
 def bench(name, args):
     directory, facts = prepare(name, args.data)
     relalg_out = directory / "relalg-output.txt"
@@ -181,7 +191,8 @@ def bench(name, args):
         if f.suffix in (".txt", ".csv", ".sql") and "output" not in f.name:
             f.read_bytes()
     runs = {"relalg": [], "sqlite3": []}
-    duckdb_runs = {"duckdb1": "1", "duckdbN": args.duckdb_threads} if args.duckdb else {}
+    duckdb_runs = ({"duckdb1": "1", "duckdbN": args.duckdb_threads}
+                   if args.duckdb and name not in NO_DUCKDB else {})
     for program in duckdb_runs:
         runs[program] = []
     floor_out = directory / "floor-output.txt"
@@ -191,9 +202,10 @@ def bench(name, args):
     for _ in range(args.repeat):
         for out in (relalg_out, sqlite_out):
             out.unlink(missing_ok=True)
-        runs["relalg"].append(measure([str(args.relalg), "input.txt", relalg_out.name],
+        runs["relalg"].append(measure(pinned(args, [str(args.relalg), "input.txt",
+                                                    relalg_out.name]),
                                       directory, None, args.timeout))
-        runs["sqlite3"].append(measure(["sqlite3", "-bail", ":memory:"],
+        runs["sqlite3"].append(measure(pinned(args, ["sqlite3", "-bail", ":memory:"]),
                                        directory, directory / "job.sql", args.timeout))
         for program, out in (("relalg", relalg_out), ("sqlite3", sqlite_out)):
             if not out.exists():
@@ -204,15 +216,17 @@ def bench(name, args):
         for program, threads in duckdb_runs.items():
             duckdb_out = directory / f"{program}-output.txt"
             duckdb_out.unlink(missing_ok=True)
-            runs[program].append(measure(
-                ["node", str(ROOT / "bench" / "duckdb.mjs"), str(args.duckdb_modules),
-                 str(directory), duckdb_out.name, threads], directory, None, args.timeout))
+            command = ["node", str(ROOT / "bench" / "duckdb.mjs"), str(args.duckdb_modules),
+                       str(directory), duckdb_out.name, threads]
+            runs[program].append(measure(pinned(args, command) if threads == "1" else command,
+                                         directory, None, args.timeout))
             if not same_bytes(relalg_out, duckdb_out):
                 raise Failure(f"DuckDB's output ({threads} threads) differs from relalg's "
                               f"({first_difference(relalg_out, duckdb_out)}); both are kept "
                               f"in {directory}")
         if timed_floor:
-            runs["floor"].append(measure([str(args.floor), "input.txt", floor_out.name],
+            runs["floor"].append(measure(pinned(args, [str(args.floor), "input.txt",
+                                                       floor_out.name]),
                                          directory, None, args.timeout))
             if not same_bytes(relalg_out, floor_out):
                 raise Failure(f"the floor's output differs from relalg's, kept in {directory}")
@@ -347,8 +361,9 @@ def main():
             print(f"DuckDB left out: {e}", flush=True)
             args.duckdb = False
     version = subprocess.run(["sqlite3", "-version"], capture_output=True, text=True).stdout
+    pinning = f", single-threaded runs on core {args.core}" if args.core is not None else ""
     print(f"relalg: {args.relalg}\nsqlite3: {version.split()[0]}\nruns: {args.repeat} each, "
-          "interleaved, medians shown\n", flush=True)
+          f"interleaved, medians shown{pinning}\n", flush=True)
     args.data.mkdir(parents=True, exist_ok=True)
     results, failed = {}, []
     for name in args.only:

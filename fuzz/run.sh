@@ -11,12 +11,12 @@ build=build-fuzz
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRELALG_FUZZ=ON -DRELALG_TESTS=OFF -DRELALG_WERROR=ON >/dev/null
-# Under a make jobserver, shared with other builds, the build takes its jobs
-# from it.
+# Only the fuzz targets: the other programs are not run here. Under a make
+# jobserver, shared with other builds, the build takes its jobs from it.
 jobs="-j $(nproc 2>/dev/null || echo 2)"
 if [[ "${MAKEFLAGS-}" == *jobserver* ]]; then jobs=""; fi
 # shellcheck disable=SC2086 # $jobs is an option and its count, or nothing
-cmake --build "$build" $jobs >/dev/null
+cmake --build "$build" $jobs --target run_fuzzer tree_fuzzer >/dev/null
 
 seeds="$build/seeds"
 rm -rf "$seeds"

@@ -23,7 +23,7 @@ bool scratchRow::read(const std::vector<item>& items) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     void* place = slots[i].bytes;
     if (types[i] == &char10::typeWord) {
-      made.append(new (place) char10(char10::borrowed{items[i].text}));
+      made.append(new (place) char10(char10::unownedText{items[i].text}));
     } else if (types[i] == &integer::typeWord) {
       const std::optional<std::int32_t> number = parser::readInt(items[i].text);
       if (!number) break;

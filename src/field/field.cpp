@@ -20,7 +20,7 @@ char10::char10(std::string_view text) : length(0), bytes{} {
   length = static_cast<std::uint32_t>(text.size());
 }
 
-char10::char10(borrowed text) : length(0), bytes{} {
+char10::char10(unownedText text) : length(0), bytes{} {
   const std::string_view kept = text.kept;
   if (kept.size() > largestText) throw std::bad_alloc();
   if (kept.size() > inPlaceBytes) {
@@ -74,9 +74,7 @@ int compare(const field& left, const field& right) {
 
 std::string_view textOf(const field& value, digitBuffer& digits) {
   if (&value.type() == &char10::typeWord) return static_cast<const char10&>(value).value();
-  char* const end =
-      std::to_chars(digits, digits + sizeof digits, static_cast<const integer&>(value).value).ptr;
-  return {digits, static_cast<std::size_t>(end - digits)};
+  return numberText(static_cast<const integer&>(value).value, digits);
 }
 
 bool operator<(const field& left, const field& right) { return left.less(right); }

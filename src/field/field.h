@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -62,10 +63,10 @@ class char10 final : public field {
   // A value whose text is `kept` itself when it is longer than
   // inPlaceBytes: `kept` must outlive the value, which never releases it.
   // Shorter texts are copied into the value.
-  struct borrowed {
+  struct unownedText {
     std::string_view kept;
   };
-  explicit char10(borrowed text);
+  explicit char10(unownedText text);
   ~char10() override;
   const std::string& type() const override { return typeWord; }
 
@@ -119,6 +120,11 @@ using digitBuffer = char[12];
 // value itself for a text, into `digits` for a number. Makes no allocation,
 // so that a table can be written when memory has run out.
 std::string_view textOf(const field& value, digitBuffer& digits);
+// The text form of a number, into `digits`.
+inline std::string_view numberText(std::int32_t number, digitBuffer& digits) {
+  char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  return {digits, static_cast<std::size_t>(end - digits)};
+}
 
 // The six comparisons, each built on less() and on the ones before it, so a
 // char10 and an integer raise field::EType from every one of them.

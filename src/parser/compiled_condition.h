@@ -35,7 +35,12 @@ class compiledCondition {
   // Whether the condition holds for `r`, a row of the columns it was
   // resolved against. `watch`, when set, is told what every condition node
   // gave, children before their parent.
-  bool holds(const row& r, observer* watch);
+  bool holds(const row& r, observer* watch) {
+    // A single comparison, the commonest condition, needs no room for
+    // results; inline, it costs a select's loop no call per row.
+    if (watch == nullptr && steps.size() == 1) return compared(steps[0], r);
+    return run(r, watch, steps.size());
+  }
 
  private:
   enum class op : std::uint8_t { eq, neq, lt, lte, gt, gte, both, either, negation };
@@ -60,8 +65,37 @@ class compiledCondition {
   step comparison(const node& n, const schema& columns);
   // The order of the two sides of comparison `s` for `r`, as compare()
   // gives it, and whether the comparison holds.
-  static int order(const step& s, const row& r);
-  static bool compared(const step& s, const row& r);
+  static int order(const step& s, const row& r) {
+    const field& left = s.sides[0].literal != nullptr ? *s.sides[0].literal : *r[s.sides[0].column];
+    const field& right =
+        s.sides[1].literal != nullptr ? *s.sides[1].literal : *r[s.sides[1].column];
+    // The classes were checked once for all rows, as compare() would check
+    // them for each.
+    if (s.numbers) {
+      const std::int32_t a = static_cast<const integer&>(left).value;
+      const std::int32_t b = static_cast<const integer&>(right).value;
+      return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    return static_cast<const char10&>(left).value().compare(
+        static_cast<const char10&>(right).value());
+  }
+  static bool compared(const step& s, const row& r) {
+    const int sign = order(s, r);
+    switch (s.what) {
+      case op::eq:
+        return sign == 0;
+      case op::neq:
+        return sign != 0;
+      case op::lt:
+        return sign < 0;
+      case op::lte:
+        return sign <= 0;
+      case op::gt:
+        return sign > 0;
+      default:
+        return sign >= 0;
+    }
+  }
 
   std::vector<step> steps;
   std::vector<std::unique_ptr<field>> literals;

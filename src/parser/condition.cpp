@@ -193,44 +193,6 @@ void compiledCondition::resolve(const node& root, const schema& columns, std::si
   }
 }
 
-int compiledCondition::order(const step& s, const row& r) {
-  const field& left = s.sides[0].literal != nullptr ? *s.sides[0].literal : *r[s.sides[0].column];
-  const field& right = s.sides[1].literal != nullptr ? *s.sides[1].literal : *r[s.sides[1].column];
-  // The classes were checked once for all rows, as compare() would check
-  // them for each.
-  if (s.numbers) {
-    const std::int32_t a = static_cast<const integer&>(left).value;
-    const std::int32_t b = static_cast<const integer&>(right).value;
-    return a < b ? -1 : (b < a ? 1 : 0);
-  }
-  return static_cast<const char10&>(left).value().compare(
-      static_cast<const char10&>(right).value());
-}
-
-bool compiledCondition::compared(const step& s, const row& r) {
-  const int sign = order(s, r);
-  switch (s.what) {
-    case op::eq:
-      return sign == 0;
-    case op::neq:
-      return sign != 0;
-    case op::lt:
-      return sign < 0;
-    case op::lte:
-      return sign <= 0;
-    case op::gt:
-      return sign > 0;
-    default:
-      return sign >= 0;
-  }
-}
-
-bool compiledCondition::holds(const row& r, observer* watch) {
-  // A single comparison, the commonest condition, needs no room for results.
-  if (watch == nullptr && steps.size() == 1) return compared(steps[0], r);
-  return run(r, watch, steps.size());
-}
-
 bool compiledCondition::run(const row& r, observer* watch, std::size_t count) {
   std::size_t top = 0;
   for (std::size_t i = 0; i < count; ++i) {

@@ -173,7 +173,7 @@ namespace {
     rowLookahead ahead(from);
     for (const row* r : from) {
       ahead.step();
-      borrowedRow projected(new row);
+      unownedValuesRow projected(new row);
       projected->reserve(positions.size());
       for (const std::size_t p : positions) projected->append((*r)[p]);
       if (gathering) {
@@ -253,7 +253,7 @@ std::unique_ptr<view> parser::product(const node& n, const scope& in, std::size_
   const std::size_t rightWidth = right->columns().size();
   for (const row* l : left->rows()) {
     for (const row* r : right->rows()) {
-      borrowedRow combined(new row);
+      unownedValuesRow combined(new row);
       combined->reserve(leftWidth + rightWidth);
       for (std::size_t i = 0; i < leftWidth; ++i) combined->append((*l)[i]);
       for (std::size_t i = 0; i < rightWidth; ++i) combined->append((*r)[i]);

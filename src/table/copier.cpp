@@ -9,16 +9,22 @@ namespace {
 
 // Spreads a value over the slots: the number for an integer, for a text
 // its length and up to its first 16 bytes.
-std::size_t hashOf(const field& value) {
+std::size_t hashOf(const field& value, bool text) {
   std::uint64_t h = 0;
-  if (&value.type() == &integer::typeWord) {
-    h = static_cast<std::uint32_t>(static_cast<const integer&>(value).value);
+  if (text) {
+    const std::string_view bytes = static_cast<const char10&>(value).value();
+    h = bytes.size();
+    for (const char c : bytes.substr(0, 16)) h = h * 31 + static_cast<unsigned char>(c);
   } else {
-    const std::string_view text = static_cast<const char10&>(value).value();
-    h = text.size();
-    for (const char c : text.substr(0, 16)) h = h * 31 + static_cast<unsigned char>(c);
+    h = static_cast<std::uint32_t>(static_cast<const integer&>(value).value);
   }
-  return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 58);
+  return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 56);
+}
+
+// Whether two values of the class that `text` names are equal.
+bool sameValue(const field& a, const field& b, bool text) {
+  if (text) return static_cast<const char10&>(a).value() == static_cast<const char10&>(b).value();
+  return static_cast<const integer&>(a).value == static_cast<const integer&>(b).value;
 }
 
 }  // namespace
@@ -29,22 +35,25 @@ rowCopier::rowCopier(storage& into, std::size_t rowWidth)
 }
 
 field* rowCopier::copyValue(const field& value, std::size_t position) {
-  static_assert(slots == 64, "hashOf() picks one of 64 slots");
-  field*& slot = recent[position * slots + hashOf(value)];
-  if (slot != nullptr && compare(*slot, value) == 0) return slot;
+  static_assert(slots == 256, "hashOf() picks one of 256 slots");
+  // The class is asked once: a slot holds values of its position only, and
+  // every row has the same classes position by position.
+  const bool text = &value.type() == &char10::typeWord;
+  field*& slot = recent[position * slots + hashOf(value, text)];
+  if (slot != nullptr && sameValue(*slot, value, text)) return slot;
   field* fresh = nullptr;
-  if (&value.type() == &integer::typeWord) {
+  if (!text) {
     fresh = new (memory.take(sizeof(integer))) integer(static_cast<const integer&>(value).value);
   } else {
-    std::string_view text = static_cast<const char10&>(value).value();
+    std::string_view bytes = static_cast<const char10&>(value).value();
     // A text too long for the value itself lies in the storage beside it.
     void* space = memory.take(sizeof(char10));
-    if (text.size() > char10::inPlaceBytes) {
-      auto* kept = static_cast<char*>(memory.take(text.size()));
-      std::memcpy(kept, text.data(), text.size());
-      text = {kept, text.size()};
+    if (bytes.size() > char10::inPlaceBytes) {
+      auto* kept = static_cast<char*>(memory.take(bytes.size()));
+      std::memcpy(kept, bytes.data(), bytes.size());
+      bytes = {kept, bytes.size()};
     }
-    fresh = new (space) char10(char10::borrowed{text});
+    fresh = new (space) char10(char10::unownedText{bytes});
   }
   slot = fresh;
   return fresh;

@@ -27,7 +27,7 @@ class rowCopier {
 
  private:
   // How many values per position may be shared, picked by a hash.
-  static constexpr std::size_t slots = 64;
+  static constexpr std::size_t slots = 256;
 
   field* copyValue(const field& value, std::size_t position);
 

@@ -11,7 +11,7 @@ void keepRow(rowSet& out, row* r, const mergeSide& side) {
     out.append(r);
     return;
   }
-  borrowedRow copy = copyOf(*r);
+  unownedValuesRow copy = copyOf(*r);
   out.append(copy.get());
   static_cast<void>(copy.release());
 }

@@ -4,24 +4,24 @@
 #include <new>
 
 valueList::valueList(field** values, std::size_t n)
-    : data(values), count(static_cast<std::uint32_t>(n)), capacity(n), borrowed(1) {
+    : data(values), count(static_cast<std::uint32_t>(n)), capacity(n), arrayElsewhere(1) {
   assert(n <= largest);
 }
 
 valueList::~valueList() {
-  if (borrowed == 0) blocks::give(data, capacity * pointerBytes);
+  if (arrayElsewhere == 0) blocks::give(data, capacity * pointerBytes);
 }
 
 void valueList::reserve(std::size_t n) {
   if (n <= capacity) return;
-  assert(borrowed == 0 && "an array that lies elsewhere never grows");
+  assert(arrayElsewhere == 0 && "an array that lies elsewhere never grows");
   if (n > largest) throw std::bad_alloc();
   auto* bigger = static_cast<field**>(blocks::take(n * pointerBytes));
   std::copy(data, data + count, bigger);
   blocks::give(data, capacity * pointerBytes);
   data = bigger;
   capacity = static_cast<std::uint32_t>(n);
-  borrowed = 0;
+  arrayElsewhere = 0;
 }
 
 row::~row() {

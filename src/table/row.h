@@ -45,13 +45,13 @@ class valueList {
   static constexpr std::size_t pointerBytes = sizeof(void*);
 
   // Whether the array lies elsewhere.
-  bool elsewhere() const { return borrowed != 0; }
+  bool elsewhere() const { return arrayElsewhere != 0; }
 
  private:
   field** data = nullptr;
   std::uint32_t count = 0;
   std::uint32_t capacity : 31 = 0;
-  std::uint32_t borrowed : 1 = 0;
+  std::uint32_t arrayElsewhere : 1 = 0;
 };
 
 // A row container: pointers to a row's values, in column order. Deleting a
@@ -129,5 +129,6 @@ struct releaseRow {
     delete r;
   }
 };
-// A row container that borrows its values, released on every path.
-using borrowedRow = std::unique_ptr<row, releaseRow>;
+// A row container whose values belong to someone else, released (cleared,
+// then deleted) on every path.
+using unownedValuesRow = std::unique_ptr<row, releaseRow>;

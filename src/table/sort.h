@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "table/row.h"
@@ -28,10 +31,41 @@ struct keyedRow {
 // A number that orders like the value at `column` of `r` from byte `offset`
 // on: for an integer, its number shifted to unsigned (offset 0 only); for a
 // text, the next seven bytes read as a big-endian number, zeros filling a
-// shorter rest, then how many bytes are left, at most 8.
+// shorter rest, then how many bytes are left, at most 8. Precondition: the
+// text holds at least `offset` bytes.
 std::uint64_t partKey(const row& r, std::size_t column, std::size_t offset);
 
 namespace sorting {
+
+inline std::uint64_t integerKey(const field& value) {
+  const auto number = static_cast<std::uint32_t>(static_cast<const integer&>(value).value);
+  return number ^ 0x80000000U;
+}
+
+// partKey() of a text from `offset`, which is at most its length.
+inline std::uint64_t textKey(const field& value, std::size_t offset) {
+  const std::string_view text = static_cast<const char10&>(value).value();
+  assert(offset <= text.size());
+  const std::size_t left = text.size() - offset;
+  std::array<unsigned char, 8> bytes{};
+  std::memcpy(bytes.data(), text.data() + offset, std::min<std::size_t>(left, 7));
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 7; ++i) key = (key << 8) | bytes[i];
+  // A text that ends within these bytes comes before a longer one that
+  // agrees with it and its filling zeros.
+  return (key << 8) | std::min<std::size_t>(left, 8);
+}
+
+// The key of a part of a column whose class is known: every row of a table
+// has the same classes position by position, so the sort asks the first
+// row of a range and not each value.
+inline std::uint64_t keyOf(const row& r, std::size_t column, bool text, std::size_t offset) {
+  return text ? textKey(*r[column], offset) : integerKey(*r[column]);
+}
+
+inline bool isText(const row& r, std::size_t column) {
+  return &r[column]->type() == &char10::typeWord;
+}
 
 // Parts followed before the rest of a run of ties is left to rowLess, which
 // bounds the recursion whatever the rows hold.
@@ -81,11 +115,11 @@ void sortPart(iterator first, iterator last, std::size_t width, std::size_t colu
     sortByRows(first, last, drop);
     return;
   }
+  const bool text = isText(*first->r, column);
   if (!keyed)
-    for (iterator it = first; it != last; ++it) it->key = partKey(*it->r, column, offset);
+    for (iterator it = first; it != last; ++it) it->key = keyOf(*it->r, column, text, offset);
   const auto byKey = [](const keyedRow& a, const keyedRow& b) { return a.key < b.key; };
   if (!std::is_sorted(first, last, byKey)) std::sort(first, last, byKey);
-  const bool text = &(*first->r)[column]->type() == &char10::typeWord;
   for (iterator run = first; run != last;) {
     iterator end = std::next(run);
     while (end != last && end->key == run->key) ++end;
@@ -99,13 +133,35 @@ void sortPart(iterator first, iterator last, std::size_t width, std::size_t colu
   }
 }
 
+// How many leading bytes the texts at `column` of rows[first, last) of
+// `rows` all share: at most the length of the shortest. Stops reading at the
+// first row that shares none with the first, so that texts without a
+// common beginning cost a row or two.
+template <class container>
+std::size_t sharedBytes(const container& rows, std::size_t first, std::size_t last,
+                        std::size_t column) {
+  const std::string_view reference = static_cast<const char10&>(*(*rows[first])[column]).value();
+  std::size_t shared = reference.size();
+  for (std::size_t i = first + 1; i < last && shared != 0; ++i) {
+    const std::string_view text = static_cast<const char10&>(*(*rows[i])[column]).value();
+    const std::size_t n = std::min(shared, text.size());
+    shared = static_cast<std::size_t>(
+        std::mismatch(reference.begin(), reference.begin() + static_cast<std::ptrdiff_t>(n),
+                      text.begin())
+            .first -
+        reference.begin());
+  }
+  return shared;
+}
+
 // Sorts rows[first, last) of `rows`, a container of row pointers, as
 // sortPart() does, but keeps no key beside a row: the rows are distributed
 // in place over 256 ranges of the part's keys, and each range is sorted with
 // keys. The whole set is read in the order the pointers came in, which for a
 // loaded table is the order of its storage; a range once `spread` lies all
 // over memory, and is read once more only, for its keys. A part that every
-// row of the range shares is passed over without a distribution. `digits`
+// row of the range shares is passed over without a distribution, and so are
+// the bytes that begin every text of a column, in one pass. `digits`
 // and `keyed` are room kept from one range to the next.
 template <class container, class dropper>
 void distribute(container& rows, std::size_t first, std::size_t last, std::size_t width,
@@ -114,23 +170,26 @@ void distribute(container& rows, std::size_t first, std::size_t last, std::size_
   while (last - first > 1) {
     if (column == width || last - first <= keyedRun || depth == deepest || spread) {
       keyed.clear();
+      const bool text = column < width && isText(*rows[first], column);
       for (std::size_t i = first; i < last; ++i)
-        keyed.push_back({column == width ? 0 : partKey(*rows[i], column, offset), rows[i]});
+        keyed.push_back({column == width ? 0 : keyOf(*rows[i], column, text, offset), rows[i]});
       sortPart(keyed.begin(), keyed.end(), width, column, offset, true, depth, drop);
       for (std::size_t i = first; i < last; ++i) rows[i] = keyed[i - first].r;
       return;
     }
-    std::uint64_t low = partKey(*rows[first], column, offset);
+    const bool text = isText(*rows[first], column);
+    if (text && offset == 0) offset = sharedBytes(rows, first, last, column);
+    std::uint64_t low = keyOf(*rows[first], column, text, offset);
     std::uint64_t high = low;
     for (std::size_t i = first + 1; i < last; ++i) {
-      const std::uint64_t key = partKey(*rows[i], column, offset);
+      const std::uint64_t key = keyOf(*rows[i], column, text, offset);
       low = std::min(low, key);
       high = std::max(high, key);
     }
     ++depth;
     if (low == high) {
       // The part is the same in every row: on to the next.
-      if (&(*rows[first])[column]->type() == &char10::typeWord && textGoesOn(low)) {
+      if (text && textGoesOn(low)) {
         offset += 7;
       } else {
         ++column;
@@ -143,7 +202,7 @@ void distribute(container& rows, std::size_t first, std::size_t last, std::size_
     digits.resize(last - first);
     for (std::size_t i = first; i < last; ++i) {
       const auto digit =
-          static_cast<std::uint8_t>((partKey(*rows[i], column, offset) - low) >> shift);
+          static_cast<std::uint8_t>((keyOf(*rows[i], column, text, offset) - low) >> shift);
       digits[i - first] = digit;
       ++start[digit + 1];
     }

@@ -80,8 +80,8 @@ void table::fill(std::vector<std::unique_ptr<row>> loaded) {
 view::view(std::string viewName, schema viewColumns)
     : table(std::move(viewName), std::move(viewColumns), valueOwner::elsewhere) {}
 
-borrowedRow copyOf(const row& from) {
-  borrowedRow copy(new row);
+unownedValuesRow copyOf(const row& from) {
+  unownedValuesRow copy(new row);
   copy->reserve(from.size());
   for (field* value : from.values) copy->append(value);
   return copy;
@@ -94,7 +94,7 @@ void table::ownRows() {
   assert(rows_.empty());
   try {
     forEachRow(*shown, [&](const row* from) {
-      borrowedRow copy = copyOf(*from);
+      unownedValuesRow copy = copyOf(*from);
       // The source's rows come in ascending order, none equal to another.
       rows_.append(copy.get());
       static_cast<void>(copy.release());

@@ -172,7 +172,7 @@ class view : public table {
 
 // A new container holding the value pointers of `from`, which stay where
 // they are.
-borrowedRow copyOf(const row& from);
+unownedValuesRow copyOf(const row& from);
 
 // Walks ahead of a walk over `rows` in order, asking for the rows it will
 // meet. The rows and values of a large table lie all over memory (a loaded
@@ -224,7 +224,7 @@ void view::keepOnly(test&& keep) {
   showRowsOf(*this);
   forEachRow(standing, [&](const row* r) {
     if (!keep(*r)) return;
-    borrowedRow copy(copyOf(*r));
+    unownedValuesRow copy(copyOf(*r));
     rows_.append(copy.get());
     static_cast<void>(copy.release());
   });
@@ -290,8 +290,17 @@ void table::render(writer&& sink) const {
   gather("(");
   renderSchema(columns_, gather);
   gather(")\n");
+  // Every value has the class its column's type names (see fits()): each
+  // is written without asking it for its class.
   forEachRow(rows(), [&](const row* r) {
-    renderRow(*r, gather);
+    assert(fits(*r));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (i > 0) gather(std::string_view(","));
+      digitBuffer digits;
+      gather(expected[i] == &char10::typeWord
+                 ? static_cast<const char10&>(*(*r)[i]).value()
+                 : numberText(static_cast<const integer&>(*(*r)[i]).value, digits));
+    }
     gather("\n");
   });
   if (used > 0) sink(std::string_view(buffer, used));

@@ -95,11 +95,11 @@ TEST(Field, TextsOfEveryLengthKeepTheirBytes) {
 
 TEST(Field, BorrowedTextIsReadWhereItLies) {
   const std::string kept(char10::inPlaceBytes + 5, 'k');
-  const char10 longText(char10::borrowed{kept});
+  const char10 longText(char10::unownedText{kept});
   EXPECT_EQ(longText.value().data(), kept.data());
   EXPECT_EQ(longText, char10(kept));
   std::string shortText = "short";
-  const char10 copied(char10::borrowed{shortText});
+  const char10 copied(char10::unownedText{shortText});
   shortText[0] = 'S';
   EXPECT_EQ(copied.value(), "short");
   EXPECT_EQ(shortText, "Short");

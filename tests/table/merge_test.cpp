@@ -59,14 +59,14 @@ std::vector<std::string> oneAtATime(bool unite, const table& a, const table& b) 
   try {
     for (const row* r : b.rows()) {
       if (unite) {
-        borrowedRow copy(new row);
+        unownedValuesRow copy(new row);
         for (std::size_t i = 0; i < r->size(); ++i) copy->append((*r)[i]);
         if (!left.insert(copy.get())) continue;
         static_cast<void>(copy.release());
       } else {
         if (left.rows().empty()) break;
         if (left.columns().size() != right.columns().size()) throw table::EBadScheme();
-        const borrowedRow found(left.extract(r));
+        const unownedValuesRow found(left.extract(r));
       }
     }
   } catch (const table::EBadScheme&) {

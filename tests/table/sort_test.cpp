@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -122,6 +123,51 @@ TEST(SortRows, LongRunsOfSharedParts) {
   expectSortedLikeRowLess(made(6000, [&](int i) {
     return textRow(shared + std::to_string(random() % 5000), std::to_string(i % 2));
   }));
+}
+
+std::unique_ptr<row> numberAndText(int first, const std::string& second) {
+  auto r = std::make_unique<row>();
+  r->append(new integer(first));
+  r->append(new char10(second));
+  return r;
+}
+
+// Texts that all begin alike, in runs long enough to be distributed: the
+// bytes every text shares are passed over at once, so what matters is
+// where that stops: at the end of the shortest text, at a zero or high
+// byte, past a whole part, or nowhere.
+TEST(SortRows, TextsThatAllBeginAlike) {
+  std::mt19937 random(5);
+  const auto number = [&](unsigned range) { return std::to_string(random() % range); };
+  const std::string zeros("ab\0\0\xff\0c", 7);
+  const struct {
+    const char* shape;
+    std::function<std::unique_ptr<row>(int)> make;
+  } cases[] = {
+      {"the shortest text ends inside the shared bytes",
+       [&](int i) {
+         const char* const shortOnes[] = {"custom", "customer-", ""};
+         return textRow(i % 97 == 0 ? shortOnes[i % 3] : "customer-" + number(9000), number(3));
+       }},
+      {"every text the same", [&](int) { return textRow("the very same text", number(20000)); }},
+      {"shared bytes past a whole part, then one differing byte",
+       [&](int) {
+         return textRow("0123456789abcdefghij" + std::string(1, static_cast<char>(random())), "x");
+       }},
+      {"shared zero and high bytes, then numbers",
+       [&](int) { return textRow(zeros + number(7000), number(2)); }},
+      {"a first text longer than the rest",
+       [&](int i) {
+         return textRow(i == 0 ? "prefix-" + std::string(300, 'z') : "prefix-" + number(8000), "1");
+       }},
+      {"nothing shared", [&](int) { return textRow(number(100000), number(2)); }},
+      {"after a number every row shares",
+       [&](int) { return numberAndText(7, "item-" + number(9000)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    expectSortedLikeRowLess(made(12000, c.make));
+  }
 }
 
 TEST(SortRows, RowsWithoutValues) {

@@ -117,7 +117,7 @@ TEST(StorageOutOfMemory, AViewOverATableThatFailsToCopyReleasesItsCopies) {
     bool failed = false;
     try {
       const failingFrom failing(n);
-      const borrowedRow taken(standing->extract(probe.get()));
+      const unownedValuesRow taken(standing->extract(probe.get()));
       EXPECT_NE(taken, nullptr);
     } catch (const std::bad_alloc&) {
       failed = true;

@@ -104,6 +104,23 @@ TEST(RowCopier, CopiesEqualTheirRowsAndLieInTheStorage) {
   EXPECT_LT(distinct.size(), 50U);
 }
 
+// A column of a hundred distinct numbers, such as a grade or an age, in
+// random order: each number is made about once, not once per row.
+TEST(RowCopier, AColumnOfAHundredNumbersSharesThem) {
+  std::mt19937 random(17);
+  storage s;
+  rowCopier copier(s, 1);
+  std::set<const field*> distinct;
+  for (int i = 0; i < 20000; ++i) {
+    row r;
+    r.append(new integer(static_cast<int>(random() % 100)));
+    distinct.insert((*copier.copy(r))[0]);
+    delete r[0];
+    r.clear();
+  }
+  EXPECT_LT(distinct.size(), 200U);
+}
+
 TEST(RowCopier, DeletingACopyLeavesItAndItsValuesToTheStorage) {
   storage s;
   rowCopier copier(s, 2);
@@ -175,7 +192,7 @@ TEST(View, OverATableShowsItsRowsUntilChanged) {
   EXPECT_EQ(&standing->rows(), &t.rows());
   // Taking a row out of the view gives it copies of its own first; the
   // table keeps every row.
-  const borrowedRow taken(standing->extract(tableRows.front()));
+  const unownedValuesRow taken(standing->extract(tableRows.front()));
   ASSERT_NE(taken, nullptr);
   EXPECT_NE(taken.get(), tableRows.front());
   EXPECT_EQ(standing->rows().size(), tableRows.size() - 1);

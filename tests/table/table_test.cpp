@@ -239,7 +239,7 @@ TEST(View, KeepOnlyThatRaisesKeepsTheRowsNotYetTested) {
     for (int i = 100; i < 300 && !standing; ++i) expected.push_back(i);
     EXPECT_EQ(held, expected);
     // The row of 1 was dropped, so it goes in again.
-    borrowedRow again = copyOf(**std::next(t.rows().begin()));
+    unownedValuesRow again = copyOf(**std::next(t.rows().begin()));
     ASSERT_TRUE(copy->insert(again.get()));
     static_cast<void>(again.release());
   }
