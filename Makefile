@@ -188,8 +188,10 @@ bench-grade: all
 # with the page's script by esbuild from web/node_modules, which `npm ci`
 # fills from web/package-lock.json the first time. emscripten's link step
 # runs node, which finds Debian's acorn only through NODE_PATH when node is
-# not Debian's. `make web EXERCISES=DIR` builds the page with the exercise
-# sets of DIR (each *.json, docs/playground.md) instead of the sample's.
+# not Debian's. `make web DATASETS=DIR` adds a course's inputs (each
+# NAME.txt or NAME/input.txt of DIR) to the page's menu.
+# `make web EXERCISES=DIR` builds the page with the exercise sets of DIR
+# (each *.json, docs/playground.md) instead of the sample's.
 WEB_BUILD ?= build-web
 WEB_NODE_PATH ?= /usr/share/nodejs
 
@@ -200,17 +202,20 @@ web-module:
 
 web: web-module
 	test -d web/node_modules || (cd web && npm ci --no-audit --no-fund)
-	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist $(if $(EXERCISES),--exercises $(EXERCISES))
+	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist $(if $(DATASETS),--datasets $(DATASETS)) \
+	  $(if $(EXERCISES),--exercises $(EXERCISES))
 
 # `make test-web-cases` replays the end-to-end cases through the WebAssembly
-# module under node, where emscripten is installed; `make test-web` does
-# that and drives the built page in Debian's headless chromium, with the
-# screenshots in $(WEB_BUILD)/screenshots.
+# module under node, where emscripten is installed, with the tests of the
+# page's scripts that need its packages once web/node_modules is there;
+# `make test-web` does all that and drives the built page in Debian's
+# headless chromium, with the screenshots in $(WEB_BUILD)/screenshots.
 WEB_CASES = web/test/cases.test.mjs web/test/depth.test.mjs web/test/exercises.test.mjs
+WEB_SCRIPTS = web/test/language.test.mjs
 
 ifneq ($(shell command -v emcmake 2>/dev/null),)
 test-web-cases: web-module
-	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES)
+	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) $(if $(wildcard web/node_modules),$(WEB_SCRIPTS))
 else
 test-web-cases:
 	@echo "emscripten is not installed: the page's cases under node are left out"
@@ -219,4 +224,5 @@ endif
 .PHONY: test-web
 test-web: web
 	chromium --version
-	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) web/test/page.test.mjs web/test/exercises-page.test.mjs
+	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) $(WEB_SCRIPTS) web/test/page.test.mjs \
+	  web/test/playground.test.mjs web/test/exercises-page.test.mjs

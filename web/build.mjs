@@ -4,11 +4,14 @@
 // in it, so that the page needs nothing else and works from a web server
 // and from disk alike.
 //
-// node web/build.mjs MODULE_DIR OUT_DIR [--exercises DIR]
-//   MODULE_DIR holds emscripten's relalg.js and relalg.wasm. The page's
-//   menu of exercise sets holds every *.json of DIR (by default
-//   web/exercises, the sample), each of which must be a valid set.
-import { copyFileSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
+// node web/build.mjs MODULE_DIR OUT_DIR [--datasets DIR] [--exercises DIR]
+//   MODULE_DIR holds emscripten's relalg.js and relalg.wasm.
+//   --datasets DIR holds a course's own inputs for the page's menu, beside
+//   the bundled examples: each NAME.txt, or NAME/input.txt, is one entry.
+//   The page's menu of exercise sets holds every *.json of the
+//   --exercises DIR (by default web/exercises, the sample), each of which
+//   must be a valid set.
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
 import { basename, join } from "node:path";
 
 import * as esbuild from "esbuild";
@@ -17,10 +20,15 @@ import { readExerciseSet } from "./src/exerciseset.js";
 
 const here = new URL(".", import.meta.url).pathname;
 const [moduleDir, outDir, ...options] = process.argv.slice(2);
-const exercisesAt = options.indexOf("--exercises");
-const exercisesDir = exercisesAt >= 0 ? options[exercisesAt + 1] : join(here, "exercises");
-if (!moduleDir || !outDir || !exercisesDir) {
-  console.error("usage: node web/build.mjs MODULE_DIR OUT_DIR [--exercises DIR]");
+// The folder an option names, `fallback` when the option is not given.
+function optionDir(name, fallback) {
+  const at = options.indexOf(name);
+  return at >= 0 ? options[at + 1] : fallback;
+}
+const datasetsDir = optionDir("--datasets", null);
+const exercisesDir = optionDir("--exercises", join(here, "exercises"));
+if (!moduleDir || !outDir || datasetsDir === undefined || exercisesDir === undefined) {
+  console.error("usage: node web/build.mjs MODULE_DIR OUT_DIR [--datasets DIR] [--exercises DIR]");
   process.exit(2);
 }
 const examplesDir = join(here, "..", "examples");
@@ -37,11 +45,25 @@ function provided(contentsOf) {
   };
 }
 
+// The inputs of `dir` for the menu's `group`: each folder's input.txt and
+// each .txt file, by name.
+function inputsIn(dir, group) {
+  const list = [];
+  for (const e of readdirSync(dir, { withFileTypes: true })) {
+    const folderInput = join(dir, e.name, "input.txt");
+    if (e.isDirectory() && existsSync(folderInput)) {
+      list.push({ group, name: e.name, input: readFileSync(folderInput, "utf8") });
+    } else if (e.isFile() && e.name.endsWith(".txt")) {
+      list.push({ group, name: basename(e.name, ".txt"), input: readFileSync(join(dir, e.name), "utf8") });
+    }
+  }
+  return list.sort((a, b) => a.name.localeCompare(b.name));
+}
+
+// The bundled examples first: the page opens with the first of them.
 function examples() {
-  const list = readdirSync(examplesDir, { withFileTypes: true })
-    .filter((e) => e.isDirectory())
-    .map((e) => ({ name: e.name, input: readFileSync(join(examplesDir, e.name, "input.txt"), "utf8") }))
-    .sort((a, b) => a.name.localeCompare(b.name));
+  const list = inputsIn(examplesDir, "Examples");
+  if (datasetsDir) list.push(...inputsIn(datasetsDir, "Datasets"));
   return { contents: JSON.stringify(list), loader: "json" };
 }
 

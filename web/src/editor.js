@@ -1,8 +1,11 @@
-// The input's editor, CodeMirror 6: line numbers, undo, bracket matching,
-// Ctrl+Enter to run, and the run's diagnostics marked in the text. Lines
+// The input's editor, CodeMirror 6: line numbers, undo, the input file's
+// language (highlighting, completion, brackets and quotes closed as typed,
+// bracket matching), Ctrl+Enter to run, and the run's diagnostics marked
+// in the text. Lines
 // end at line feeds only, as relalg reads them, so that a carriage return
 // stays in the text (drawn as a special character) and line numbers agree
 // with the messages.
+import { autocompletion, closeBrackets, closeBracketsKeymap, completionKeymap } from "@codemirror/autocomplete";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
 import { bracketMatching } from "@codemirror/language";
 import { lintGutter, setDiagnostics } from "@codemirror/lint";
@@ -17,10 +20,13 @@ import {
   lineNumbers,
 } from "@codemirror/view";
 
+import { relalgSupport } from "./language.js";
+
 export class editor {
-  // An editor in `parent` holding `text`; `onRun` is called for
-  // Ctrl+Enter, `onChange` after every change of the text.
-  constructor(parent, text, { onRun, onChange }) {
+  // An editor in `parent` holding `text`, named `label` for assistive
+  // technology; `onRun` is called for Ctrl+Enter, `onChange` after every
+  // change of the text.
+  constructor(parent, text, { label, onRun, onChange }) {
     this.view = new EditorView({
       parent,
       state: EditorState.create({
@@ -32,15 +38,24 @@ export class editor {
           highlightSpecialChars(),
           history(),
           drawSelection(),
+          relalgSupport(),
           bracketMatching(),
+          closeBrackets(),
+          autocompletion(),
           highlightActiveLine(),
           EditorView.lineWrapping,
           lintGutter(),
           keymap.of([
             { key: "Mod-Enter", run: () => (onRun(), true) },
+            ...closeBracketsKeymap,
+            ...completionKeymap,
             ...defaultKeymap,
             ...historyKeymap,
           ]),
+          // A tab stop of its own, which CodeMirror's editable content is
+          // but does not say: a long input scrolls, and checkers look for
+          // a focusable element inside what scrolls.
+          EditorView.contentAttributes.of({ "aria-label": label, tabindex: "0" }),
           EditorView.updateListener.of((update) => {
             if (update.docChanged) onChange(this.text);
           }),

@@ -5,65 +5,29 @@
 // the page accepts with one beyond it. Screenshots of these states go to
 // the build folder.
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import { pathToFileURL } from "node:url";
 
 import { runPage } from "../src/engine.js";
-import { launch, serve } from "./browser.mjs";
+import { downloaded, harness, openInput as openFile, openPage as open, run, shownTable } from "./driving.mjs";
 import { buildDir, freshInstance, root } from "./module.mjs";
 import { kinds, table } from "./nesting.mjs";
 
 const dist = join(buildDir, "dist");
 const shots = join(buildDir, "screenshots");
-const scratch = mkdtempSync(join(tmpdir(), "relalg-page-"));
 const limit = (await freshInstance())._relalg_max_nesting();
 
-let chromium;
-let server;
+const tools = harness(dist, shots, "relalg-page-");
+const { scratch } = tools;
 
-before(async () => {
-  mkdirSync(shots, { recursive: true });
-  chromium = await launch();
-  server = await serve(dist);
-});
-
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-  rmSync(scratch, { recursive: true, force: true });
-});
-
-async function openPage(url) {
-  const page = await chromium.browser.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
-  await page.setViewport({ width: 1300, height: 1000 });
-  await page.goto(url);
-  await page.waitForSelector("#editor .cm-content");
-  page.errors = errors;
-  return page;
+function openPage(url) {
+  return open(tools.chromium.browser, url);
 }
 
-// Gives the page `bytes` as an opened file, as a user would.
-async function openInput(page, bytes, name = "input.txt") {
-  const file = join(scratch, name);
-  writeFileSync(file, bytes);
-  const picker = await page.$("#open-file");
-  await picker.uploadFile(file);
-  await page.waitForFunction(
-    (size) => document.querySelector("#editor .cm-content").textContent.length > 0 || size === 0,
-    {},
-    bytes.length,
-  );
-}
-
-// Runs the editor's input and waits for the run to end.
-async function run(page, timeout = 60000) {
-  await page.click("#run");
-  await page.waitForFunction(() => document.querySelector("#busy").hidden, { timeout });
+function openInput(page, bytes, name) {
+  return openFile(page, scratch, bytes, name);
 }
 
 function lastBlock(expected) {
@@ -72,27 +36,13 @@ function lastBlock(expected) {
   return { heading, rows };
 }
 
-function shownTable(page, selector) {
-  return page.$eval(selector, (section) => ({
-    heading: section.querySelector(".heading").textContent,
-    rows: [...section.querySelectorAll("tbody tr")].map((tr) =>
-      [...tr.cells].map((td) => td.textContent).join(","),
-    ),
-  }));
-}
-
-async function downloaded(page) {
-  const bytes = await page.$eval("#download", async (a) => [...new Uint8Array(await (await fetch(a.href)).arrayBuffer())]);
-  return Buffer.from(bytes);
-}
-
 const examples = readdirSync(join(root, "examples"), { withFileTypes: true })
   .filter((e) => e.isDirectory())
   .map((e) => e.name)
   .sort();
 
 for (const [where, url] of [
-  ["a local web server", () => server.url],
+  ["a local web server", () => tools.server.url],
   ["disk", () => pathToFileURL(join(dist, "index.html")).href],
 ]) {
   test(`every example, from ${where}`, async () => {
@@ -111,7 +61,7 @@ for (const [where, url] of [
 }
 
 test("a click on a box of the tree shows that step's rows", async () => {
-  const page = await openPage(server.url);
+  const page = await openPage(tools.server.url);
   await page.select("#examples", "company");
   await run(page);
   const product = await page.$$eval("#tree g.step", (boxes) =>
@@ -128,7 +78,7 @@ test("a click on a box of the tree shows that step's rows", async () => {
 });
 
 test("an error is shown with its hint and marked in the editor", async () => {
-  const page = await openPage(server.url);
+  const page = await openPage(tools.server.url);
   await openInput(page, "select(emps,EQ(id,1))\n\nemp(id int)\n1\n");
   await run(page);
   const message = await page.$eval("#messages .error", (e) => e.textContent);
@@ -141,7 +91,7 @@ test("an error is shown with its hint and marked in the editor", async () => {
 });
 
 test("the tree draws every step as relalg-explain does, and no two boxes overlap", async () => {
-  const page = await openPage(server.url);
+  const page = await openPage(tools.server.url);
   await openInput(page, "product(emps,emp,dept)\n\nemp(id int)\n1\n\ndept(no int)\n2\n");
   await run(page);
   const boxes = await page.$$eval("#tree g.step", (gs) =>
@@ -171,7 +121,7 @@ test("the tree draws every step as relalg-explain does, and no two boxes overlap
 });
 
 test("an error after characters of several bytes marks its item in the editor", async () => {
-  const page = await openPage(server.url);
+  const page = await openPage(tools.server.url);
   // The item is four bytes long and two characters wide.
   await openInput(page, "select(t,EQ(a,\u00e9\u00e9))\n\nt(a char)\n'x'\n");
   await run(page);
@@ -181,7 +131,7 @@ test("an error after characters of several bytes marks its item in the editor", 
 });
 
 test("a warning is listed, and a click on it goes to its line", async () => {
-  const page = await openPage(server.url);
+  const page = await openPage(tools.server.url);
   await openInput(page, "t\n\nt(a char)\nx \ny\n");
   await run(page);
   const warning = await page.$eval("#warnings li.warning", (e) => e.textContent);
@@ -193,7 +143,7 @@ test("a warning is listed, and a click on it goes to its line", async () => {
 });
 
 test("the bytes of an opened file reach the module as they are", async () => {
-  const page = await openPage(server.url);
+  const page = await openPage(tools.server.url);
   const input = Buffer.from("t\n\nt(a char)\n'\xff\xfe'\r\n", "latin1");
   await openInput(page, input);
   await run(page);
@@ -205,7 +155,7 @@ test("the bytes of an opened file reach the module as they are", async () => {
 });
 
 test("a run of 100,000 rows leaves the page responsive and shows the right result", async () => {
-  const page = await openPage(server.url);
+  const page = await openPage(tools.server.url);
   const rows = Array.from({ length: 100000 }, (_, i) => `${i + 1},'v${i + 1}'`);
   const body = `t(a int, b char)\n${[...rows].sort().join("\n")}\n`;
   const input = `select(t,GT(a,50000))\n\n${body}`;
@@ -237,7 +187,7 @@ test("a run of 100,000 rows leaves the page responsive and shows the right resul
 });
 
 test("Stop ends a long run, and the next run works", async () => {
-  const page = await openPage(server.url);
+  const page = await openPage(tools.server.url);
   const rows = Array.from({ length: 3000 }, (_, i) => `${i}`).join("\n");
   await openInput(page, `product(t,rename(t,u(b)))\n\nt(a int)\n${rows}\n`);
   await page.click("#run");
@@ -251,7 +201,7 @@ test("Stop ends a long run, and the next run works", async () => {
 });
 
 test("the input is kept across a reload", async () => {
-  const page = await openPage(server.url);
+  const page = await openPage(tools.server.url);
   await openInput(page, "kept(t)\n\nt(a int)\n1\n");
   await new Promise((done) => setTimeout(done, 500));
   await page.reload();
@@ -261,7 +211,7 @@ test("the input is kept across a reload", async () => {
 });
 
 test(`the deepest queries the page accepts run, and one level more is refused cleanly`, async () => {
-  const page = await openPage(server.url);
+  const page = await openPage(tools.server.url);
   for (const [kind, query] of Object.entries(kinds)) {
     // Twice, since a warmed-up engine compiles to larger frames.
     for (const round of [1, 2]) {

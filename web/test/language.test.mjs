@@ -1,0 +1,77 @@
+// Under node: the tables the editor reads from an input, the names it marks
+// in a query, and the help's examples, each of which must run through the
+// module on the university tables and give rows.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import test from "node:test";
+
+import { Text } from "@codemirror/state";
+
+import { runPage } from "../src/engine.js";
+import { conditionHelp, operatorHelp, recipeHelp } from "../src/help.js";
+import { conditionWords, namesInQuery, operatorWords } from "../src/language.js";
+import { tablesOf } from "../src/tables.js";
+import { freshInstance, root } from "./module.mjs";
+
+const doc = (text) => Text.of(text.split("\n"));
+
+test("the tables of an input are its header lines, as relalg finds them", () => {
+  const cases = [
+    ["q\nemp(id int, name char(10))\n1,a\n", [["emp", ["id", "name"]]]],
+    ["q\n\n\nemp(id int)\n1\n\ndept(no int, title char)\n", [["emp", ["id"]], ["dept", ["no", "title"]]]],
+    // A row is no header, however it looks.
+    ["q\n\nt(a int)\nu(b int)\n", [["t", ["a"]]]],
+    // Line ends of CR LF, and a later block of a name replacing the earlier.
+    ["q\r\n\r\nt(a int)\r\n1\r\n\r\nt(b char, c int)\r\n", [["t", ["b", "c"]]]],
+    // Quoted commas and brackets in a parameter do not split a column.
+    ["q\n\nt(a char('x,y'), b int)\n", [["t", ["a", "b"]]]],
+    // The query line is never a header, nor a line without a bracket.
+    ["t(a int)\n\nnothing here\n", []],
+  ];
+  for (const [input, expected] of cases) {
+    assert.deepEqual(
+      tablesOf(doc(input)).map((t) => [t.name, t.columns]),
+      expected,
+      JSON.stringify(input),
+    );
+  }
+});
+
+test("the query's names are marked by what they name where they stand", () => {
+  const tables = [
+    { name: "emp", columns: ["id", "name"] },
+    { name: "dept", columns: ["no", "id"] },
+  ];
+  const cases = [
+    ["select(emp,EQ(id,1))", [["emp", "table"], ["id", "column"]]],
+    // Project's columns after its source; rename's new names are neither.
+    ["project(emp,id,name)", [["emp", "table"], ["id", "column"], ["name", "column"]]],
+    ["rename(dept,emp(no,id))", [["dept", "table"]]],
+    // An empty item is skipped, so name is still project's column.
+    ["project(emp,,name)", [["emp", "table"], ["name", "column"]]],
+    // A text in quotes names nothing, nor does an unknown name.
+    ["select(emps,EQ(name,'emp'))", [["name", "column"]]],
+    ["product(emp,dept)", [["emp", "table"], ["dept", "table"]]],
+  ];
+  for (const [query, expected] of cases) {
+    assert.deepEqual(
+      namesInQuery(query, tables).map((n) => [query.slice(n.from, n.to), n.kind]),
+      expected,
+      query,
+    );
+  }
+});
+
+test("the help names every operator and condition word, and each example runs on the university tables", async () => {
+  assert.deepEqual(operatorHelp.map(([term]) => term.split("(")[0]), operatorWords);
+  assert.deepEqual(conditionHelp.map(([term]) => term), conditionWords);
+  const university = readFileSync(join(root, "examples", "university", "input.txt"), "utf8");
+  const tables = university.slice(university.indexOf("\n") + 1);
+  for (const [, , query] of [...operatorHelp, ...conditionHelp, ...recipeHelp]) {
+    const ran = runPage(await freshInstance(), new TextEncoder().encode(`${query}\n${tables}`), 5);
+    assert.equal(new TextDecoder().decode(ran.messages), "", query);
+    assert.equal(ran.status, 0, query);
+    assert.ok(ran.data.steps[ran.data.result].table.rows > 0, `${query} gives no rows`);
+  }
+});
