@@ -12,10 +12,7 @@ import { inputFor, readExerciseSet } from "./exerciseset.js";
 import { decodeFragment, encodeFragment, fragmentValue, longestLink } from "./fragment.js";
 import { showChecked } from "./checked.js";
 import { button } from "./controls.js";
-import { element, listing } from "./report.js";
-
-// How many rows of each table the view shows.
-const shownRows = 100;
+import { element, listing, shownRows } from "./report.js";
 
 const encode = (text) => new TextEncoder().encode(text);
 

@@ -4,6 +4,8 @@
 // query over the university example's tables, so that "Try it" can put it
 // in the editor above those tables and run it.
 
+import { element } from "./report.js";
+
 export const operatorHelp = [
   ["select(source,condition)", "the rows for which the condition holds", "select(student,EQ(year,2))"],
   ["project(source,column,...)", "the named columns, in the order of the source's columns", "project(student,name,year)"],
@@ -61,16 +63,9 @@ const inputFormat = [
   "The last line needs a line feed after it, or it is not read.",
 ];
 
-function element(tag, text, className) {
-  const e = document.createElement(tag);
-  if (text !== undefined) e.textContent = text;
-  if (className) e.className = className;
-  return e;
-}
-
 function section(title, id) {
   const s = element("section");
-  const h = element("h3", title);
+  const h = element("h3", "", title);
   h.id = id;
   s.setAttribute("aria-labelledby", id);
   s.appendChild(h);
@@ -79,13 +74,13 @@ function section(title, id) {
 
 // A list of entries, each its term, what it means, and a query to try.
 function entries(rows, tryIt) {
-  const list = element("dl", undefined, "help-entries");
+  const list = element("dl", "help-entries");
   for (const [term, meaning, query] of rows) {
-    list.appendChild(element("dt")).appendChild(element("code", term));
+    list.appendChild(element("dt")).appendChild(element("code", "", term));
     const dd = list.appendChild(element("dd"));
-    dd.appendChild(element("span", `${meaning}: `));
-    dd.appendChild(element("code", query, "help-query"));
-    const button = dd.appendChild(element("button", "Try it", "try"));
+    dd.appendChild(element("span", "", `${meaning}: `));
+    dd.appendChild(element("code", "help-query", query));
+    const button = dd.appendChild(element("button", "try", "Try it"));
     button.type = "button";
     button.setAttribute("aria-label", `Try it: ${query}`);
     button.addEventListener("click", () => tryIt(query));
@@ -99,7 +94,7 @@ export function fillHelp(dialog, tryIt) {
   const body = dialog.querySelector(".help-body");
   const format = section("The input file", "help-format");
   const points = format.appendChild(element("ul"));
-  for (const text of inputFormat) points.appendChild(element("li", text));
+  for (const text of inputFormat) points.appendChild(element("li", "", text));
   const operators = section("The six operators", "help-operators");
   operators.appendChild(entries(operatorHelp, tryIt));
   const words = section("The nine condition words", "help-conditions");
@@ -110,7 +105,7 @@ export function fillHelp(dialog, tryIt) {
   const table = keys.appendChild(element("table"));
   for (const [key, what] of shortcutHelp) {
     const row = table.insertRow();
-    row.appendChild(element("th", key)).scope = "row";
+    row.appendChild(element("th", "", key)).scope = "row";
     row.insertCell().textContent = what;
   }
   body.append(format, operators, words, recipes, keys);

@@ -15,13 +15,10 @@ import { diagnostics, listMessages, placeIn } from "./messages.js";
 import { runner } from "./runner.js";
 import { fullPageLink, inputOfFragment, share } from "./share.js";
 import { savedInput, saveInput } from "./store.js";
-import { element, plural, showListings } from "./report.js";
+import { element, plural, showListings, shownRows } from "./report.js";
 import { exercises } from "./exercises.js";
 import { treeView } from "./tree-view.js";
 
-// How many rows of each table and step the page shows; the raw output and
-// the download have them all.
-const shownRows = 100;
 // How much of the output the raw view shows.
 const shownOutputChars = 1 << 20;
 

@@ -4,6 +4,8 @@
 // not read, memory that ran out), its messages as one error without a
 // place. The list shows each exactly as relalg wrote it, line for line.
 
+import { element } from "./report.js";
+
 // { severity, line, column, length, message, text, remarks }: line and
 // column are 1-based (line 0: no line, column 0: the whole line), length
 // is the item's length in bytes, text is the message as relalg wrote it,
@@ -65,13 +67,6 @@ function partsOf(text) {
     else parts.at(-1).push(line);
   }
   return parts.map((lines) => lines.join("\n"));
-}
-
-function element(tag, className, text) {
-  const e = document.createElement(tag);
-  if (className) e.className = className;
-  if (text !== undefined) e.textContent = text;
-  return e;
 }
 
 // One message as a pre holding exactly its text; a part with a place is a

@@ -12,6 +12,10 @@ export function plural(n, word) {
   return `${n.toLocaleString("en")} ${word}${n === 1 ? "" : "s"}`;
 }
 
+// How many rows of each table and step the playground shows; its raw
+// output and downloads have them all.
+export const shownRows = 100;
+
 export function element(tag, className, text) {
   const e = document.createElement(tag);
   if (className) e.className = className;
