@@ -66,14 +66,18 @@ async function openExercises(page) {
   await page.waitForSelector("#exercise-tasks button");
 }
 
-// Writes `query` as the answer to the task numbered `task` (from 0) and
-// clicks Check.
-async function startCheck(page, task, query) {
+// Writes `query` as the answer to the task numbered `task` (from 0).
+async function writeAnswer(page, task, query) {
   await page.click(`#exercise-task-${task + 1}`);
   await page.$eval("#exercise-answer", (e) => {
     e.value = "";
   });
   await page.type("#exercise-answer", query);
+}
+
+// Writes the answer as writeAnswer does and clicks Check.
+async function startCheck(page, task, query) {
+  await writeAnswer(page, task, query);
   await page.click("#exercise-check");
 }
 
@@ -173,10 +177,19 @@ test("an answer that only generated tables tell apart says so, and Stop ends a c
   assert.ok(years.some((y) => y > 3), `${years}`);
   await page.screenshot({ path: join(shots, "exercise-generated.png"), fullPage: true });
 
-  // A right answer's search lasts its whole budget, long enough to stop.
-  await startCheck(page, task, sample.tasks[task].reference);
-  assert.equal(await page.$eval("#exercise-stop", (b) => b.disabled), false);
-  await page.click("#exercise-stop");
+  // A right answer's search lasts its whole budget of seconds. Stop is
+  // pressed from inside the page a moment after Check, so that a loaded
+  // machine's slow round trips cannot let the check end first.
+  await writeAnswer(page, task, sample.tasks[task].reference);
+  const stopWasEnabled = await page.evaluate(async () => {
+    document.querySelector("#exercise-check").click();
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const stop = document.querySelector("#exercise-stop");
+    const enabled = !stop.disabled;
+    stop.click();
+    return enabled;
+  });
+  assert.ok(stopWasEnabled);
   await page.waitForFunction(() => document.querySelector("#exercise-status").textContent === "Stopped.");
   assert.equal(await page.$eval("#exercise-check", (b) => b.disabled), false);
   assert.equal(await page.$eval("#exercise-stop", (b) => b.disabled), true);
