@@ -59,10 +59,16 @@ NOT_ONCE = -DRELALG_ONCE_TESTS=OFF
 test:
 	$(MAKE) --no-print-directory -O -j $(JOBS) test-native test-web-cases
 
+# Ninja, where it is installed, builds `make test`'s build in about three
+# fifths of the time that make takes for the same files. It takes no jobs
+# from a jobserver: it is given $(JOBS). A build folder keeps the generator
+# it was first made with.
+TEST_GENERATOR = $(if $(wildcard $(TEST_BUILD)/CMakeCache.txt),,$(if $(shell ninja --version 2>/dev/null),-G Ninja))
+
 test-native:
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRELALG_SLOW_TESTS=OFF \
+	cmake -S . -B $(TEST_BUILD) $(TEST_GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DRELALG_SLOW_TESTS=OFF \
 	  -DRELALG_WERROR=$(WERROR)
-	$(SHARE)cmake --build $(TEST_BUILD) $(BUILD_JOBS)
+	$(SHARE)cmake --build $(TEST_BUILD) $(BUILD_JOBS) $$(test -f $(TEST_BUILD)/build.ninja && echo -j $(JOBS))
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
 # The slow tests, in the build that `make bench` uses too; of its programs,
@@ -152,8 +158,8 @@ oom-sweep: test-sanitize
 
 # Longest first, so that the last to start is not the one everything waits
 # for. Each pipeline writes its log to $(CHECK_LOGS).
-CHECK_PIPELINES ?= test-sanitize test-sanitize-pools test-slow test-clang test-web test-release \
-  fuzz-smoke lint test-native check-tools
+CHECK_PIPELINES ?= test-sanitize lint test-sanitize-pools test-release test-slow test-web \
+  test-clang test-native fuzz-smoke check-tools
 CHECK_LOGS ?= build-check
 
 check:

@@ -49,13 +49,15 @@ class caseFolder {
 };
 
 // The case folders directly under each of `dirs` (paths from the source
-// folder), by their paths from the source folder, in order.
+// folder), by their paths from the source folder, in order. Every test
+// process lists them as it starts, so the names are joined as text:
+// std::filesystem::relative would resolve each part of every path.
 inline std::vector<std::string> caseNames(std::initializer_list<const char*> dirs) {
   std::vector<std::string> names;
   for (const char* dir : dirs)
     for (const auto& entry : std::filesystem::directory_iterator(sourceDir() / dir))
       if (entry.is_directory())
-        names.push_back(std::filesystem::relative(entry.path(), sourceDir()).string());
+        names.push_back(std::string(dir) + "/" + entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs make targets that do not depend on each other at the same time, each
 # with its output in LOGS/TARGET.log, then prints one line per target (passed
-# or failed, and its time) and the log of each that failed, without the
-# lines that only tell of progress (files compiled, tests passed).
+# or failed, its time and the CPU time it took) and the log of each that
+# failed, without the lines that only tell of progress (files compiled,
+# tests passed).
 # Exits 0 when every target passed.
 #
 # At most half as many targets run at once as there are cores (at least
@@ -43,7 +44,9 @@ launch() {
   local target=$1
   began[$target]=$(date +%s)
   (
-    make --no-print-directory "$target" JOBS="$jobs" >"$logs/$target.log" 2>&1
+    TIMEFORMAT='%0U %0S'
+    { time make --no-print-directory "$target" JOBS="$jobs" >"$logs/$target.log" 2>&1; } \
+      2>"$logs/$target.cpu"
     echo $? >"$logs/$target.status"
     date +%s >"$logs/$target.end"
   ) &
@@ -61,8 +64,9 @@ done
 wait
 
 failed=()
+total_cpu=0
 echo
-printf '%-22s %-7s %s\n' pipeline result seconds
+printf '%-22s %-7s %8s %12s\n' pipeline result seconds "CPU seconds"
 for target in "${targets[@]}"; do
   status=$(cat "$logs/$target.status" 2>/dev/null || echo 1)
   end=$(cat "$logs/$target.end" 2>/dev/null || date +%s)
@@ -72,9 +76,12 @@ for target in "${targets[@]}"; do
     result=FAILED
     failed+=("$target")
   fi
-  printf '%-22s %-7s %s\n' "$target" "$result" $((end - ${began[$target]}))
+  read -r user system <"$logs/$target.cpu" 2>/dev/null || { user=0; system=0; }
+  cpu=$((user + system))
+  total_cpu=$((total_cpu + cpu))
+  printf '%-22s %-7s %8s %12s\n' "$target" "$result" $((end - ${began[$target]})) "$cpu"
 done
-echo "make check: $(($(date +%s) - start)) seconds in all"
+echo "make check: $(($(date +%s) - start)) seconds in all, $total_cpu seconds of CPU time"
 
 for target in "${failed[@]}"; do
   echo

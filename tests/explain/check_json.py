@@ -25,7 +25,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_pages import cases  # noqa: E402
+from check_pages import cases, check_all  # noqa: E402
 
 STATE = [
     (re.compile(r"  (\d+) rows?  "), "yielded"),
@@ -139,12 +139,10 @@ def main():
         return subprocess.run([program] + args, cwd=scratch, capture_output=True, timeout=120,
                               check=False, preexec_fn=limit_stack)
 
-    problems = []
-    reports = 0
-    for name, folder, args in cases(source):
-        if not os.path.exists(os.path.join(folder, "input.txt")) or "--html" in args \
-                or "--help" in args:
-            continue
+    def check_case(case):
+        """The problems of one case's reports, and how many were checked."""
+        name, folder, args = case
+        problems, reports = [], 0
         variants = [args] if "--rows" in args else [args, ["--rows", "all"] + args]
         for variant in variants:
             with tempfile.TemporaryDirectory() as scratch:
@@ -163,6 +161,11 @@ def main():
             check(problems, name, drawn.stdout.decode("utf-8", "replace"),
                   reported.stdout.decode("utf-8"), reported.stderr.decode("utf-8", "replace"),
                   variant)
+        return problems, reports
+
+    checked = [c for c in cases(source) if os.path.exists(os.path.join(c[1], "input.txt"))
+               and "--html" not in c[2] and "--help" not in c[2]]
+    problems, reports = check_all(check_case, checked)
     for p in problems:
         print(p, file=sys.stderr)
     if reports == 0:

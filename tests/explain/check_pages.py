@@ -20,6 +20,7 @@ Usage: check_pages.py RELALG_EXPLAIN SOURCE_DIR
 """
 
 import codecs
+import concurrent.futures
 import html.parser
 import json
 import os
@@ -187,34 +188,50 @@ def cases(source):
     return found
 
 
+def check_all(check_case, checked):
+    """Runs check_case, which returns a case's problems and a count, over
+    the cases `checked`, a few at a time (ctest runs other tests beside
+    this one): the cases are independent, and each mostly waits for its
+    programs. Returns all the problems, in the cases' order, and the sum of
+    the counts."""
+    problems, total = [], 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        for found, count in pool.map(check_case, checked):
+            problems += found
+            total += count
+    return problems, total
+
+
 def main():
     program, source = os.path.abspath(sys.argv[1]), sys.argv[2]
 
     def limit_stack():
         resource.setrlimit(resource.RLIMIT_STACK, (8 << 20, resource.RLIM_INFINITY))
-    problems = []
-    pages = 0
-    for name, folder, args in cases(source):
-        if not os.path.exists(os.path.join(folder, "input.txt")):
-            continue
+
+    def check_case(case):
+        """The problems of one case's page, and whether one was written."""
+        name, folder, args = case
+        problems = []
         with tempfile.TemporaryDirectory() as scratch:
             shutil.copy(os.path.join(folder, "input.txt"), scratch)
             run = subprocess.run([program, "--html", "checked.html"] + args, cwd=scratch,
                                  capture_output=True, timeout=120, check=False,
                                  preexec_fn=limit_stack)
             if run.returncode not in (0, 1, 2) or b"Sanitizer" in run.stderr:
-                problems.append(f"{name}: status {run.returncode}: {run.stderr[-2000:]!r}")
-                continue
+                return [f"{name}: status {run.returncode}: {run.stderr[-2000:]!r}"], 0
             written = os.path.join(scratch, "checked.html")
             if not os.path.exists(written):
-                continue
+                return [], 0
             with open(written, "rb") as f:
                 html_bytes = f.read()
             reported = subprocess.run([program, "--json"] + args, cwd=scratch,
                                       capture_output=True, timeout=120, check=False,
                                       preexec_fn=limit_stack)
-            pages += 1
             check(problems, name, html_bytes, reported.stdout, run.stdout, source)
+        return problems, 1
+
+    checked = [c for c in cases(source) if os.path.exists(os.path.join(c[1], "input.txt"))]
+    problems, pages = check_all(check_case, checked)
     for p in problems:
         print(p, file=sys.stderr)
     if pages == 0:

@@ -3,21 +3,19 @@
 // --rows all shows is the result table relalg writes, byte for byte.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "explain/explain.h"
+#include "tests/case_folder.h"
 #include "tests/driver/stack.h"
 #include "tests/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path sourceDir(RELALG_SOURCE_DIR);
 
 struct resultCase {
   std::string name;
@@ -28,22 +26,14 @@ struct resultCase {
 // input among their arguments as relalg reads it.
 std::vector<resultCase> resultCases() {
   std::vector<resultCase> cases;
-  for (const char* dir : {"tests/cases", "examples"}) {
-    for (const auto& entry : fs::directory_iterator(sourceDir / dir)) {
-      const fs::path& folder = entry.path();
-      if (!entry.is_directory() || readOr(folder / "status", "0") != "0" ||
-          !fs::exists(folder / "expected.txt"))
-        continue;
-      std::istringstream args(readOr(folder / "args", "input.txt output.txt"));
-      std::string input;
-      args >> input;
-      // The input named as the output file holds what it held before.
-      const fs::path file = input == "output.txt" ? folder / "output-before.txt" : folder / input;
-      cases.push_back({fs::relative(folder, sourceDir).string(), file});
-    }
+  for (const std::string& name : caseNames({"tests/cases", "examples"})) {
+    const caseFolder c(name);
+    if (c.status() != 0 || !fs::exists(c.path() / "expected.txt")) continue;
+    const std::vector<std::string> args = c.args("input.txt output.txt");
+    // The input named as the output file holds what it held before.
+    const std::string input = args.empty() ? "" : args.front();
+    cases.push_back({name, c.path() / (input == "output.txt" ? "output-before.txt" : input)});
   }
-  std::sort(cases.begin(), cases.end(),
-            [](const resultCase& a, const resultCase& b) { return a.name < b.name; });
   return cases;
 }
 
@@ -79,7 +69,7 @@ TEST_P(RootRows, EqualRelalgsResult) {
   ASSERT_FALSE(table.empty()) << out.str();
   // relalg's output ends in the result table and an empty line, after the
   // empty line that ends the table or query line before it.
-  const std::string expected = readOr(sourceDir / c.name / "expected.txt", "");
+  const std::string expected = caseFolder(c.name).file("expected.txt").value_or("");
   EXPECT_TRUE(expected.ends_with("\n\n" + table + "\n")) << "explain shows:\n"
                                                          << table << "relalg wrote:\n"
                                                          << expected;

@@ -13,9 +13,14 @@
 #endif
 
 #ifdef RELALG_BLOCKS_ASAN
-// The sanitizer runtime's view of its heap; g++ has no header for these.
+// The sanitizer runtime's view of its heap, declared by clang's header;
+// g++ has no header for these.
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else
 extern "C" int __sanitizer_get_ownership(const volatile void* p);
 extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+#endif
 #endif
 
 namespace {

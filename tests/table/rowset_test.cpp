@@ -71,6 +71,15 @@ class model {
   model(const model&) = delete;
   model& operator=(const model&) = delete;
 
+  // Inserts 0, 2, 4, ... up to 2 * (count - 1), checking the tree once at the end rather than
+  // after every insert, for tests whose subject is what follows.
+  void fill(int count) {
+    auditing = false;
+    for (int i = 0; i < count; ++i) insert(2 * i);
+    auditing = true;
+    audit();
+  }
+
   // Inserts `value`; returns false when the comparison or the allocation raised.
   bool insert(int value) {
     int* element = &pool.emplace_back(value);
@@ -174,7 +183,7 @@ class model {
   // Checked without a comparison limit, which is the test's and not the check's.
   void audit() {
     ++changes;
-    if (set.size() > auditAllBelow && changes % auditPeriod != 0) return;
+    if (!auditing || (set.size() > auditAllBelow && changes % auditPeriod != 0)) return;
     const long left = std::exchange(limit.comparisons, -1);
     EXPECT_EQ(set.brokenInvariant(), "") << "after change " << changes;
     limit.comparisons = left;
@@ -191,6 +200,7 @@ class model {
   }
 
   std::size_t changes = 0;
+  bool auditing = true;
   std::deque<int> pool;
   orderedSet<int*, intLess, capacity, allocator> set;
   std::set<int> reference;
@@ -352,37 +362,53 @@ TEST(RowSet, FailingAllocationLeavesTheSetUnchanged) {
   ASSERT_NO_FATAL_FAILURE(m.check(true));
 }
 
-// Keeping some elements in place leaves a sound tree of the kept ones, for
-// every size from a single leaf to several levels, with what is kept at the
-// front, at the back, spread out or nowhere, and when the test raises
-// halfway; the set then grows and shrinks on as any other.
-TEST(RowSet, RetainKeepsTheAcceptedElementsInPlace) {
-  std::mt19937 random(12);
-  const std::vector<std::function<bool(int, int)>> tests = {
-      [](int, int) { return true; },
-      [](int, int) { return false; },
-      [](int v, int) { return v % 2 == 0; },
-      [](int v, int n) { return v < n; },
-      [](int v, int n) { return v >= 2 * n - 2; },
-      [](int v, int n) { return v == 2 * n - 2 || v == 0; },
-      [&random](int, int) { return random() % 5 == 0; },
-  };
+// Which elements a retain test keeps, from an element's value and the number of elements
+// first put in the set (0, 2, 4, ... 2 * (n - 1)).
+struct retainCase {
+  const char* name;
+  bool (*keep)(int value, int n);
+
+  std::string testName() const { return name; }
+  bool keeps(int value, int n) const { return keep(value, n); }
+};
+
+class RowSetRetain : public testing::TestWithParam<retainCase> {};
+
+// Keeping some elements in place leaves a sound tree of the kept ones, for every size from a
+// single leaf to several levels, and when the test raises halfway; the set then grows and
+// shrinks on as any other.
+TEST_P(RowSetRetain, KeepsTheAcceptedElementsInPlace) {
   for (const int n : {1, 2, 3, 4, 5, 9, 17, 33, 130, 600, 5000}) {
-    for (std::size_t t = 0; t < tests.size(); ++t) {
-      for (const long answers : {-1L, static_cast<long>(n / 2)}) {
-        SCOPED_TRACE("n " + std::to_string(n) + ", test " + std::to_string(t) + ", answers " +
-                     std::to_string(answers));
-        model<4> m;
-        for (int i = 0; i < n; ++i) m.insert(2 * i);
-        const auto keep = [&](int v) { return tests[t](v, n); };
-        ASSERT_NO_FATAL_FAILURE(m.retain(keep, answers));
-        ASSERT_NO_FATAL_FAILURE(m.check(true));
-        for (int i = 0; i < n; ++i) m.insert(2 * i + 1);
-        for (int i = 0; i < n / 2; ++i) ASSERT_NO_FATAL_FAILURE(m.erase(4 * i + 1));
-        ASSERT_NO_FATAL_FAILURE(m.check(true));
-      }
+    for (const long answers : {-1L, static_cast<long>(n / 2)}) {
+      SCOPED_TRACE("n " + std::to_string(n) + ", answers " + std::to_string(answers));
+      model<4> m;
+      m.fill(n);
+      const auto keep = [&](int v) { return GetParam().keeps(v, n); };
+      ASSERT_NO_FATAL_FAILURE(m.retain(keep, answers));
+      ASSERT_NO_FATAL_FAILURE(m.check(true));
+      for (int i = 0; i < n; ++i) m.insert(2 * i + 1);
+      for (int i = 0; i < n / 2; ++i) ASSERT_NO_FATAL_FAILURE(m.erase(4 * i + 1));
+      ASSERT_NO_FATAL_FAILURE(m.check(true));
     }
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kept, RowSetRetain,
+    testing::Values(retainCase{"all", [](int, int) { return true; }},
+                    retainCase{"none", [](int, int) { return false; }},
+                    retainCase{"everySecond", [](int v, int) { return v % 4 == 0; }},
+                    retainCase{"theFrontHalf", [](int v, int n) { return v < n; }},
+                    retainCase{"theLast", [](int v, int n) { return v >= 2 * n - 2; }},
+                    retainCase{"theTwoEnds", [](int v, int n) { return v == 2 * n - 2 || v == 0; }},
+                    // About one in five, scattered.
+                    retainCase{"scattered",
+                               [](int v, int) {
+                                 return (static_cast<unsigned>(v) * 2654435761U >> 13) % 5 == 0;
+                               }}),
+    [](const testing::TestParamInfo<retainCase>& c) { return c.param.testName(); });
+
+TEST(RowSet, RetainOverFullSizeNodesKeepsTwoThirds) {
   model<128> large;
   for (int i = 0; i < 100000; ++i) large.insert(i);
   ASSERT_NO_FATAL_FAILURE(large.retain([](int v) { return v % 3 != 0; }));
