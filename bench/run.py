@@ -16,6 +16,7 @@ import signal
 import statistics
 import subprocess
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -143,13 +144,25 @@ def measure(command, directory, stdin, timeout):
         start = time.perf_counter()
         proc = subprocess.Popen(timed, cwd=directory, stdin=given, stdout=subprocess.DEVNULL,
                                 stderr=err, start_new_session=True)
-        try:
-            status = proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            os.killpg(proc.pid, signal.SIGKILL)
-            proc.wait()
-            raise Failure(f"{command[0]} took longer than {timeout:g} s and was stopped")
+        # Popen.wait(timeout) polls, sleeping up to 50 ms between looks,
+        # which would add up to half a run's time to a run of tens of
+        # milliseconds: the wait blocks, and a timer stops a run too long.
+        stopped = threading.Event()
+
+        def stop():
+            stopped.set()
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+        timer = threading.Timer(timeout, stop)
+        timer.start()
+        status = proc.wait()
         seconds = time.perf_counter() - start
+        timer.cancel()
+        if stopped.is_set():
+            raise Failure(f"{command[0]} took longer than {timeout:g} s and was stopped")
     if status != 0:
         said = [f.read_text(errors="replace") for f in (log, peak) if f.exists()]
         raise Failure(f"{' '.join(command)} exited with status {status}:\n"

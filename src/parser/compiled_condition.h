@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "field/field.h"
@@ -32,6 +33,19 @@ class compiledCondition {
   compiledCondition(const compiledCondition&) = delete;
   compiledCondition& operator=(const compiledCondition&) = delete;
 
+  // The commonest condition, one comparison of an int column with a
+  // number: the column's position, the number and the comparison, written
+  // with the column first.
+  enum class op : std::uint8_t { eq, neq, lt, lte, gt, gte, both, either, negation };
+  struct columnAgainstNumber {
+    std::size_t column;
+    std::int32_t number;
+    op what;
+  };
+  // The condition as such a comparison, when it is one; a select's loop
+  // then holds the three in registers instead of reading them for each row.
+  std::optional<columnAgainstNumber> asColumnAgainstNumber() const;
+
   // Whether the condition holds for `r`, a row of the columns it was
   // resolved against. `watch`, when set, is told what every condition node
   // gave, children before their parent.
@@ -43,7 +57,6 @@ class compiledCondition {
   }
 
  private:
-  enum class op : std::uint8_t { eq, neq, lt, lte, gt, gte, both, either, negation };
   // One side of a comparison: the row's value at `column`, or `literal`.
   struct side {
     std::size_t column;

@@ -104,6 +104,20 @@ compiledCondition::compiledCondition(const node& n, const schema& columns, std::
   }
 }
 
+std::optional<compiledCondition::columnAgainstNumber> compiledCondition::asColumnAgainstNumber()
+    const {
+  if (steps.size() != 1 || !steps[0].numbers) return std::nullopt;
+  const step& s = steps[0];
+  const bool columnFirst = s.sides[0].literal == nullptr;
+  if (columnFirst == (s.sides[1].literal == nullptr)) return std::nullopt;
+  const side& column = s.sides[columnFirst ? 0 : 1];
+  const side& number = s.sides[columnFirst ? 1 : 0];
+  // 5 < a is a > 5.
+  static constexpr std::array<op, 6> swapped = {op::eq, op::neq, op::gt, op::gte, op::lt, op::lte};
+  return columnAgainstNumber{column.column, static_cast<const integer&>(*number.literal).value,
+                             columnFirst ? s.what : swapped[static_cast<std::size_t>(s.what)]};
+}
+
 compiledCondition::step compiledCondition::comparison(const node& n, const schema& columns) {
   step s{op::eq, false, &n, {}};
   const std::string* types[2];

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -83,6 +86,34 @@ void addRemovedColumnHints(parser::EInput& e, const node& n, const schema& colum
                           first.column, end - first.column});
 }
 
+// Keeps the rows of `source` whose int at `column` stands to `number` as
+// `holds` asks, with the three held by value.
+template <class comparison>
+void keepComparing(view& source, std::size_t column, std::int32_t number, comparison holds) {
+  source.keepOnly([column, number, holds](const row& r) {
+    return holds(static_cast<const integer&>(*r[column]).value, number);
+  });
+}
+
+void keepComparing(view& source, const compiledCondition::columnAgainstNumber& c) {
+  using op = compiledCondition::op;
+  switch (c.what) {
+    case op::eq:
+      return keepComparing(source, c.column, c.number, std::equal_to<>());
+    case op::neq:
+      return keepComparing(source, c.column, c.number, std::not_equal_to<>());
+    case op::lt:
+      return keepComparing(source, c.column, c.number, std::less<>());
+    case op::lte:
+      return keepComparing(source, c.column, c.number, std::less_equal<>());
+    case op::gt:
+      return keepComparing(source, c.column, c.number, std::greater<>());
+    default:
+      assert(c.what == op::gte);
+      return keepComparing(source, c.column, c.number, std::greater_equal<>());
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t depth) {
@@ -102,6 +133,11 @@ std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t
   }
   // The result has the source's name and columns, and the rows kept stay
   // where they are: nothing else refers to the source.
+  if (const auto simple =
+          test && in.watch == nullptr ? test->asColumnAgainstNumber() : std::nullopt) {
+    keepComparing(*source, *simple);
+    return source;
+  }
   source->keepOnly([&](const row& r) { return test->holds(r, in.watch); });
   return source;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parser/parser.h"
@@ -159,6 +160,37 @@ TEST(Condition, ErrorsComeInTheOrderOfOneRowsEvaluation) {
       EXPECT_EQ(e.message.rfind(c.message, 0), 0U) << query << ": " << e.message;
     }
   }
+}
+
+// A single comparison of an int column with a number takes a loop of its
+// own; with the number on either side, it keeps exactly the rows that the
+// comparison of the two values holds for.
+TEST(Condition, AColumnAgainstANumberOnEitherSide) {
+  catalog tables;
+  addTable(tables);
+  const table& t = *tables.find("t");
+  const std::vector<std::pair<std::string, std::function<bool(int, int)>>> words = {
+      {"EQ", std::equal_to<>()}, {"NEQ", std::not_equal_to<>()},
+      {"LT", std::less<>()},     {"LTE", std::less_equal<>()},
+      {"GT", std::greater<>()},  {"GTE", std::greater_equal<>()}};
+  for (const auto& [word, holds] : words)
+    for (int k = -4; k <= 8; ++k)
+      for (const bool columnFirst : {true, false}) {
+        const std::string number = std::to_string(k);
+        const std::string query =
+            "select(t," + word + "(" + (columnFirst ? "a," + number : number + ",a") + "))";
+        const tree parsed(query, '(', ')', ',');
+        const std::unique_ptr<view> result =
+            parser::evaluate(*parsed.root().child(0), scope{tables});
+        std::vector<std::string> expected;
+        for (const row* r : t.rows()) {
+          const int a = static_cast<const integer&>(*(*r)[0]).value;
+          if (columnFirst ? holds(a, k) : holds(k, a)) expected.push_back(rowText(*r));
+        }
+        std::vector<std::string> got;
+        for (const row* r : result->rows()) got.push_back(rowText(*r));
+        ASSERT_EQ(got, expected) << query;
+      }
 }
 
 }  // namespace
