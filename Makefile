@@ -1,8 +1,9 @@
 # Convenience targets over CMake, in tiers named by what they cost.
 #
 # `make example` builds relalg and runs the bundled example.
-# `make test` is the behaviour tier, about a minute: one g++ Debug build,
-# whose asserts are on, with every unit test and end-to-end case, and the
+# `make test` is the behaviour tier, under a minute: one g++ Debug build,
+# whose asserts are on and whose libraries are compiled at -Og (the tests
+# run in half the time), with every unit test and end-to-end case, and the
 # page's cases through the WebAssembly module under node when emscripten is
 # there. Tests slow by nature (ctest label `slow`) stay out of it.
 # `make check` is everything CI runs, its pipelines at the same time
@@ -66,8 +67,8 @@ test:
 TEST_GENERATOR = $(if $(wildcard $(TEST_BUILD)/CMakeCache.txt),,$(if $(shell ninja --version 2>/dev/null),-G Ninja))
 
 test-native:
-	cmake -S . -B $(TEST_BUILD) $(TEST_GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DRELALG_SLOW_TESTS=OFF \
-	  -DRELALG_WERROR=$(WERROR)
+	cmake -S . -B $(TEST_BUILD) $(TEST_GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DRELALG_DEBUG_OG=ON \
+	  -DRELALG_SLOW_TESTS=OFF -DRELALG_WERROR=$(WERROR)
 	$(SHARE)cmake --build $(TEST_BUILD) $(BUILD_JOBS) $$(test -f $(TEST_BUILD)/build.ninja && echo -j $(JOBS))
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
