@@ -14,6 +14,7 @@
 #include "driver/load.h"
 #include "relalg.h"
 #include "table/catalog.h"
+#include "tests/whole_run.h"
 
 namespace {
 
@@ -70,7 +71,9 @@ TEST(LoadOrder, AFileReadInBlocksLoadsAsItsWholeText) {
     input += random() % 3 == 0 ? "\r\n" : "\n";
   }
   input += "\nu(c char)\nlast";
-  const std::string path = ::testing::TempDir() + "relalg-blocks.txt";
+  // A folder of this process's own: the test runs in several builds at once.
+  const scratchFolder scratch("blocks");
+  const std::string path = (scratch.path() / "blocks.txt").string();
   {
     std::ofstream file(path, std::ios::binary);
     file << input;
@@ -110,7 +113,8 @@ TEST(LineReader, RewindGivesTheLinesAfterTheMarkAgain) {
   std::string text;
   for (int i = 0; text.size() < (std::size_t{3} << 20); ++i)
     text += std::string(static_cast<std::size_t>(i % 97), 'x') + std::to_string(i) + "\n";
-  const std::string path = ::testing::TempDir() + "relalg-rewind.txt";
+  const scratchFolder scratch("rewind");
+  const std::string path = (scratch.path() / "rewind.txt").string();
   {
     std::ofstream file(path, std::ios::binary);
     file << text << "end";
