@@ -7,12 +7,12 @@
 # page's cases through the WebAssembly module under node when emscripten is
 # there. Tests slow by nature (ctest label `slow`) stay out of it.
 # `make check` is everything CI runs, its pipelines at the same time
-# (tests/pipelines.sh): `make test`'s build; g++ Release and RelWithDebInfo;
+# (tests/pipelines.sh): `make test`'s build; g++ Release;
 # clang Debug, which tells valgrind about the pooled blocks; ASan and UBSan
 # with g++ and an allocation for every object, and with clang over the
 # pools (the two compilers' sanitizers catch different things), asserts on;
 # the slow tests, those whose answer does not depend on the compiler (label
-# `once`) in the RelWithDebInfo build only; a short run of each fuzz target;
+# `once`) in the Release build only; a short run of each fuzz target;
 # the page in headless Chromium; the static analysers; and a check that
 # .ci/run installs every program all this uses. Warnings are errors here
 # (WERROR=OFF to change); a plain CMake build only shows them.
@@ -72,18 +72,20 @@ test-native:
 	$(SHARE)cmake --build $(TEST_BUILD) $(BUILD_JOBS) $$(test -f $(TEST_BUILD)/build.ninja && echo -j $(JOBS))
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
-# The slow tests, in the build that `make bench` uses too; of its programs,
-# only those that these tests run are built here.
+# The slow tests alone, in the build that `make bench` uses too; of its
+# programs, only those that these tests run are built here. `make check`
+# runs them in test-release's build instead.
 test-slow:
 	$(CONFIGURE_BUILD)
 	$(SHARE)cmake --build $(BUILD) $(BUILD_JOBS) --target relalg_slow_programs
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L slow
 
+# Every test, those labelled `once` too, which the other builds leave out.
 test-release:
 	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release \
-	  $(NOT_ONCE) -DRELALG_WERROR=$(WERROR)
+	  -DRELALG_WERROR=$(WERROR)
 	$(SHARE)cmake --build $(RELEASE_BUILD) $(BUILD_JOBS)
-	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE once
+	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-clang:
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=$(CLANGXX) -DCMAKE_BUILD_TYPE=Debug \
@@ -159,8 +161,8 @@ oom-sweep: test-sanitize
 
 # Longest first, so that the last to start is not the one everything waits
 # for. Each pipeline writes its log to $(CHECK_LOGS).
-CHECK_PIPELINES ?= test-sanitize lint test-sanitize-pools test-release test-slow test-web \
-  test-clang test-native fuzz-smoke check-tools
+CHECK_PIPELINES ?= test-sanitize lint test-sanitize-pools test-release test-web test-clang \
+  test-native fuzz-smoke check-tools
 CHECK_LOGS ?= build-check
 
 check:

@@ -7,9 +7,9 @@
 
 namespace {
 
-// Spreads a value over the slots: the number for an integer, for a text
-// its length and up to its first 16 bytes.
-std::size_t hashOf(const field& value, bool text) {
+// Spreads a value over `slots` slots, a power of two up to 256: the number
+// for an integer, for a text its length and up to its first 16 bytes.
+std::size_t hashOf(const field& value, bool text, std::size_t slots) {
   std::uint64_t h = 0;
   if (text) {
     const std::string_view bytes = static_cast<const char10&>(value).value();
@@ -18,7 +18,7 @@ std::size_t hashOf(const field& value, bool text) {
   } else {
     h = static_cast<std::uint32_t>(static_cast<const integer&>(value).value);
   }
-  return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 56);
+  return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 56) & (slots - 1);
 }
 
 // Whether two values of the class that `text` names are equal.
@@ -30,16 +30,16 @@ bool sameValue(const field& a, const field& b, bool text) {
 }  // namespace
 
 rowCopier::rowCopier(storage& into, std::size_t rowWidth)
-    : memory(into), width(rowWidth), recent(rowWidth * slots, nullptr) {
-  made.reserve(width);
+    : memory(into), width(rowWidth), slots(mostSlots) {
+  while (slots > 1 && slots * width > slotBudget) slots /= 2;
 }
 
 field* rowCopier::copyValue(const field& value, std::size_t position) {
-  static_assert(slots == 256, "hashOf() picks one of 256 slots");
+  static_assert(mostSlots == 256, "hashOf() picks one of at most 256 slots");
   // The class is asked once: a slot holds values of its position only, and
   // every row has the same classes position by position.
   const bool text = &value.type() == &char10::typeWord;
-  field*& slot = recent[position * slots + hashOf(value, text)];
+  field*& slot = recent[position * slots + hashOf(value, text, slots)];
   if (slot != nullptr && sameValue(*slot, value, text)) return slot;
   field* fresh = nullptr;
   if (!text) {
@@ -61,6 +61,10 @@ field* rowCopier::copyValue(const field& value, std::size_t position) {
 
 row* rowCopier::copy(const row& r) {
   assert(r.size() == width);
+  if (recent.empty()) {
+    recent.assign(width * slots, nullptr);
+    made.reserve(width);
+  }
   void* space = memory.take(sizeof(row) + width * valueList::pointerBytes);
   made.clear();
   for (std::size_t i = 0; i < width; ++i) made.push_back(copyValue(*r[i], i));

@@ -26,14 +26,19 @@ class rowCopier {
   row* copy(const row& r);
 
  private:
-  // How many values per position may be shared, picked by a hash.
-  static constexpr std::size_t slots = 256;
+  // How many values per position may be shared, picked by a hash: 256,
+  // fewer for rows so wide that the slots of all positions would pass
+  // `slotBudget`, and at least one.
+  static constexpr std::size_t mostSlots = 256;
+  static constexpr std::size_t slotBudget = std::size_t{1} << 16;
 
   field* copyValue(const field& value, std::size_t position);
 
   storage& memory;
   std::size_t width;
-  // Per position, `slots` values lately made there, or nullptr.
+  std::size_t slots;
+  // Per position, `slots` values lately made there, or nullptr; made with
+  // the first copy, so that a table without rows holds none.
   std::vector<field*> recent;
   // The values of the row being copied.
   std::vector<field*> made;

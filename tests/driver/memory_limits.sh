@@ -3,9 +3,12 @@
 # limit, a run either completes as it does without one, or ends with status
 # 2, "relalg: out of memory" (after any warnings), and the output file untouched or
 # holding exactly the query line, the empty line and every loaded table.
-# Usage: memory_limits.sh RELALG
+# Usage: memory_limits.sh RELALG PART, where PART is copy, wide-query,
+# wide-header, deep or long-name: each part runs as a test of its own, so
+# that they run at the same time.
 set -euo pipefail
 relalg=$1
+part=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 before="previous content of the output file"
@@ -80,53 +83,80 @@ within() {
 }
 
 # A query that names a table of two million rows copies the whole table.
-{
-  echo t
-  echo
-  echo "t(a int, b char)"
-  seq 1 2000000 | sed 's/.*/&,value&/'
-} >"$dir/copy.txt"
-around "copy of a large table" "$dir/copy.txt" 1024
+copy() {
+  {
+    echo t
+    echo
+    echo "t(a int, b char)"
+    seq 1 2000000 | sed 's/.*/&,value&/'
+  } >"$dir/copy.txt"
+  around "copy of a large table" "$dir/copy.txt" 1024
+}
 
-# A query of five million items, and a header line of five million columns:
-# large trees, released without allocating.
-{
-  printf 'rename(t,r('
-  head -c 10000000 /dev/zero | sed 's/\x0\x0/a,/g'
-  echo '))'
-  echo
-  echo 't(a int)'
-  echo 1
-} >"$dir/wide-query.txt"
-within "query of five million items" "$dir/wide-query.txt" 100 150 200 250 300
-{
-  echo t
-  echo
-  printf 't('; seq 1 5000000 | awk '{ printf "c%d int,", $1 }'; echo ')'
-} >"$dir/wide-header.txt"
-within "header of five million columns" "$dir/wide-header.txt" 100 200 300 600 900
+# A query of five million items: a large tree, released without allocating.
+wide_query() {
+  {
+    printf 'rename(t,r('
+    head -c 10000000 /dev/zero | sed 's/\x0\x0/a,/g'
+    echo '))'
+    echo
+    echo 't(a int)'
+    echo 1
+  } >"$dir/wide-query.txt"
+  within "query of five million items" "$dir/wide-query.txt" 100 150 200 250 300
+}
+
+# A header line of five million columns; and one of a million, written
+# within 512 MiB, since a table without rows holds little per column.
+wide_header() {
+  {
+    echo t
+    echo
+    printf 't('; seq 1 5000000 | awk '{ printf "c%d int,", $1 }'; echo ')'
+  } >"$dir/wide-header.txt"
+  within "header of five million columns" "$dir/wide-header.txt" 100 200 300 600 900
+  {
+    echo t
+    echo
+    printf 't('; seq 1 1000000 | awk '{ printf "c%d int,", $1 }'; echo ')'
+  } >"$dir/million-columns.txt"
+  expected "$dir/million-columns.txt"
+  run $((512 << 10)) "$dir/million-columns.txt"
+  [ "$status" -eq 0 ] || fail "header of a million columns: status $status under 512 MiB: $(head -c 300 "$dir/err")"
+  check "header of a million columns" $((512 << 10))
+  echo "ok: a header of a million columns is written within 512 MiB"
+}
 
 # Memory runs out while the query's tree is built, after the tables are
 # loaded: the output still gets the query line and every table.
-{
-  head -c 20000000 /dev/zero | tr '\0' '('
-  echo
-  echo
-  echo "t(a int)"
-  echo 1
-} >"$dir/deep.txt"
-expected "$dir/deep.txt"
-run $((300 << 10)) "$dir/deep.txt"
-[ "$status" -eq 2 ] && out_of_memory_reported ||
-  fail "deep query: status $status: $(head -c 300 "$dir/err")"
-cmp -s "$dir/out" "$dir/head" || fail "deep query: the output does not hold the query and the table"
-echo "ok: a query too deep for memory still gets the query line and the tables written"
+deep() {
+  {
+    head -c 20000000 /dev/zero | tr '\0' '('
+    echo
+    echo
+    echo "t(a int)"
+    echo 1
+  } >"$dir/deep.txt"
+  expected "$dir/deep.txt"
+  run $((300 << 10)) "$dir/deep.txt"
+  [ "$status" -eq 2 ] && out_of_memory_reported ||
+    fail "deep query: status $status: $(head -c 300 "$dir/err")"
+  cmp -s "$dir/out" "$dir/head" || fail "deep query: the output does not hold the query and the table"
+  echo "ok: a query too deep for memory still gets the query line and the tables written"
+}
 
 # A message names a long item by its start and its size.
-{ head -c 50000000 /dev/zero | tr '\0' 's'; echo; } >"$dir/long-name.txt"
-status=0
-"$relalg" "$dir/long-name.txt" "$dir/out" 2>"$dir/err" || status=$?
-[ "$status" -eq 2 ] || fail "long name: status $status"
-[ "$(head -n 1 "$dir/err")" = "relalg: $dir/long-name.txt:1:1: unknown table: $(printf 's%.0s' {1..60})... (50000000 bytes)" ] ||
-  fail "long name: $(head -c 300 "$dir/err")"
-echo "ok: a 50 MB name is shown by its first 60 bytes"
+long_name() {
+  { head -c 50000000 /dev/zero | tr '\0' 's'; echo; } >"$dir/long-name.txt"
+  status=0
+  "$relalg" "$dir/long-name.txt" "$dir/out" 2>"$dir/err" || status=$?
+  [ "$status" -eq 2 ] || fail "long name: status $status"
+  [ "$(head -n 1 "$dir/err")" = "relalg: $dir/long-name.txt:1:1: unknown table: $(printf 's%.0s' {1..60})... (50000000 bytes)" ] ||
+    fail "long name: $(head -c 300 "$dir/err")"
+  echo "ok: a 50 MB name is shown by its first 60 bytes"
+}
+
+case $part in
+  copy | wide-query | wide-header | deep | long-name) "${part//-/_}" ;;
+  *) fail "no part named $part" ;;
+esac

@@ -121,6 +121,23 @@ TEST(RowCopier, AColumnOfAHundredNumbersSharesThem) {
   EXPECT_LT(distinct.size(), 200U);
 }
 
+// Rows too wide for 256 slots a position get fewer, down to one: copies
+// still equal their rows, and a value met again at its position is shared.
+TEST(RowCopier, WideRowsShareWithFewerSlots) {
+  for (const std::size_t width : {std::size_t{300}, std::size_t{100000}}) {
+    storage s;
+    rowCopier copier(s, width);
+    row r;
+    for (std::size_t i = 0; i < width; ++i) r.append(new integer(static_cast<int>(i % 7)));
+    const row* first = copier.copy(r);
+    const row* second = copier.copy(r);
+    ASSERT_EQ(compareRows(*first, r), 0) << width;
+    ASSERT_EQ(compareRows(*second, r), 0) << width;
+    for (std::size_t i = 0; i < width; ++i)
+      ASSERT_EQ((*first)[i], (*second)[i]) << width << " " << i;
+  }
+}
+
 TEST(RowCopier, DeletingACopyLeavesItAndItsValuesToTheStorage) {
   storage s;
   rowCopier copier(s, 2);
