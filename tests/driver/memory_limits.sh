@@ -156,7 +156,10 @@ long_name() {
   echo "ok: a 50 MB name is shown by its first 60 bytes"
 }
 
-case $part in
-  copy | wide-query | wide-header | deep | long-name) "${part//-/_}" ;;
-  *) fail "no part named $part" ;;
-esac
+for known in copy wide-query wide-header deep long-name; do
+  if [ "$part" = "$known" ]; then
+    "${part//-/_}"
+    exit 0
+  fi
+done
+fail "no part named $part"
