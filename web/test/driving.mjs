@@ -46,11 +46,14 @@ export async function openInput(page, dir, bytes, name = "input.txt") {
   writeFileSync(file, bytes);
   const picker = await page.$("#open-file");
   await picker.uploadFile(file);
-  await page.waitForFunction(
-    (size) => document.querySelector("#editor .cm-content").textContent.length > 0 || size === 0,
-    {},
-    bytes.length,
-  );
+  await pickerEmptied(page, "#open-file");
+}
+
+// Waits until the page has read the file given to the file picker
+// `selector`: it empties the picker then. Until then the page may still
+// show what an earlier file made, so what it shows tells nothing.
+export function pickerEmptied(page, selector) {
+  return page.waitForFunction((s) => document.querySelector(s).value === "", { timeout: 30000 }, selector);
 }
 
 // Waits for the run in progress to end.

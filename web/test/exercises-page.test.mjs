@@ -21,6 +21,7 @@ import { inputFor, readExerciseSet } from "../src/exerciseset.js";
 import { evaluationOrder } from "../src/present.js";
 import { axeViolations } from "./axe.mjs";
 import { launch, serve } from "./browser.mjs";
+import { pickerEmptied } from "./driving.mjs";
 import { buildDir, freshInstance, root } from "./module.mjs";
 
 const dist = join(buildDir, "dist");
@@ -239,7 +240,7 @@ test("a set opens from a link, and a bad set or reference is told what is wrong"
     const file = join(scratch, name);
     writeFileSync(file, contents);
     await (await page.$("#exercise-file")).uploadFile(file);
-    await page.waitForSelector("#exercise-problems li", { timeout: 30000 });
+    await pickerEmptied(page, "#exercise-file");
     assert.match(await text(page, "#exercise-problems li"), expected, name);
     await page.screenshot({ path: join(shots, `exercise-bad-${name.replace(".json", "")}.png`) });
   }
@@ -253,7 +254,7 @@ async function runInput(page, input) {
   const file = join(scratch, "input.txt");
   writeFileSync(file, input);
   await (await page.$("#open-file")).uploadFile(file);
-  await page.waitForFunction((first) => document.querySelector("#editor .cm-line")?.textContent === first, {}, input.split("\n")[0]);
+  await pickerEmptied(page, "#open-file");
   await page.click("#run");
   await page.waitForFunction(() => /^status /.test(document.querySelector("#elapsed").textContent), { timeout: 60000 });
 }
