@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,6 +47,28 @@ class compiledCondition {
   // The condition as such a comparison, when it is one; a select's loop
   // then holds the three in registers instead of reading them for each row.
   std::optional<columnAgainstNumber> asColumnAgainstNumber() const;
+
+  // Calls `use` with the comparison that `what` (one of eq to gte) names,
+  // as a function object over two values (std::less<> for lt), so that
+  // each comparison gets a loop of its own; returns what `use` returns.
+  template <class visitor>
+  static decltype(auto) withComparison(op what, visitor&& use) {
+    switch (what) {
+      case op::eq:
+        return use(std::equal_to<>());
+      case op::neq:
+        return use(std::not_equal_to<>());
+      case op::lt:
+        return use(std::less<>());
+      case op::lte:
+        return use(std::less_equal<>());
+      case op::gt:
+        return use(std::greater<>());
+      default:
+        assert(what == op::gte);
+        return use(std::greater_equal<>());
+    }
+  }
 
   // Whether the condition holds for `r`, a row of the columns it was
   // resolved against. `watch`, when set, is told what every condition node
@@ -94,20 +118,7 @@ class compiledCondition {
   }
   static bool compared(const step& s, const row& r) {
     const int sign = order(s, r);
-    switch (s.what) {
-      case op::eq:
-        return sign == 0;
-      case op::neq:
-        return sign != 0;
-      case op::lt:
-        return sign < 0;
-      case op::lte:
-        return sign <= 0;
-      case op::gt:
-        return sign > 0;
-      default:
-        return sign >= 0;
-    }
+    return withComparison(s.what, [sign](auto holds) { return holds(sign, 0); });
   }
 
   std::vector<step> steps;

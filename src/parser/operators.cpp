@@ -1,7 +1,4 @@
 #include <algorithm>
-#include <cassert>
-#include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -86,32 +83,16 @@ void addRemovedColumnHints(parser::EInput& e, const node& n, const schema& colum
                           first.column, end - first.column});
 }
 
-// Keeps the rows of `source` whose int at `column` stands to `number` as
-// `holds` asks, with the three held by value.
-template <class comparison>
-void keepComparing(view& source, std::size_t column, std::int32_t number, comparison holds) {
-  source.keepOnly([column, number, holds](const row& r) {
-    return holds(static_cast<const integer&>(*r[column]).value, number);
-  });
-}
-
+// Keeps the rows of `source` whose int at the column stands to the number
+// as the comparison asks, with the three held by value in a loop made for
+// that comparison.
 void keepComparing(view& source, const compiledCondition::columnAgainstNumber& c) {
-  using op = compiledCondition::op;
-  switch (c.what) {
-    case op::eq:
-      return keepComparing(source, c.column, c.number, std::equal_to<>());
-    case op::neq:
-      return keepComparing(source, c.column, c.number, std::not_equal_to<>());
-    case op::lt:
-      return keepComparing(source, c.column, c.number, std::less<>());
-    case op::lte:
-      return keepComparing(source, c.column, c.number, std::less_equal<>());
-    case op::gt:
-      return keepComparing(source, c.column, c.number, std::greater<>());
-    default:
-      assert(c.what == op::gte);
-      return keepComparing(source, c.column, c.number, std::greater_equal<>());
-  }
+  compiledCondition::withComparison(
+      c.what, [&source, column = c.column, number = c.number](auto holds) {
+        source.keepOnly([column, number, holds](const row& r) {
+          return holds(static_cast<const integer&>(*r[column]).value, number);
+        });
+      });
 }
 
 }  // namespace

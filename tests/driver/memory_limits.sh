@@ -109,17 +109,16 @@ wide_query() {
 # A header line of five million columns; and one of a million, written
 # within 512 MiB, since a table without rows holds little per column.
 wide_header() {
-  {
+  # header COLUMNS: an input whose one table has COLUMNS int columns and no
+  # rows, and whose query names it.
+  header() {
     echo t
     echo
-    printf 't('; seq 1 5000000 | awk '{ printf "c%d int,", $1 }'; echo ')'
-  } >"$dir/wide-header.txt"
+    printf 't('; seq 1 "$1" | awk '{ printf "c%d int,", $1 }'; echo ')'
+  }
+  header 5000000 >"$dir/wide-header.txt"
   within "header of five million columns" "$dir/wide-header.txt" 100 200 300 600 900
-  {
-    echo t
-    echo
-    printf 't('; seq 1 1000000 | awk '{ printf "c%d int,", $1 }'; echo ')'
-  } >"$dir/million-columns.txt"
+  header 1000000 >"$dir/million-columns.txt"
   expected "$dir/million-columns.txt"
   run $((512 << 10)) "$dir/million-columns.txt"
   [ "$status" -eq 0 ] || fail "header of a million columns: status $status under 512 MiB: $(head -c 300 "$dir/err")"
