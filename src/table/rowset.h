@@ -190,8 +190,11 @@ class orderedSet {
     leaf* to = head;
     std::uint32_t at = 0;
     std::size_t kept = 0;
+    // A leaf the writes have filled gets its new count as they leave it: it may have held
+    // fewer, as any leaf but those built by appends may.
     auto put = [&](T element) {
       if (at == capacity) {
+        to->count = capacity;
         to = to->next;
         at = 0;
       }
@@ -444,7 +447,7 @@ class orderedSet {
   }
 
   // After retainIf() moved `kept` elements to the front of the leaf chain, filling every leaf
-  // before `last`, which holds `count`: frees the leaves after it and builds the inner nodes
+  // before `last` (and counting it full), which holds `count`: frees the leaves after it and builds the inner nodes
   // over the leaves again, from the old inner nodes, of which there are enough since the old
   // leaves were at least as many and their parents no fuller.
   void relayout(leaf* last, std::uint32_t count, std::size_t kept) noexcept {

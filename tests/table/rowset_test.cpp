@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <deque>
@@ -71,11 +72,19 @@ class model {
   model(const model&) = delete;
   model& operator=(const model&) = delete;
 
-  // Inserts 0, 2, 4, ... up to 2 * (count - 1), checking the tree once at the end rather than
-  // after every insert, for tests whose subject is what follows.
-  void fill(int count) {
+  // The order in which fill() inserts: ascending leaves every leaf full, the others leave
+  // leaves split in halves, as a set built from an unsorted source has.
+  enum class order { ascending, descending, shuffled };
+
+  // Inserts 0, 2, 4, ... up to 2 * (count - 1) in `how` order, checking the tree once at the
+  // end rather than after every insert, for tests whose subject is what follows.
+  void fill(int count, order how = order::ascending) {
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i) values.push_back(2 * i);
+    if (how == order::descending) std::reverse(values.begin(), values.end());
+    if (how == order::shuffled) std::shuffle(values.begin(), values.end(), std::mt19937(count));
     auditing = false;
-    for (int i = 0; i < count; ++i) insert(2 * i);
+    for (const int v : values) insert(v);
     auditing = true;
     audit();
   }
@@ -375,20 +384,24 @@ struct retainCase {
 class RowSetRetain : public testing::TestWithParam<retainCase> {};
 
 // Keeping some elements in place leaves a sound tree of the kept ones, for every size from a
-// single leaf to several levels, and when the test raises halfway; the set then grows and
-// shrinks on as any other.
+// single leaf to several levels, over full leaves and half-full ones, and when the test raises
+// halfway; the set then grows and shrinks on as any other.
 TEST_P(RowSetRetain, KeepsTheAcceptedElementsInPlace) {
+  using order = model<4>::order;
   for (const int n : {1, 2, 3, 4, 5, 9, 17, 33, 130, 600, 5000}) {
-    for (const long answers : {-1L, static_cast<long>(n / 2)}) {
-      SCOPED_TRACE("n " + std::to_string(n) + ", answers " + std::to_string(answers));
-      model<4> m;
-      m.fill(n);
-      const auto keep = [&](int v) { return GetParam().keeps(v, n); };
-      ASSERT_NO_FATAL_FAILURE(m.retain(keep, answers));
-      ASSERT_NO_FATAL_FAILURE(m.check(true));
-      for (int i = 0; i < n; ++i) m.insert(2 * i + 1);
-      for (int i = 0; i < n / 2; ++i) ASSERT_NO_FATAL_FAILURE(m.erase(4 * i + 1));
-      ASSERT_NO_FATAL_FAILURE(m.check(true));
+    for (const order how : {order::ascending, order::descending, order::shuffled}) {
+      for (const long answers : {-1L, static_cast<long>(n / 2)}) {
+        SCOPED_TRACE("n " + std::to_string(n) + ", order " + std::to_string(static_cast<int>(how)) +
+                     ", answers " + std::to_string(answers));
+        model<4> m;
+        m.fill(n, how);
+        const auto keep = [&](int v) { return GetParam().keeps(v, n); };
+        ASSERT_NO_FATAL_FAILURE(m.retain(keep, answers));
+        ASSERT_NO_FATAL_FAILURE(m.check(true));
+        for (int i = 0; i < n; ++i) m.insert(2 * i + 1);
+        for (int i = 0; i < n / 2; ++i) ASSERT_NO_FATAL_FAILURE(m.erase(4 * i + 1));
+        ASSERT_NO_FATAL_FAILURE(m.check(true));
+      }
     }
   }
 }
@@ -409,10 +422,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<retainCase>& c) { return c.param.testName(); });
 
 TEST(RowSet, RetainOverFullSizeNodesKeepsTwoThirds) {
-  model<128> large;
-  for (int i = 0; i < 100000; ++i) large.insert(i);
-  ASSERT_NO_FATAL_FAILURE(large.retain([](int v) { return v % 3 != 0; }));
-  ASSERT_NO_FATAL_FAILURE(large.check(false));
+  using order = model<128>::order;
+  for (const order how : {order::ascending, order::shuffled}) {
+    model<128> large;
+    large.fill(100000, how);
+    ASSERT_NO_FATAL_FAILURE(large.retain([](int v) { return v % 3 != 0; }));
+    ASSERT_NO_FATAL_FAILURE(large.check(false));
+  }
+  // Everything kept from the two half-full leaves of 129 elements inserted out of order.
+  model<128> split;
+  split.fill(129, order::descending);
+  ASSERT_NO_FATAL_FAILURE(split.retain([](int) { return true; }));
+  ASSERT_NO_FATAL_FAILURE(split.check(true));
 }
 
 TEST(RowSet, MovingTakesTheElements) {
