@@ -1,0 +1,239 @@
+// Every operator over results whose sizes lie around each boundary of the
+// row storage (a leaf of the row set, two and three levels of it, the runs
+// that sorting and project switch at), made from sources whose rows come
+// in ascending, descending and shuffled order and hold few or many distinct
+// values, against a model that evaluates the same query over std::set.
+//
+// The queries chain operators, so that each one also reads a result that
+// another built out of order (a project, a union) rather than a loaded
+// table. RELALG_SIZES_LARGER adds larger sizes, for the run of the slow tier.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "relalg.h"
+
+namespace {
+
+using cell = std::variant<long long, std::string>;
+using modelRow = std::vector<cell>;
+using relation = std::set<modelRow>;
+
+// How the int column x follows the key column w, which makes the order in
+// which a project over x meets its rows.
+enum class shape { ascending, descending, shuffled };
+
+struct source {
+  int rows;
+  shape how;
+  bool fewDistinct;  // x takes 40 values; otherwise nearly one per row
+};
+
+std::string nameOf(shape s) {
+  return s == shape::ascending ? "ascending" : s == shape::descending ? "descending" : "shuffled";
+}
+
+// t(w int, x int, y char): w is 0..rows-1; x follows w as `how` says; y is a
+// text made from x, so that project(t,x,y) has as many rows as project(t,x).
+relation makeTable(const source& s) {
+  std::vector<long long> xs(static_cast<std::size_t>(s.rows));
+  std::iota(xs.begin(), xs.end(), 0);
+  if (s.how == shape::descending) std::reverse(xs.begin(), xs.end());
+  if (s.how == shape::shuffled) std::shuffle(xs.begin(), xs.end(), std::mt19937(s.rows));
+  relation t;
+  for (long long w = 0; w < s.rows; ++w) {
+    long long x = xs[static_cast<std::size_t>(w)];
+    if (s.fewDistinct) x = x % 40;
+    // Spread out, and negative, so that both signs and wide numbers are met.
+    x = x * 7919 - 1000000;
+    t.insert({w, x, "'v" + std::to_string(x % 1000) + "'"});
+  }
+  return t;
+}
+
+std::string render(const cell& c) {
+  return std::holds_alternative<long long>(c) ? std::to_string(std::get<long long>(c))
+                                              : std::get<std::string>(c);
+}
+
+std::string inputOf(const relation& t) {
+  std::string text = "t\n\nt(w int, x int, y char)\n";
+  for (const modelRow& r : t) text += render(r[0]) + "," + render(r[1]) + "," + render(r[2]) + "\n";
+  return text;
+}
+
+relation projected(const relation& r, const std::vector<std::size_t>& columns) {
+  relation out;
+  for (const modelRow& row : r) {
+    modelRow cut;
+    for (const std::size_t c : columns) cut.push_back(row[c]);
+    out.insert(cut);
+  }
+  return out;
+}
+
+relation selected(const relation& r, const std::function<bool(const modelRow&)>& keep) {
+  relation out;
+  for (const modelRow& row : r)
+    if (keep(row)) out.insert(row);
+  return out;
+}
+
+relation united(relation a, const relation& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
+relation without(const relation& a, const relation& b) {
+  relation out;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(out, out.end()));
+  return out;
+}
+
+relation multiplied(const relation& a, const relation& b) {
+  relation out;
+  for (const modelRow& l : a)
+    for (const modelRow& r : b) {
+      modelRow both = l;
+      both.insert(both.end(), r.begin(), r.end());
+      out.insert(both);
+    }
+  return out;
+}
+
+long long intAt(const modelRow& r, std::size_t c) { return std::get<long long>(r[c]); }
+
+// A query and what the model makes of t for it.
+struct sizedQuery {
+  std::string text;
+  relation expected;
+};
+
+// The queries over t, whose x values lie between `low` and `high`; `middle`
+// is a value of x that splits the rows, `rows` the size of t.
+std::vector<sizedQuery> queriesOver(const relation& t, int rows) {
+  long long low = intAt(*t.begin(), 1);
+  long long high = low;
+  for (const modelRow& r : t) {
+    low = std::min(low, intAt(r, 1));
+    high = std::max(high, intAt(r, 1));
+  }
+  const long long middle = low + (high - low) / 3;
+  const std::string m = std::to_string(middle);
+  const std::string third = std::to_string(rows / 3);
+  const std::string twoThirds = std::to_string(2 * rows / 3);
+  const relation x = projected(t, {1});
+  const relation xy = projected(t, {1, 2});
+  const relation w = projected(t, {0});
+  const relation early = selected(t, [&](const modelRow& r) { return intAt(r, 0) < rows / 3; });
+  const relation late = selected(t, [&](const modelRow& r) { return intAt(r, 0) >= 2 * rows / 3; });
+  const relation few = selected(w, [](const modelRow& r) { return intAt(r, 0) < 3; });
+
+  std::vector<sizedQuery> q;
+  q.push_back({"project(t,x)", x});
+  q.push_back({"project(t,w,y)", projected(t, {0, 2})});
+  // Select keeping all of a project's result, most of it, and a part.
+  q.push_back({"select(project(t,x),GTE(x," + std::to_string(low) + "))", x});
+  q.push_back({"select(project(t,x,y),GT(x," + m + "))",
+               selected(xy, [&](const modelRow& r) { return intAt(r, 0) > middle; })});
+  q.push_back({"select(project(t,x),NOT(EQ(x," + std::to_string(high) + ")))",
+               selected(x, [&](const modelRow& r) { return intAt(r, 0) != high; })});
+  // Two selects in a row over an unsorted result.
+  q.push_back({"select(select(project(t,x,y),GTE(x," + m + ")),LT(x," + std::to_string(high) + "))",
+               projected(selected(t,
+                                  [&](const modelRow& r) {
+                                    return intAt(r, 1) >= middle && intAt(r, 1) < high;
+                                  }),
+                         {1, 2})});
+  q.push_back({"project(select(t,LT(w," + third + ")),x)", projected(early, {1})});
+  q.push_back({"select(t,OR(LT(w," + third + "),GTE(w," + twoThirds + ")))", united(early, late)});
+  q.push_back({"union(project(t,x),project(t,w))", united(x, w)});
+  q.push_back({"union(select(t,LT(w," + third + ")),select(t,GTE(w," + twoThirds + ")))",
+               united(early, late)});
+  q.push_back({"minus(project(t,x),project(select(t,LT(w," + third + ")),x))",
+               without(x, projected(early, {1}))});
+  q.push_back({"minus(project(t,w),project(t,x))", without(w, x)});
+  q.push_back({"minus(t,select(t,LT(w," + third + ")))", without(t, early)});
+  q.push_back(
+      {"select(minus(project(t,x),project(select(t,GTE(w," + twoThirds + ")),x)),GT(x," + m + "))",
+       selected(without(x, projected(late, {1})),
+                [&](const modelRow& r) { return intAt(r, 0) > middle; })});
+  q.push_back({"product(select(project(t,w),LT(w,3)),project(t,x))", multiplied(few, x)});
+  q.push_back(
+      {"select(product(project(t,x),select(project(t,w),LT(w,3))),GT(x," + m + "))",
+       selected(multiplied(x, few), [&](const modelRow& r) { return intAt(r, 0) > middle; })});
+  q.push_back({"rename(project(t,x,y),r(a,b))", xy});
+  q.push_back({"select(rename(project(t,x,y),r(a,b)),LTE(a," + m + "))",
+               selected(xy, [&](const modelRow& r) { return intAt(r, 0) <= middle; })});
+  return q;
+}
+
+std::vector<std::string> rendered(const relation& r) {
+  std::vector<std::string> out;
+  for (const modelRow& row : r) {
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i) line += (i > 0 ? "," : "") + render(row[i]);
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> rendered(const view& v) {
+  std::vector<std::string> out;
+  for (const row* r : v.rows()) {
+    std::string line;
+    for (std::size_t i = 0; i < r->size(); ++i) line += (i > 0 ? "," : "") + (*r)[i]->toString();
+    out.push_back(line);
+  }
+  return out;
+}
+
+bool larger() { return std::getenv("RELALG_SIZES_LARGER") != nullptr; }
+
+// A leaf holds 128 rows, two levels 128 * 128; project sorts its rows at
+// once past 4,096, as sorting's runs are.
+std::vector<int> sizes() {
+  std::vector<int> all = {60, 127, 128, 129, 200, 255, 256, 257, 4095, 4096, 4097, 16385};
+  if (larger()) all.insert(all.end(), {8191, 8192, 8193, 16383, 16384, 20000, 65537});
+  return all;
+}
+
+class OperatorSizes : public testing::TestWithParam<int> {};
+
+TEST_P(OperatorSizes, EveryOperatorGivesTheModelsRows) {
+  const int rows = GetParam();
+  for (const shape how : {shape::ascending, shape::descending, shape::shuffled}) {
+    for (const bool fewDistinct : {false, true}) {
+      const source s{rows, how, fewDistinct};
+      SCOPED_TRACE(std::to_string(rows) + " rows, " + nameOf(how) +
+                   (fewDistinct ? ", few distinct" : ", many distinct"));
+      const relation t = makeTable(s);
+      relalg::input in;
+      relalg::load(inputOf(t), "input.txt", in);
+      ASSERT_FALSE(in.failure.has_value()) << in.failure->where.message;
+      for (const sizedQuery& q : queriesOver(t, rows)) {
+        const relalg::query parsed(q.text);
+        std::unique_ptr<view> result;
+        try {
+          result = relalg::resultOf(parsed, in.tables);
+        } catch (const parser::EInput& e) {
+          FAIL() << q.text << ": " << formatted(relalg::queryProblem(parsed, "input.txt", e));
+        }
+        ASSERT_EQ(rendered(*result), rendered(q.expected)) << q.text;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OperatorSizes, testing::ValuesIn(sizes()));
+
+}  // namespace
