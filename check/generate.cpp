@@ -33,13 +33,21 @@ void addOnce(std::vector<std::string>& values, const std::string& v) {
   if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
 }
 
+// A number that none of `ints` is, ten past the largest or before the
+// smallest where the 32-bit range has room, else the first one missing from
+// 0 up: there are far fewer values than numbers.
 std::string freshInt(const std::vector<std::string>& ints) {
-  std::int64_t largest = 0;
-  for (const std::string& v : ints) largest = std::max<std::int64_t>(largest, *intOf(v));
-  if (largest < std::numeric_limits<std::int32_t>::max() - 10) return std::to_string(largest + 10);
-  std::int64_t smallest = 0;
-  for (const std::string& v : ints) smallest = std::min<std::int64_t>(smallest, *intOf(v));
-  return std::to_string(smallest - 10);
+  constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+  std::set<std::int64_t> taken;
+  for (const std::string& v : ints) taken.insert(*intOf(v));
+  const std::int64_t largest = taken.empty() ? 0 : std::max<std::int64_t>(0, *taken.rbegin());
+  if (largest <= highest - 10) return std::to_string(largest + 10);
+  const std::int64_t smallest = std::min<std::int64_t>(0, *taken.begin());
+  if (smallest >= lowest + 10) return std::to_string(smallest - 10);
+  std::int64_t v = 0;
+  while (taken.contains(v)) ++v;
+  return std::to_string(v);
 }
 
 std::string freshText(const std::vector<std::string>& texts) {

@@ -20,6 +20,12 @@ int programMain(int argc, char** argv, int (*work)(const std::vector<std::string
     } catch (const std::bad_alloc&) {
       reportOutOfMemory(stderr);
       return 2;
+    } catch (...) {
+      // A fault of the program's own: the work reports every error of its
+      // input itself. Saying so beats an abort, and the status is never 0.
+      std::fputs("relalg: internal error: the run stopped on an unexpected exception\n", stderr);
+      std::fflush(stderr);
+      return 2;
     }
   };
   if (const std::optional<int> status = onRunStack(whole)) return *status;

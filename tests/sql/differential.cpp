@@ -27,8 +27,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int batches = 12;
-constexpr int queriesPerBatch = 250;
+// The batches after the first `smallBatches` have large tables, and fewer
+// queries.
+constexpr int smallBatches = 12;
+constexpr int batches = 16;
+int queriesIn(int batch) { return batch < smallBatches ? 250 : 60; }
 const std::string marker = "#query ";
 const std::string everyQuery =
     " (relalg checks this only on rows, and no row here fails it, but SQL checks it for every "
@@ -70,11 +73,11 @@ TEST_P(Differential, EnginesGiveRelalgsRows) {
   int relalgErrors = 0;
   int refused = 0;
   for (int batch = 0; batch < batches; ++batch) {
-    const std::string tables = g.tables();
+    const std::string tables = g.tables(batch >= smallBatches);
     std::string tablePart;
     std::string selects;
     std::map<int, expectation> expected;
-    for (int q = 0; q < queriesPerBatch; ++q) {
+    for (int q = 0; q < queriesIn(batch); ++q) {
       const std::string query = g.query();
       std::ofstream(input, std::ios::binary) << query << "\n" << tables;
       const relalgOutcome relalg = relalgOn(scratch(), input.string());
@@ -122,7 +125,7 @@ TEST_P(Differential, EnginesGiveRelalgsRows) {
             << " with rows; relalg rejected " << relalgErrors << ", relalg-sql refused " << refused
             << "\n";
   // The generator must keep making queries worth running.
-  EXPECT_GT(compared, batches * queriesPerBatch / 2);
+  EXPECT_GT(compared, smallBatches * queriesIn(0) / 2);
   EXPECT_GT(withRows, compared / 2);
 }
 

@@ -17,6 +17,11 @@ const char* const textValues[] = {"a",   "ab",    "B",     "'a'",      "'b'",
 const char* const textLiterals[] = {"'a'", "'b'", "'B'", "'a b'", "''", "'\xc3\xa9'", "'x,y'"};
 const char* const intLiterals[] = {"0", "1", "2", "-2", "007", "+3", "2abc", "-2147483648"};
 const char* const comparisons[] = {"EQ", "NEQ", "LT", "LTE", "GT", "GTE"};
+// A leaf of relalg's row set holds 128 rows, two levels 128 * 128; project
+// sorts at once past 4,096 rows.
+const int largeSizes[] = {60, 127, 128, 129, 255, 256, 257, 4095, 4096, 4097, 16385, 20000};
+// The most rows a product of large tables may make.
+constexpr double largestProduct = 60000;
 
 }  // namespace
 
@@ -24,7 +29,7 @@ bool generator::chance(int percent) {
   return std::uniform_int_distribution<int>(0, 99)(random) < percent;
 }
 
-std::string generator::tables() {
+std::string generator::tables(bool large) {
   schemas.clear();
   std::string text;
   for (const char* name : tableNames) {
@@ -42,21 +47,29 @@ std::string generator::tables() {
       header += ")";
     }
     text += "\n" + header + "\n";
-    const int rows = std::uniform_int_distribution<int>(0, 5)(random);
+    const int rows = large && width > 0 ? pick(largeSizes)
+                                        : std::uniform_int_distribution<int>(0, 5)(random);
+    // Many distinct values, or the short lists' few.
+    const bool wide = large && chance(50);
     for (int r = 0; r < (width == 0 ? std::min(rows, 1) : rows); ++r) {
       std::string line = width == 0 ? "," : "";
       for (std::size_t i = 0; i < columns.size(); ++i)
-        line +=
-            std::string(i > 0 ? "," : "") + (columns[i].isInt ? pick(intValues) : pick(textValues));
+        line += std::string(i > 0 ? "," : "") + value(columns[i].isInt, wide);
       text += line + "\n";
     }
-    schemas.emplace_back(name, columns);
+    schemas.push_back({name, columns, width == 0 ? std::min(rows, 1) : rows});
   }
   if (schemas.empty()) {
     text += "\na(id int)\n1\n2\n";
-    schemas.emplace_back("a", std::vector<column>{{"id", true}});
+    schemas.push_back({"a", std::vector<column>{{"id", true}}, 2});
   }
   return text;
+}
+
+std::string generator::value(bool isInt, bool wide) {
+  if (!wide || chance(10)) return isInt ? pick(intValues) : pick(textValues);
+  const int n = std::uniform_int_distribution<int>(-100000, 100000)(random);
+  return isInt ? std::to_string(n) : "'w" + std::to_string(n) + "'";
 }
 
 std::string generator::query() {
@@ -85,8 +98,8 @@ generator::expression generator::relation(int depth) {
 }
 
 generator::expression generator::loaded() {
-  const auto& [name, columns] = pick(schemas);
-  return {name, columns};
+  const loadedTable& t = pick(schemas);
+  return {t.name, t.columns, static_cast<double>(t.rows)};
 }
 
 generator::expression generator::select(int depth) {
@@ -104,7 +117,7 @@ generator::expression generator::project(int depth) {
   if (!wanted.empty() && chance(5)) std::reverse(wanted.begin(), wanted.end());
   // The columns relalg keeps: each name matches the first column at or
   // after the place of the one before that bears it.
-  expression kept{"project(" + source.text, {}};
+  expression kept{"project(" + source.text, {}, source.rows};
   std::size_t next = 0;
   for (const std::string& name : wanted) {
     kept.text += "," + name;
@@ -119,7 +132,9 @@ generator::expression generator::product(int depth) {
   ++products;
   const expression left = relation(depth - 1);
   const expression right = relation(depth - 1);
-  expression result{"product(" + left.text + "," + right.text + ")", left.columns};
+  if (left.rows * right.rows > largestProduct) return left;
+  expression result{"product(" + left.text + "," + right.text + ")", left.columns,
+                    left.rows * right.rows};
   result.columns.insert(result.columns.end(), right.columns.begin(), right.columns.end());
   return result;
 }
@@ -129,15 +144,19 @@ generator::expression generator::combine(int depth, const char* word) {
   // The right operand needs the left one's types: one of a few tries, else
   // a select over the left one; now and then whatever came.
   std::string right;
+  double rightRows = left.rows;
   for (int tries = 0; tries < 8 && right.empty(); ++tries) {
     const expression candidate = relation(depth - 1);
     const auto sameType = [](const column& l, const column& r) { return l.isInt == r.isInt; };
     if (chance(3) || std::equal(left.columns.begin(), left.columns.end(), candidate.columns.begin(),
-                                candidate.columns.end(), sameType))
+                                candidate.columns.end(), sameType)) {
       right = candidate.text;
+      rightRows = candidate.rows;
+    }
   }
   if (right.empty()) right = "select(" + left.text + "," + condition(left.columns, 1) + ")";
-  return {std::string(word) + "(" + left.text + "," + right + ")", left.columns};
+  const double rows = std::string(word) == "union" ? left.rows + rightRows : left.rows;
+  return {std::string(word) + "(" + left.text + "," + right + ")", left.columns, rows};
 }
 
 generator::expression generator::rename(int depth) {

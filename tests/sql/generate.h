@@ -17,8 +17,11 @@ class generator {
   explicit generator(std::uint32_t seed) : random(seed) {}
 
   // The table blocks of a new input, after the query line; queries() then
-  // ask about these tables.
-  std::string tables();
+  // ask about these tables. `large` tables hold from 60 to 20,000 rows,
+  // sizes around the boundaries of relalg's row storage, of few distinct
+  // values or many; products over them are kept to results of a bounded
+  // size.
+  std::string tables(bool large = false);
   // A query over the tables of the last tables().
   std::string query();
 
@@ -30,6 +33,13 @@ class generator {
   struct expression {
     std::string text;
     std::vector<column> columns;
+    // At most this many rows.
+    double rows;
+  };
+  struct loadedTable {
+    std::string name;
+    std::vector<column> columns;
+    int rows;
   };
 
   expression relation(int depth);
@@ -42,6 +52,7 @@ class generator {
   std::string condition(const std::vector<column>& columns, int depth);
   std::string comparison(const std::vector<column>& columns);
   std::string operand(const std::vector<column>& columns, bool isInt);
+  std::string value(bool isInt, bool wide);
 
   bool chance(int percent);
   template <class list>
@@ -50,6 +61,6 @@ class generator {
   }
 
   std::mt19937 random;
-  std::vector<std::pair<std::string, std::vector<column>>> schemas;
+  std::vector<loadedTable> schemas;
   int products = 0;
 };
