@@ -201,7 +201,7 @@ std::string database::inputText(const std::string& query, const choice& rows) co
   for (std::size_t t = 0; t < tableCount(); ++t) {
     const table& whole = *in->order[t];
     text += "\n" + whole.name() + "(" + schemaText(whole.columns()) + ")\n";
-    for (const std::size_t r : rows[t]) text += rowText(*in->rows[t][r]) + "\n";
+    for (const std::size_t r : rows[t]) text += rowLineText(*in->rows[t][r]) + "\n";
   }
   return text;
 }

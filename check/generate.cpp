@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -15,18 +16,37 @@ constexpr std::size_t givenPerColumn = 2;
 // A generated table holds rows of at most this many candidates.
 constexpr std::size_t mostCandidates = 4096;
 
-// The text just before `text` in byte order that a reader can still read:
-// its last byte (the last one inside the quotes of a quoted text) one
-// lower; and the one just after, that byte one higher.
+// Whether a row line can hold `text` in any of its places, written as
+// rowLineText() writes it: empty (written as a blank), or with no leading
+// blank (loading drops those), no line end, and no bracket or comma outside
+// quotes, which come in pairs.
+bool readsBackAnywhere(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.front() == ' ') return false;
+  bool quoted = false;
+  for (const char c : text) {
+    if (c == '\n' || c == '\r') return false;
+    if (c == '\'') quoted = !quoted;
+    if (!quoted && (c == ',' || c == '(' || c == ')')) return false;
+  }
+  return !quoted;
+}
+
+// A text just before `text` in byte order (step -1) or just after it
+// (step 1) that a row line can hold: its last byte (the last one inside the
+// quotes of a quoted text) lowered or raised as little as that allows, so
+// that a quote or a line end never takes its place.
 std::optional<std::string> besideText(const std::string& text, int step) {
   const bool quoted = text.size() >= 3 && text.front() == '\'' && text.back() == '\'';
+  if (text.empty()) return std::nullopt;
   const std::size_t at = quoted ? text.size() - 2 : text.size() - 1;
-  if (text.empty() || (quoted && at == 0)) return std::nullopt;
-  const auto byte = static_cast<unsigned char>(text[at]);
-  if ((step < 0 && byte == 0) || (step > 0 && byte == 0xFF)) return std::nullopt;
   std::string beside = text;
-  beside[at] = static_cast<char>(byte + step);
-  return beside;
+  for (int byte = static_cast<unsigned char>(text[at]) + step; byte >= 0 && byte <= 0xFF;
+       byte += step) {
+    beside[at] = static_cast<char>(byte);
+    if (readsBackAnywhere(beside)) return beside;
+  }
+  return std::nullopt;
 }
 
 void addOnce(std::vector<std::string>& values, const std::string& v) {
@@ -124,7 +144,10 @@ valueSet valuesFor(const database& given, const std::vector<bool>& named, const 
     for (std::size_t c = 0; c < names.size(); ++c) {
       std::set<std::string> taken;
       for (std::size_t r = 0; r < given.rowCount(t) && taken.size() < givenPerColumn; ++r)
-        if (std::string v = given.values(t, r)[c]; taken.insert(v).second)
+        // A value may go to other columns, where a text such as one with
+        // an odd quote, which only a last column can hold, would not load.
+        if (std::string v = given.values(t, r)[c];
+            taken.insert(v).second && (types[c] != "char" || readsBackAnywhere(v)))
           addOnce(byGroup[{find(names[c]), types[c]}], v);
     }
   }

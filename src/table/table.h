@@ -310,3 +310,9 @@ void table::render(writer&& sink) const {
 std::string schemaText(const schema& s);
 // The values' text forms joined by ",".
 std::string rowText(const row& r);
+// A row line that loading reads back as `r`, for a program that writes an
+// input file: rowText(), except that an empty text, which a row line cannot
+// hold as it is, is written as a blank (loading drops leading blanks), a row
+// whose line would then hold only blanks as "()", and the empty row as ",".
+// Every other value is written as its text form, which loading gave it.
+std::string rowLineText(const row& r);

@@ -165,6 +165,60 @@ TEST(CheckProperties, ACounterexampleIsMadeOfGivenRowsDiffersInRelalgAndLosesNoR
   EXPECT_GT(counterexamples, 100U);
 }
 
+// Pairs of selects over text columns whose constants sit next to bytes a
+// row line cannot hold in their place (a quote, a line feed, a comma, a
+// bracket), over tables of empty texts, blanks, quotes and one-column rows:
+// every counterexample written, generated or given, loads in relalg without
+// a message, holds one line per row, and the two queries differ on it.
+TEST(CheckProperties, EveryWrittenCounterexampleLoadsBackAndStillDiffers) {
+  const std::vector<std::string> constants = {"'&'", "'('", "'*'",  "'\t'", "'\x0b'", "'\x0e'",
+                                              "'+'", "'a'", "'ab'", "''",   "'x y'"};
+  const std::vector<std::string> sources = {"t", "u", "project(t,a)", "union(project(t,a),u)",
+                                            "minus(u,project(t,a))"};
+  const char* const words[] = {"EQ", "NEQ", "LT", "LTE", "GT", "GTE"};
+  const std::vector<std::string> tableSets = {
+      "t(a char, b int)\n ,1\n'a',2\n\nu(a char)\n'&'\nx'y\n",
+      "t(a char, b int)\n\nu(a char)\n",
+      "t(a char, b int)\n'ab',1\n\nu(a char)\n()\n'x y'\n",
+  };
+  std::mt19937 random(2027);
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  const auto condition = [&] {
+    const std::string c = call(words[pick(6)], {"a", constants[pick(constants.size())]});
+    return pick(4) == 0 ? call("NOT", {c}) : c;
+  };
+  std::size_t written = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::string source = sources[pick(sources.size())];
+    const std::string yours = call("select", {source, condition()});
+    const std::string reference = call("select", {source, condition()});
+    const std::string& tables = tableSets[pick(tableSets.size())];
+    SCOPED_TRACE(yours + " against " + reference + " on\n" + tables);
+    const scratchFile input("hostile.txt", inputOf(yours, tables));
+    const scratchFile file("hostile-written.txt", "");
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = checkRun({"--budget", "0.05", "--expect", reference, "--write",
+                                 file.path().string(), input.path().string()},
+                                out, err);
+    ASSERT_TRUE(status == 0 || status == 3) << err.str();
+    if (status == 0) continue;
+    ++written;
+    const std::string counterexample = readOr(file.path(), "");
+    const std::vector<std::string> lines = linesOf(counterexample);
+    ASSERT_FALSE(lines.empty());
+    const std::vector<std::string> rest(lines.begin() + 1, lines.end());
+    const runOutcome loaded = runWhole(counterexample);
+    EXPECT_EQ(loaded.status, 0) << loaded.err << counterexample;
+    EXPECT_EQ(loaded.err, "") << counterexample;
+    EXPECT_NE(relalgGives(withQuery(yours, rest)), relalgGives(withQuery(reference, rest)))
+        << counterexample;
+  }
+  EXPECT_GT(written, 50U);
+}
+
 TEST(CheckProperties, EquivalentRewritesNeverGetACounterexample) {
   queryMaker make(7);
   for (int trial = 0; trial < 20; ++trial) {
