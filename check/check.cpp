@@ -209,8 +209,7 @@ int checkRun(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     const query yours(line, o->input);
     const query reference(referenceLine, o->expect ? "--expect" : o->reference);
-    const auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(o->budget));
+    const auto budget = secondsOf(o->budget);
     return job{*o, given, yours, reference, out, err, budget}.run();
   } catch (const std::bad_alloc&) {
     err << "relalg: out of memory" << std::endl;

@@ -165,6 +165,8 @@ std::unique_ptr<database> database::generated(
   return made;
 }
 
+const catalog& database::wholeCatalog() const { return in->tables; }
+
 std::size_t database::tableCount() const { return in->order.size(); }
 
 const std::string& database::name(std::size_t t) const { return in->order[t]->name(); }

@@ -15,6 +15,8 @@
 // query over chosen rows of the loaded tables, and the texts of what that
 // gave. The search and the report see only row numbers and texts.
 
+class catalog;
+
 // Which rows of a database take part: per table, in the database's table
 // order, the numbers of the chosen rows in ascending order.
 using choice = std::vector<std::vector<std::size_t>>;
@@ -56,6 +58,9 @@ class database {
 
   struct loaded;
   const loaded& tables() const { return *in; }
+  // The loaded tables as relalg evaluates over them, for a program that
+  // evaluates on the whole database itself; they live as long as this does.
+  const catalog& wholeCatalog() const;
 
  private:
   std::unique_ptr<loaded> in;

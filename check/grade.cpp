@@ -6,10 +6,12 @@
 #include <new>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "check/grade_formats.h"
 #include "check/grade_options.h"
 #include "check/grader.h"
+#include "driver/memory_reserve.h"
 
 namespace {
 
@@ -78,8 +80,22 @@ int graded(const gradeOptions& o, std::ostream& out, std::ostream& err) {
   classGrades grades;
   grades.references = o.references;
   grades.maxScore = g.maxScore();
-  for (std::size_t i = 0; i < o.submissions.size(); ++i)
-    grades.submissions.push_back(g.grade(o.submissions[i], i));
+  for (std::size_t i = 0; i < o.submissions.size(); ++i) {
+    submissionGrade one;
+    try {
+      one = g.grade(o.submissions[i], i);
+    } catch (const std::bad_alloc&) {
+      // Grading goes on: what this submission's grading held is gone, and
+      // the next may find the memory it needs.
+      memoryReserve::renew();
+      one = submissionGrade{};
+      one.file = o.submissions[i];
+      one.what = verdict::failed;
+      one.maxScore = g.maxScore();
+      one.reason = "stopped at the memory there is";
+    }
+    grades.submissions.push_back(std::move(one));
+  }
   grades.groups = g.groups();
 
   std::ostringstream text;

@@ -29,7 +29,7 @@ const char* const gradeHelp =
     "  --format FORMAT   text (default), csv, json, gradescope, prairielearn, report\n"
     "  --results FILE    write the grades to FILE instead of standard output\n"
     "  --points P        points per table file, and for the search (default 1)\n"
-    "  --limit SECONDS   time one submission may take (default 5)\n"
+    "  --limit SECONDS   time one submission may take on each table file (default 5)\n"
     "  --memory MIB      memory the rows of one evaluation may take (default 512)\n"
     "  --budget SECONDS  time one counterexample search may take (default 0.5)\n"
     "  --rows K          generated tables hold up to K rows each (default 3)\n"

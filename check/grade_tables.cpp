@@ -7,15 +7,13 @@
 
 #include "check/grade_limits.h"
 #include "check/rows.h"
+#include "driver/memory_reserve.h"
+#include "field/field.h"
 #include "table/row.h"
 
 int tableFile::load(std::ostream& err) {
   std::string ignored;
-  const int status = db.load(path, ignored, err);
-  if (status != 0) return status;
-  // The same file once more, into the catalog; its warnings were told.
-  std::ostringstream again;
-  return relalg::loadFile(path, source, again);
+  return db.load(path, ignored, err);
 }
 
 gradedQuery::gradedQuery(std::string queryLine, std::string queryFile)
@@ -38,6 +36,9 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
   } catch (const std::bad_alloc&) {
     r.what = result::kind::stopped;
     r.message = "the memory there is";
+    // What the evaluation built is gone: the next submission may run out
+    // too, and must find the reserve that this one spent.
+    memoryReserve::renew();
   }
   return r;
 }
@@ -105,6 +106,37 @@ std::string unreadWarnings(const gradedQuery& q, const catalog& tables) {
 
 bool sameResult(const view& a, const view& b) {
   return a.columns() == b.columns() && sameRows(a.rows(), b.rows());
+}
+
+namespace {
+
+// Two hashes of the same bytes that share nothing but their input.
+struct digester {
+  resultDigest d{0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL};
+  void add(unsigned char byte) {
+    d.first = (d.first ^ byte) * 0x100000001b3ULL;
+    d.second = (d.second + byte + 1) * 0x9e3779b97f4a7c15ULL;
+    d.second ^= d.second >> 29;
+  }
+  // A text with its length first, so that no two lists of texts feed the
+  // same bytes.
+  void add(std::string_view text) {
+    for (std::size_t n = text.size(), i = 0; i < sizeof n; ++i, n >>= 8)
+      add(static_cast<unsigned char>(n & 0xFF));
+    for (const char c : text) add(static_cast<unsigned char>(c));
+  }
+};
+
+}  // namespace
+
+resultDigest digestOf(const view& v) {
+  digester h;
+  h.add(std::to_string(v.columns().size()));
+  for (const column& c : v.columns()) h.add(c.type);
+  digitBuffer digits;
+  for (const row* r : v.rows())
+    for (std::size_t i = 0; i < r->size(); ++i) h.add(textOf(*(*r)[i], digits));
+  return h.d;
 }
 
 std::string headerOf(const view& v) { return v.name() + "(" + schemaText(v.columns()) + ")"; }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -16,19 +17,18 @@
 
 // The table files a class is graded on, and what a query gives on one.
 
-// One table file, loaded once for the whole grading: in a catalog of its
-// own, which every submission is evaluated on directly, and as
-// relalg-check's database, which the counterexample search cuts.
+// One table file, loaded once for the whole grading as relalg-check's
+// database: every submission is evaluated on its catalog directly, and the
+// counterexample search cuts it.
 struct tableFile {
   std::string path;
   bool hidden = false;
   // What feedback calls it: the path, or "hidden tables N" for a hidden
   // file, whose path may tell too much.
   std::string label;
-  relalg::input source;
   database db;
 
-  const catalog& tables() const { return source.tables; }
+  const catalog& tables() const { return db.wholeCatalog(); }
 
   // Loads `path`, its warnings and messages going to `err`. Returns 0, or
   // relalg's status for the failure.
@@ -85,6 +85,16 @@ std::string unreadWarnings(const gradedQuery& q, const catalog& tables);
 
 // Whether two results hold the same column types and the same rows.
 bool sameResult(const view& a, const view& b);
+
+// A digest of a result's column types and rows, which grading keeps in place
+// of the rows: equal results give equal digests, and two different ones the
+// same digest with a chance of about one in 2^128.
+struct resultDigest {
+  std::uint64_t first = 0;
+  std::uint64_t second = 0;
+  bool operator==(const resultDigest&) const = default;
+};
+resultDigest digestOf(const view& v);
 
 // The header line of a result, as the output file writes it.
 std::string headerOf(const view& v);

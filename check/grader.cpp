@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "check/generate.h"
 #include "check/report.h"
+#include "driver/memory_reserve.h"
 
 namespace {
 
@@ -16,23 +18,12 @@ using clock = std::chrono::steady_clock;
 // Raised by a counterexample search's test past the search's time.
 struct searchCutOff {};
 
-clock::time_point after(double seconds) {
-  return clock::now() +
-         std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
-}
+clock::time_point after(double seconds) { return clock::now() + secondsOf(seconds); }
 
 bool isOperator(std::string_view word) {
   static const char* const operators[] = {"select", "project", "product",
                                           "union",  "minus",   "rename"};
   return std::ranges::any_of(operators, [&](const char* op) { return word == op; });
-}
-
-// Whether two results are the same for grouping: rows alike, or failures
-// alike in what they say.
-bool alike(const result& a, const result& b) {
-  if (a.what != b.what) return false;
-  if (a.what == result::kind::rows) return sameResult(*a.rows, *b.rows);
-  return firstLineOf(a.message) == firstLineOf(b.message);
 }
 
 std::string outcomeText(const std::string& who, const outcome& o) {
@@ -97,7 +88,7 @@ std::optional<std::string> grader::brokenRule(const query& q) const {
   return std::nullopt;
 }
 
-std::size_t grader::groupOf(std::vector<result>& results) {
+std::size_t grader::groupOf(const std::vector<result>& results) {
   // The accepted query it comes closest to: the one it agrees with on the
   // most table files, the first of those.
   std::size_t reference = 0;
@@ -115,20 +106,41 @@ std::size_t grader::groupOf(std::vector<result>& results) {
     }
   }
   for (const result& r : results) failed = failed || r.what != result::kind::rows;
-  for (std::size_t g = 0; g < states.size(); ++g) {
-    const std::vector<result>& kept = states[g].results;
-    bool same = true;
-    for (std::size_t f = 0; f < kept.size() && same; ++f) same = alike(kept[f], results[f]);
-    if (same) return g;
+  // What grading needs of the rows, found while they are here.
+  std::vector<fileOutcome> outcomes(files.size());
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const result& mine = results[f];
+    fileOutcome& out = outcomes[f];
+    out.message = mine.message;
+    if (mine.what == result::kind::failed) {
+      out.what = fileOutcome::kind::failed;
+      continue;
+    }
+    if (mine.what == result::kind::stopped) {
+      out.what = fileOutcome::kind::stopped;
+      continue;
+    }
+    const view& ref = *accepted[reference].results[f].rows;
+    out.digest = digestOf(*mine.rows);
+    if (sameResult(*mine.rows, ref)) {
+      out.what = fileOutcome::kind::passed;
+    } else if (mine.rows->columns() != ref.columns()) {
+      out.what = fileOutcome::kind::otherColumns;
+      out.message = "yours gives " + headerOf(*mine.rows) + ", the reference " + headerOf(ref);
+    } else {
+      out.what = fileOutcome::kind::rowsDiffer;
+      out.difference = differenceOf(*mine.rows, ref);
+    }
   }
+  for (std::size_t g = 0; g < states.size(); ++g)
+    if (states[g].reference == reference && states[g].outcomes == outcomes) return g;
   groupState s;
-  s.results = std::move(results);
+  s.outcomes = std::move(outcomes);
   s.what = failed                       ? verdict::failed
            : bestAgreed == files.size() ? verdict::correct
                                         : verdict::wrong;
   s.reference = reference;
   s.examples.resize(files.size());
-  s.differences.resize(files.size());
   found.push_back(resultGroup{{}, s.what});
   states.push_back(std::move(s));
   return states.size() - 1;
@@ -137,14 +149,14 @@ std::size_t grader::groupOf(std::vector<result>& results) {
 grader::knownTree& grader::evaluated(const gradedQuery& parsed) {
   const std::string form = parsed.parsed().toString();
   if (const auto known = trees.find(form); known != trees.end()) return known->second;
-  const clock::time_point until = after(o.limit);
   // --memory is in MiB; one too large for a byte count means no limit.
   const std::size_t bytes = o.memory > (SIZE_MAX >> 20U) ? SIZE_MAX : o.memory << 20U;
+  // Every table file gets the whole time and memory: a file that stops the
+  // submission must not cost it the files after it.
   std::vector<result> results;
   bool stopped = false;
   for (const auto& f : files) {
-    results.push_back(stopped ? result{result::kind::stopped, nullptr, "the time limit", {}}
-                              : evaluateOn(parsed, *f, until, bytes));
+    results.push_back(evaluateOn(parsed, *f, after(o.limit), bytes));
     stopped = stopped || results.back().what == result::kind::stopped;
   }
   knownTree k;
@@ -192,7 +204,7 @@ submissionGrade grader::grade(const std::string& path, std::size_t index) {
   for (std::size_t f = 0; f < files.size(); ++f)
     messages.push_back(known.errors[f]
                            ? messageOf(parsed, movedTo(*known.errors[f], *known.first, parsed))
-                           : s.results[f].message);
+                           : s.outcomes[f].message);
   found[known.group].members.push_back(index);
   g.group = known.group;
   g.what = s.what;
@@ -203,39 +215,43 @@ submissionGrade grader::grade(const std::string& path, std::size_t index) {
 void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
                      const std::vector<std::string>& messages) {
   const groupState& s = states[known.group];
-  const acceptedQuery& ref = accepted[s.reference];
   std::vector<std::string> wrongOn;
   std::vector<std::string> failedOn;
   for (std::size_t f = 0; f < files.size(); ++f) {
     const tableFile& file = *files[f];
-    const result& mine = s.results[f];
+    const fileOutcome& mine = s.outcomes[f];
     tableGrade t;
     t.label = file.label;
     t.hidden = file.hidden;
-    if (mine.what == result::kind::failed) {
-      t.what = tableGrade::kind::failed;
-      t.detail = messages[f];
-      failedOn.push_back(file.label + ": " + firstLineOf(t.detail));
-    } else if (mine.what == result::kind::stopped) {
-      t.what = tableGrade::kind::stopped;
-      t.detail = mine.message;
-      failedOn.push_back("stopped at " + mine.message + " on " + file.label);
-    } else if (sameResult(*mine.rows, *ref.results[f].rows)) {
-      t.what = tableGrade::kind::passed;
-      t.score = o.points;
-    } else if (mine.rows->columns() != ref.results[f].rows->columns()) {
-      t.what = tableGrade::kind::otherColumns;
-      t.detail = "yours gives " + headerOf(*mine.rows) + ", the reference " +
-                 headerOf(*ref.results[f].rows);
-      wrongOn.push_back(file.label + " (other columns)");
-    } else {
-      t = differenceOn(yours, known, f);
-      wrongOn.push_back(file.label +
-                        (!t.example ? std::string(" (no counterexample in time")
-                         : t.example->smallest
-                             ? " (smallest counterexample: " + rowCount(t.example->rows)
-                             : " (counterexample: " + rowCount(t.example->rows)) +
-                        ")");
+    switch (mine.what) {
+      case fileOutcome::kind::failed:
+        t.what = tableGrade::kind::failed;
+        t.detail = messages[f];
+        failedOn.push_back(file.label + ": " + firstLineOf(t.detail));
+        break;
+      case fileOutcome::kind::stopped:
+        t.what = tableGrade::kind::stopped;
+        t.detail = mine.message;
+        failedOn.push_back("stopped at " + mine.message + " on " + file.label);
+        break;
+      case fileOutcome::kind::passed:
+        t.what = tableGrade::kind::passed;
+        t.score = o.points;
+        break;
+      case fileOutcome::kind::otherColumns:
+        t.what = tableGrade::kind::otherColumns;
+        t.detail = mine.message;
+        wrongOn.push_back(file.label + " (other columns)");
+        break;
+      case fileOutcome::kind::rowsDiffer:
+        t = differenceOn(yours, known, f);
+        wrongOn.push_back(file.label +
+                          (!t.example ? std::string(" (no counterexample in time")
+                           : t.example->smallest
+                               ? " (smallest counterexample: " + rowCount(t.example->rows)
+                               : " (counterexample: " + rowCount(t.example->rows)) +
+                          ")");
+        break;
     }
     g.score += t.score;
     g.tables.push_back(std::move(t));
@@ -279,16 +295,13 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
     if (clock::now() > cutOff) throw searchCutOff{};
     return differOn(yours, reference, db, rows);
   };
-  const choice pool = rowsOf(db, namedTables(db, yours, reference));
-  if (!s.differences[file])
-    s.differences[file] =
-        differenceOf(*s.results[file].rows, *accepted[s.reference].results[file].rows);
-  const rowDifference& whole = *s.differences[file];
+  const rowDifference& whole = s.outcomes[file].difference;
   // The same tree has the same counterexample. Another tree of the group
   // most often differs on the group's one too, which then needs no search
   // from the whole table file.
   if (!known.examples[file] && !known.cutOff[file]) {
     try {
+      const choice pool = rowsOf(db, namedTables(db, yours, reference));
       if (s.examples[file] && test(*s.examples[file])) {
         known.examples[file] = reduce(*s.examples[file], pool, test, after(o.budget));
       } else {
@@ -299,6 +312,11 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
       if (!s.examples[file]) s.examples[file] = known.examples[file]->rows;
     } catch (const searchCutOff&) {
       known.cutOff[file] = true;
+    } catch (const std::bad_alloc&) {
+      // The machine's memory ends a search as its time does: the
+      // submission keeps its verdict, without a counterexample.
+      known.cutOff[file] = true;
+      memoryReserve::renew();
     }
   }
 
@@ -327,6 +345,21 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
 }
 
 tableGrade grader::searched(const query& yours, const std::string& tree, std::size_t reference) {
+  try {
+    return searchOnce(yours, tree, reference);
+  } catch (const std::bad_alloc&) {
+    // Nothing is claimed of a search the machine's memory cut short, and
+    // nothing is kept of it: another submission may find the memory.
+    memoryReserve::renew();
+    tableGrade t;
+    t.label = "generated tables";
+    t.what = tableGrade::kind::stopped;
+    t.detail = "the memory there is";
+    return t;
+  }
+}
+
+tableGrade grader::searchOnce(const query& yours, const std::string& tree, std::size_t reference) {
   const auto key = std::make_pair(tree, reference);
   if (const auto known = searches.find(key); known != searches.end()) return known->second;
   // The search draws values from a table file's rows: a visible one's,

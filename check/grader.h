@@ -39,9 +39,14 @@ struct acceptedQuery {
 };
 
 // Grades submissions one after the other against the accepted queries, on
-// table files loaded once. Keeps one member's results of every group, and
-// the counterexample found for it, so that the members after it are
-// grouped by comparing results and mostly reuse that counterexample.
+// table files loaded once. A submission's result rows are released once it
+// is graded: of every group, the grader keeps per table file a digest of
+// its first member's result and what grading it found (relalg's message,
+// the limit reached, the counts of differing rows and one row of the
+// difference), and the counterexample found for it, so that the members
+// after it are grouped by comparing digests and mostly reuse that
+// counterexample. Its memory thus grows with the groups and the distinct
+// query lines, never with the rows of a result.
 class grader {
  public:
   // `files` and `accepted` must outlive the grader; every accepted query
@@ -55,13 +60,31 @@ class grader {
   double maxScore() const;
 
  private:
-  // One group's results and its first counterexample per table file.
+  // What a group's query gives on one table file, against the group's
+  // accepted query.
+  struct fileOutcome {
+    enum class kind { passed, otherColumns, rowsDiffer, failed, stopped };
+    kind what = kind::passed;
+    // relalg's message for a failure, the limit reached for a stop, both
+    // headers for other columns.
+    std::string message;
+    // For a result of rows.
+    resultDigest digest;
+    // For a difference.
+    rowDifference difference;
+    bool operator==(const fileOutcome& other) const {
+      return what == other.what && firstLineOf(message) == firstLineOf(other.message) &&
+             digest == other.digest && difference.onlyYours == other.difference.onlyYours &&
+             difference.onlyReference == other.difference.onlyReference &&
+             difference.witness == other.difference.witness;
+    }
+  };
+  // One group's outcomes and its first counterexample per table file.
   struct groupState {
-    std::vector<result> results;
+    std::vector<fileOutcome> outcomes;
     verdict what = verdict::correct;
     std::size_t reference = 0;
     std::vector<std::optional<choice>> examples;
-    std::vector<std::optional<rowDifference>> differences;
   };
   // A query tree met before (the same bracket form, whatever its blanks):
   // its group, its errors, its first query and its counterexamples.
@@ -77,11 +100,13 @@ class grader {
   std::optional<std::string> notGradable(const firstLine& read, const gradedQuery& q) const;
   std::optional<std::string> brokenRule(const query& q) const;
   knownTree& evaluated(const gradedQuery& parsed);
-  std::size_t groupOf(std::vector<result>& results);
+  std::size_t groupOf(const std::vector<result>& results);
   void compare(submissionGrade& g, const query& yours, knownTree& known,
                const std::vector<std::string>& messages);
   tableGrade differenceOn(const query& yours, knownTree& known, std::size_t file);
   tableGrade searched(const query& yours, const std::string& tree, std::size_t reference);
+  // searched() but for a lack of memory, which it raises.
+  tableGrade searchOnce(const query& yours, const std::string& tree, std::size_t reference);
 
   const gradeOptions& o;
   const std::vector<std::unique_ptr<tableFile>>& files;

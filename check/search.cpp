@@ -4,6 +4,12 @@
 #include <set>
 #include <unordered_set>
 
+std::chrono::steady_clock::duration secondsOf(double seconds) {
+  constexpr double longest = 1e9;
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(std::min(seconds, longest)));
+}
+
 std::vector<place> placesOf(const choice& rows) {
   std::vector<place> places;
   for (std::size_t t = 0; t < rows.size(); ++t)

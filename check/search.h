@@ -13,6 +13,11 @@
 
 using deadline = std::chrono::steady_clock::time_point;
 
+// `seconds` (finite, not negative) as the clock's duration, at most about
+// thirty years: the clock counts nanoseconds in 64 bits, which a time limit
+// of 1e10 seconds would overflow, and a later time cannot matter to a run.
+std::chrono::steady_clock::duration secondsOf(double seconds);
+
 // Whether the two queries differ on the chosen rows; each call is one
 // evaluation of both.
 using differs = std::function<bool(const choice&)>;

@@ -49,6 +49,12 @@ memoryReserve::memoryReserve() {
   reserve.setAside = reserve.block != nullptr;
 }
 
+void memoryReserve::renew() noexcept {
+  if (!reserve.live || reserve.block != nullptr) return;
+  reserve.block = std::malloc(reserveBytes);
+  reserve.setAside = reserve.setAside || reserve.block != nullptr;
+}
+
 memoryReserve::~memoryReserve() {
   std::set_new_handler(nullptr);
   std::free(reserve.block);

@@ -22,4 +22,11 @@ class memoryReserve {
   ~memoryReserve();
   memoryReserve(const memoryReserve&) = delete;
   memoryReserve& operator=(const memoryReserve&) = delete;
+
+  // Sets the reserve aside again once a failure has spent it, for a program
+  // that goes on after running out of memory (grading goes on with the next
+  // submission) and has released what it held: its next failure then
+  // throws as the first did. Does nothing while the reserve is held, when
+  // no reserve lives, or when the memory is not there.
+  static void renew() noexcept;
 };

@@ -422,6 +422,44 @@ TEST(GradeLimits, ASubmissionPastALimitIsMarkedAndTheRestAreGraded) {
   EXPECT_LT(took, 30.0);
 }
 
+// A file that stops a submission costs it that file alone: the files
+// before and after it are tried with time and memory of their own, in
+// either order, and the reason names the limit and the file.
+TEST(GradeLimits, EveryTableFileGetsItsOwnAllowanceWhateverTheirOrder) {
+  const scratchFolder dir("allowance");
+  write(dir, "big.txt", bigTables(400));
+  write(dir, "small.txt", bigTables(1));
+  write(dir, "reference.txt", "project(t,a)\n");
+  write(dir, "cube.txt", "project(product(product(t,t),t),a)\n");
+  const std::vector<std::pair<std::string, std::string>> orders = {{"big.txt", "small.txt"},
+                                                                   {"small.txt", "big.txt"}};
+  for (const auto& [first, second] : orders) {
+    const run r =
+        grading({"--grade", "--tables", first, "--tables", second, "reference.txt", "cube.txt"},
+                dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(linesOf(r.out).at(0), "cube.txt: failed 1/2: stopped at the memory limit on big.txt")
+        << first << " first";
+  }
+}
+
+// Limits beyond what the clock counts mean no limit, not an overflow that
+// stops every submission at once or searches nothing.
+TEST(GradeLimits, LimitsBeyondTheClockAreNoLimit) {
+  const scratchFolder dir("no-limit");
+  write(dir, "tables.txt", "tables\n\nt(a int)\n1\n");
+  write(dir, "reference.txt", "select(t,GT(a,5))\n");
+  write(dir, "same.txt", "select(t,GTE(a,6))\n");
+  write(dir, "off.txt", "select(t,GT(a,6))\n");
+  const run r = grading({"--grade", "--search", "--limit", "1e10", "--budget", "1e10", "--tables",
+                         "tables.txt", "reference.txt", "same.txt", "off.txt"},
+                        dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = linesOf(r.out);
+  EXPECT_EQ(lines.at(0), "same.txt: correct 2/2: gives the accepted rows on every table file");
+  EXPECT_EQ(lines.at(1), "off.txt: wrong 1/2: differs on a generated database (1 row)");
+}
+
 TEST(GradeLimits, ASearchPastItsTimeGivesTheDifferenceWithoutACounterexample) {
   const run r = grading(
       classArgs({"--format", "json", "--budget", "0"}, {"subs/wrong-no-join-condition.txt"}));
