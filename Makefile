@@ -1,6 +1,6 @@
 # Convenience targets over CMake, in tiers named by what they cost.
 #
-# `make example` builds relalg and runs the bundled example.
+# `make example` builds relalg alone and runs the bundled example.
 # `make test` is the behaviour tier, under a minute: one g++ Debug build,
 # whose asserts are on and whose libraries are compiled at -Og (the tests
 # run in half the time), with every unit test and end-to-end case, and the
@@ -47,7 +47,9 @@ all:
 	$(CONFIGURE_BUILD)
 	$(SHARE)cmake --build $(BUILD) $(BUILD_JOBS)
 
-example: all
+example:
+	$(CONFIGURE_BUILD)
+	$(SHARE)cmake --build $(BUILD) $(BUILD_JOBS) --target relalg
 	./$(BUILD)/relalg $(EXAMPLE)/input.txt $(BUILD)/example-output.txt
 	cat $(BUILD)/example-output.txt
 

@@ -8,7 +8,7 @@
 #include "driver/entry.h"
 
 int main(int argc, char** argv) {
-  return programMain(argc, argv, [](const std::vector<std::string>& args) {
+  return programMain(argc, argv, "relalg-check", [](const std::vector<std::string>& args) {
     if (asksForGrading(args)) return gradeRun(args, std::cout, std::cerr);
     return checkRun(args, std::cout, std::cerr);
   });

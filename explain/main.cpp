@@ -6,7 +6,7 @@
 #include "explain/explain.h"
 
 int main(int argc, char** argv) {
-  return programMain(argc, argv, [](const std::vector<std::string>& args) {
+  return programMain(argc, argv, "relalg-explain", [](const std::vector<std::string>& args) {
     // The drawing goes only through std::cout, which then needs no locking
     // in step with C's stdout.
     std::ios::sync_with_stdio(false);

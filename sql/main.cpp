@@ -6,7 +6,7 @@
 #include "run.h"
 
 int main(int argc, char** argv) {
-  return programMain(argc, argv, [](const std::vector<std::string>& args) {
+  return programMain(argc, argv, "relalg-sql", [](const std::vector<std::string>& args) {
     // The script can be as large as the input: a buffer of its own lets the
     // stream write it in large pieces.
     std::ios::sync_with_stdio(false);

@@ -1,6 +1,7 @@
 #include "driver/entry.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -8,8 +9,15 @@
 #include "driver/memory_reserve.h"
 #include "driver/run_stack.h"
 
-int programMain(int argc, char** argv, int (*work)(const std::vector<std::string>& args)) {
+const char* const suiteVersion = RELALG_VERSION;
+
+int programMain(int argc, char** argv, const char* program,
+                int (*work)(const std::vector<std::string>& args)) {
   const memoryReserve reserve;
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    const bool written = std::printf("%s %s\n", program, suiteVersion) > 0;
+    return std::fflush(stdout) == 0 && written ? 0 : 1;
+  }
   // The work may have left the C++ streams half set up when memory ran out
   // (std::ios::sync_with_stdio makes their buffers), so the message goes
   // through C's stderr.

@@ -12,5 +12,11 @@
 // the work lets escape, which would otherwise abort the process.
 
 // Runs `work` with the command-line arguments after the program name and
-// returns the status it returns, as main's result.
-int programMain(int argc, char** argv, int (*work)(const std::vector<std::string>& args));
+// returns the status it returns, as main's result. "--version" as the only
+// argument prints "PROGRAM VERSION" (`program` and the suite's version) on
+// standard output instead, status 0.
+int programMain(int argc, char** argv, const char* program,
+                int (*work)(const std::vector<std::string>& args));
+
+// The suite's version, as --version prints it.
+extern const char* const suiteVersion;

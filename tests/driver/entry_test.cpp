@@ -35,7 +35,7 @@ TEST(ProgramMain, EveryWayTheWorkEndsGivesAStatusAndNoAbort) {
   };
   for (const outcome& c : cases) {
     testing::internal::CaptureStderr();
-    const int status = programMain(2, argv, c.work);
+    const int status = programMain(2, argv, "relalg-check", c.work);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
     EXPECT_EQ(status, c.status) << c.err;
   }

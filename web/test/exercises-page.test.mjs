@@ -178,13 +178,12 @@ test("an answer that only generated tables tell apart says so, and Stop ends a c
   assert.ok(years.some((y) => y > 3), `${years}`);
   await page.screenshot({ path: join(shots, "exercise-generated.png"), fullPage: true });
 
-  // A right answer's search lasts its whole budget of seconds. Stop is
-  // pressed from inside the page a moment after Check, so that a loaded
-  // machine's slow round trips cannot let the check end first.
+  // Stop is pressed in the same task of the page's event loop as Check:
+  // the worker's answer is a message, which cannot be taken before that
+  // task ends, so however fast the check, it cannot end first.
   await writeAnswer(page, task, sample.tasks[task].reference);
-  const stopWasEnabled = await page.evaluate(async () => {
+  const stopWasEnabled = await page.evaluate(() => {
     document.querySelector("#exercise-check").click();
-    await new Promise((resolve) => setTimeout(resolve, 100));
     const stop = document.querySelector("#exercise-stop");
     const enabled = !stop.disabled;
     stop.click();
