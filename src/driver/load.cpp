@@ -156,6 +156,50 @@ void warnAboutRow(const table& t, std::string_view line, std::size_t number,
   }
 }
 
+// What to write instead of column i's type word, which is neither "char"
+// nor "int".
+void hintTypeWord(failure& f, const table& t, const header& h, std::size_t i) {
+  const column& c = t.columns()[i];
+  if (!c.type.empty() && c.type.front() == ' ') {
+    hint(f, "write one blank between a column's name and its type word, as in id int");
+  } else if (c.type.ends_with(' ') && knownTypeWord(trimmedRight(c.type)) != nullptr) {
+    const std::size_t after = h.typeColumn[i] - 1 + h.typeLength[i];
+    const char next = after < h.text.size() ? h.text[after] : ')';
+    hint(f, std::string("remove the blank before the ") + next + ": " + shown(c.name) + " " +
+                std::string(trimmedRight(c.type)) + next);
+  } else if (c.type.find(' ') != std::string::npos) {
+    hint(f, "columns are separated by commas, as in " + shown(t.name()) + "(id int, name char)");
+  } else if (auto guess = didYouMean(c.type, {char10::typeWord, integer::typeWord})) {
+    hint(f, *guess);
+  } else {
+    hint(f, "a column's type word is int or char");
+  }
+}
+
+// A table without rows loads whatever its type words, as no value is made
+// for them; a type word that is neither "char" nor "int" is most likely a
+// slip all the same, which the table's first row would have shown. A line
+// where no column has a type word is more likely a query out of its place
+// (its own message tells) than a header.
+void warnAboutTypeWords(const table& t, const header& h, warnings& warns) {
+  if (!t.rows().empty()) return;
+  const schema& columns = t.columns();
+  if (std::none_of(columns.begin(), columns.end(), [](const column& c) { return !c.type.empty(); }))
+    return;
+  for (std::size_t i = 0; i < t.columns().size(); ++i) {
+    const column& c = t.columns()[i];
+    if (knownTypeWord(c.type) != nullptr) continue;
+    failure w = at(h.text, h.number, h.typeColumn[i], h.typeLength[i],
+                   (c.type.empty() ? "column " + shown(c.name) + " of table " + shown(t.name()) +
+                                         " has no type word"
+                                   : "unknown column type '" + shown(c.type) + "' in table " +
+                                         shown(t.name()) + " (column " + shown(c.name) + ")") +
+                       ": the table loads because it has no rows, but a row would be rejected");
+    hintTypeWord(w, t, h, i);
+    warns.add("unknown type", w);
+  }
+}
+
 // Checks the row of one row line for `t` against t's schema as
 // table::insert does, leaving it in `scratch`. `items` is room for the
 // line's items and `scratch` for its row, kept from one line to the next.
@@ -200,20 +244,7 @@ void loadRow(const table& t, const header& h, std::string_view line, std::size_t
                                         shown(t.name()) + " (column " + shown(c.name) + ")");
     note(f, c.type.empty() ? "the column is declared here" : "its type word is written here",
          excerpt::of(h.text, h.number, h.typeColumn[i], h.typeLength[i]));
-    if (!c.type.empty() && c.type.front() == ' ') {
-      hint(f, "write one blank between a column's name and its type word, as in id int");
-    } else if (c.type.ends_with(' ') && knownTypeWord(trimmedRight(c.type)) != nullptr) {
-      const std::size_t after = h.typeColumn[i] - 1 + h.typeLength[i];
-      const char next = after < h.text.size() ? h.text[after] : ')';
-      hint(f, std::string("remove the blank before the ") + next + ": " + shown(c.name) + " " +
-                  std::string(trimmedRight(c.type)) + next);
-    } else if (c.type.find(' ') != std::string::npos) {
-      hint(f, "columns are separated by commas, as in " + shown(t.name()) + "(id int, name char)");
-    } else if (auto guess = didYouMean(c.type, {char10::typeWord, integer::typeWord})) {
-      hint(f, *guess);
-    } else {
-      hint(f, "a column's type word is int or char");
-    }
+    hintTypeWord(f, t, h, i);
     throw f;
   } catch (const parser::EInput& e) {
     failure f = at(line, number, e.column, e.length, e.message);
@@ -322,6 +353,7 @@ void loadBlocks(lineReader& reader, catalog& tables, warnings& warns, std::size_
       if (keptRows != nullptr) keptRows->add(reader.lineNumber(), current.text);
     }
     filler.finish();
+    if (!partOfQuery) warnAboutTypeWords(t, h, warns);
     if (current.complete) current = skipBlankLines(reader);
   }
   if (!current.text.empty()) {
