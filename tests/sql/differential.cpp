@@ -70,6 +70,8 @@ TEST_P(Differential, EnginesGiveRelalgsRows) {
   const fs::path input = scratch() / "differential.txt";
   int compared = 0;
   int withRows = 0;
+  // Results of more rows than a leaf of relalg's row set holds.
+  int pastALeaf = 0;
   int relalgErrors = 0;
   int refused = 0;
   for (int batch = 0; batch < batches; ++batch) {
@@ -119,14 +121,16 @@ TEST_P(Differential, EnginesGiveRelalgsRows) {
           << "batch " << batch << ": " << e.query;
       ++compared;
       if (!e.rows.empty()) ++withRows;
+      if (std::count(e.rows.begin(), e.rows.end(), '\n') > 128) ++pastALeaf;
     }
   }
   std::cout << d.engine << ": " << compared << " queries compared, " << withRows
-            << " with rows; relalg rejected " << relalgErrors << ", relalg-sql refused " << refused
+            << " with rows, " << pastALeaf << " of more than 128; relalg rejected " << relalgErrors << ", relalg-sql refused " << refused
             << "\n";
   // The generator must keep making queries worth running.
   EXPECT_GT(compared, smallBatches * queriesIn(0) / 2);
   EXPECT_GT(withRows, compared / 2);
+  EXPECT_GT(pastALeaf, 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, Differential, testing::Values(&sqliteDialect));
