@@ -31,24 +31,23 @@ for mib in $(seq 12 2 64); do
   status=0
   prlimit --as=$((mib << 20)) "$check" --grade --tables "$dir/tables.txt" "$dir/reference.txt" \
     "${subs[@]}" >"$dir/stdout" 2>"$dir/stderr" || status=$?
-  case $status in
-    0)
-      if [ "$(wc -l <"$dir/stdout")" -ne $((${#subs[@]} + 1)) ]; then
-        echo "$mib MiB: status 0 without a line per submission and the summary:"
-        cat "$dir/stdout"; exit 1
-      fi
-      graded=$((graded + 1)) ;;
-    2)
-      if [ ! -s "$dir/stderr" ]; then
-        echo "$mib MiB: status 2 with nothing on standard error"; exit 1
-      fi
-      if [ "$graded" -gt 0 ]; then
-        echo "$mib MiB: status 2 where a smaller limit graded the class:"
-        cat "$dir/stderr"; exit 1
-      fi ;;
-    *)
-      echo "$mib MiB: status $status"; cat "$dir/stderr"; exit 1 ;;
-  esac
+  if [ "$status" -eq 0 ]; then
+    if [ "$(wc -l <"$dir/stdout")" -ne $((${#subs[@]} + 1)) ]; then
+      echo "$mib MiB: status 0 without a line per submission and the summary:"
+      cat "$dir/stdout"; exit 1
+    fi
+    graded=$((graded + 1))
+  elif [ "$status" -eq 2 ]; then
+    if [ ! -s "$dir/stderr" ]; then
+      echo "$mib MiB: status 2 with nothing on standard error"; exit 1
+    fi
+    if [ "$graded" -gt 0 ]; then
+      echo "$mib MiB: status 2 where a smaller limit graded the class:"
+      cat "$dir/stderr"; exit 1
+    fi
+  else
+    echo "$mib MiB: status $status"; cat "$dir/stderr"; exit 1
+  fi
 done
 if [ "$graded" -eq 0 ]; then
   echo "no limit up to 64 MiB graded the class"; exit 1
