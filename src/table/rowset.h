@@ -447,9 +447,9 @@ class orderedSet {
   }
 
   // After retainIf() moved `kept` elements to the front of the leaf chain, filling every leaf
-  // before `last` (and counting it full), which holds `count`: frees the leaves after it and builds the inner nodes
-  // over the leaves again, from the old inner nodes, of which there are enough since the old
-  // leaves were at least as many and their parents no fuller.
+  // before `last` (and counting it full), which holds `count`: frees the leaves after it and builds
+  // the inner nodes over the leaves again, from the old inner nodes, of which there are enough
+  // since the old leaves were at least as many and their parents no fuller.
   void relayout(leaf* last, std::uint32_t count, std::size_t kept) noexcept {
     if (kept == 0) {
       clear();

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "check/grade.h"
+#include "tests/check/checking.h"
 #include "tests/driver/stack.h"
 #include "tests/whole_run.h"
-
-#include "tests/check/checking.h"
 
 namespace {
 

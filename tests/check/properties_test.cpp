@@ -191,11 +191,16 @@ TEST(CheckProperties, EveryWrittenCounterexampleLoadsBackAndStillDiffers) {
   };
   std::size_t written = 0;
   for (int trial = 0; trial < 200; ++trial) {
-    const std::string source = sources[pick(sources.size())];
+    const std::string& source = sources[pick(sources.size())];
     const std::string yours = call("select", {source, condition()});
     const std::string reference = call("select", {source, condition()});
     const std::string& tables = tableSets[pick(tableSets.size())];
-    SCOPED_TRACE(yours + " against " + reference + " on\n" + tables);
+    std::string trace = yours;
+    trace += " against ";
+    trace += reference;
+    trace += " on\n";
+    trace += tables;
+    SCOPED_TRACE(trace);
     const scratchFile input("hostile.txt", inputOf(yours, tables));
     const scratchFile file("hostile-written.txt", "");
     std::ostringstream out;

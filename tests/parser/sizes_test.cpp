@@ -12,11 +12,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -235,5 +239,237 @@ TEST_P(OperatorSizes, EveryOperatorGivesTheModelsRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OperatorSizes, testing::ValuesIn(sizes()));
+
+// Random queries over t, of a size from sizes(), and a small s(w int, z
+// int), against the same model: the operators nested as a learner nests
+// them, so that each reads results built in every order.
+class randomQueries {
+ public:
+  randomQueries(unsigned seed, const relation& t, const relation& s)
+      : random(seed), tables{{"t", t}, {"s", s}} {}
+
+  // A query's text, the names and types of its columns, and its rows.
+  struct expression {
+    std::string text;
+    std::vector<std::string> names;
+    std::vector<bool> isInt;
+    relation rows;
+  };
+
+  expression relationOf(int depth) {
+    if (depth <= 0 || below(6) == 0) return loaded();
+    switch (below(6)) {
+      case 0:
+        return select(depth);
+      case 1:
+        return project(depth);
+      case 2:
+        return product(depth);
+      case 3:
+        return combine(depth, true);
+      case 4:
+        return combine(depth, false);
+      default:
+        return rename(depth);
+    }
+  }
+
+ private:
+  std::size_t below(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  }
+
+  expression loaded() {
+    if (below(3) == 0) return {"s", {"w", "z"}, {true, true}, tables.at("s")};
+    return {"t", {"w", "x", "y"}, {true, true, false}, tables.at("t")};
+  }
+
+  // A condition over `e`'s columns, and the model's test of it.
+  std::pair<std::string, std::function<bool(const modelRow&)>> condition(const expression& e,
+                                                                         int depth) {
+    if (depth > 0 && below(3) == 0) {
+      const auto a = condition(e, depth - 1);
+      const std::function<bool(const modelRow&)> testA = a.second;
+      if (below(3) == 0)
+        return {"NOT(" + a.first + ")", [testA](const modelRow& r) { return !testA(r); }};
+      const auto b = condition(e, depth - 1);
+      const std::function<bool(const modelRow&)> testB = b.second;
+      if (below(2) == 0)
+        return {"AND(" + a.first + "," + b.first + ")",
+                [testA, testB](const modelRow& r) { return testA(r) && testB(r); }};
+      return {"OR(" + a.first + "," + b.first + ")",
+              [testA, testB](const modelRow& r) { return testA(r) || testB(r); }};
+    }
+    static const char* const words[] = {"EQ", "NEQ", "LT", "LTE", "GT", "GTE"};
+    const std::size_t word = below(6);
+    // A condition sees the first column of a name.
+    const std::string& name = e.names[below(e.names.size())];
+    const std::size_t at =
+        static_cast<std::size_t>(std::find(e.names.begin(), e.names.end(), name) - e.names.begin());
+    cell constant;
+    std::string text;
+    if (e.isInt[at]) {
+      // A value the rows hold, or one beside it, so that comparisons split them.
+      long long v =
+          e.rows.empty()
+              ? 0
+              : intAt(*std::next(e.rows.begin(), static_cast<long>(below(e.rows.size()))), at);
+      v += static_cast<long long>(below(3)) - 1;
+      constant = v;
+      text = std::to_string(v);
+    } else {
+      text = "'v" + std::to_string(static_cast<long long>(below(2000)) - 1000) + "'";
+      constant = text;
+    }
+    const auto holds = [word, at, constant](const modelRow& r) {
+      const cell& c = r[at];
+      switch (word) {
+        case 0:
+          return c == constant;
+        case 1:
+          return c != constant;
+        case 2:
+          return c < constant;
+        case 3:
+          return c <= constant;
+        case 4:
+          return c > constant;
+        default:
+          return c >= constant;
+      }
+    };
+    return {std::string(words[word]) + "(" + name + "," + text + ")", holds};
+  }
+
+  expression select(int depth) {
+    expression e = relationOf(depth - 1);
+    auto [text, test] = condition(e, 2);
+    e.text = "select(" + e.text + "," + text + ")";
+    e.rows = selected(e.rows, test);
+    return e;
+  }
+
+  expression project(int depth) {
+    const expression source = relationOf(depth - 1);
+    expression kept{"project(" + source.text, {}, {}, {}};
+    std::vector<std::size_t> positions;
+    // Names in the source's order; each matches the first column at or
+    // after the place of the one before that bears it.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < source.names.size(); ++i) {
+      if (below(2) == 0 && !(i + 1 == source.names.size() && positions.empty())) continue;
+      const std::string& name = source.names[i];
+      while (source.names[next] != name) ++next;
+      kept.text += "," + name;
+      positions.push_back(next);
+      kept.names.push_back(name);
+      kept.isInt.push_back(source.isInt[next]);
+      ++next;
+    }
+    kept.text += ")";
+    kept.rows = projected(source.rows, positions);
+    return kept;
+  }
+
+  expression product(int depth) {
+    expression left = relationOf(depth - 1);
+    const expression right = relationOf(depth - 1);
+    // Products multiply rows: a large one would only take time.
+    if (left.rows.size() * right.rows.size() > 5000) return left;
+    left.text = "product(" + left.text + "," + right.text + ")";
+    left.names.insert(left.names.end(), right.names.begin(), right.names.end());
+    left.isInt.insert(left.isInt.end(), right.isInt.begin(), right.isInt.end());
+    left.rows = multiplied(left.rows, right.rows);
+    return left;
+  }
+
+  // union or minus, of two operands of the same types: one of a few tries,
+  // else a select over the left one.
+  expression combine(int depth, bool isUnion) {
+    expression left = relationOf(depth - 1);
+    std::optional<expression> right;
+    for (int tries = 0; tries < 6 && !right; ++tries) {
+      expression candidate = relationOf(depth - 1);
+      if (candidate.isInt == left.isInt) right = std::move(candidate);
+    }
+    if (!right) {
+      right = left;
+      auto [text, test] = condition(left, 1);
+      right->text = "select(" + left.text + "," + text + ")";
+      right->rows = selected(left.rows, test);
+    }
+    left.text = (isUnion ? "union(" : "minus(") + left.text + "," + right->text + ")";
+    left.rows = isUnion ? united(left.rows, right->rows) : without(left.rows, right->rows);
+    return left;
+  }
+
+  expression rename(int depth) {
+    expression e = relationOf(depth - 1);
+    static const char* const names[] = {"w", "x", "y", "z", "a"};
+    std::string list;
+    for (std::size_t i = 0; i < e.names.size(); ++i) {
+      e.names[i] = names[below(5)];
+      list += (i == 0 ? "" : ",") + e.names[i];
+    }
+    e.text = "rename(" + e.text + ",r(" + list + "))";
+    return e;
+  }
+
+  std::mt19937 random;
+  std::map<std::string, relation> tables;
+};
+
+std::string blockOf(const std::string& header, const relation& rows) {
+  std::string text = "\n" + header + "\n";
+  for (const modelRow& r : rows) {
+    for (std::size_t i = 0; i < r.size(); ++i) text += (i > 0 ? "," : "") + render(r[i]);
+    text += "\n";
+  }
+  return text;
+}
+
+class RandomQueriesOfSize : public testing::TestWithParam<int> {};
+
+TEST_P(RandomQueriesOfSize, GiveTheModelsRows) {
+  const int rows = GetParam();
+  const int queries = larger() ? 200 : 24;
+  for (const shape how : {shape::ascending, shape::descending, shape::shuffled}) {
+    for (const bool fewDistinct : {false, true}) {
+      const relation t = makeTable({rows, how, fewDistinct});
+      relation s;
+      for (long long i = 0; i < 6; ++i) s.insert({i, i * 7919 - 1000000 + (i % 2)});
+      relalg::input in;
+      relalg::load("t\n" + blockOf("t(w int, x int, y char)", t) + blockOf("s(w int, z int)", s),
+                   "input.txt", in);
+      ASSERT_FALSE(in.failure.has_value()) << in.failure->where.message;
+      randomQueries make(
+          static_cast<unsigned>(rows * 7 + static_cast<int>(how) * 2 + (fewDistinct ? 1 : 0)), t,
+          s);
+      for (int q = 0; q < queries; ++q) {
+        const randomQueries::expression e = make.relationOf(1 + q % 4);
+        SCOPED_TRACE(std::to_string(rows) + " rows, " + nameOf(how) +
+                     (fewDistinct ? ", few distinct: " : ", many distinct: ") + e.text);
+        const relalg::query parsed(e.text);
+        std::unique_ptr<view> result;
+        try {
+          result = relalg::resultOf(parsed, in.tables);
+        } catch (const parser::EInput& failed) {
+          FAIL() << formatted(relalg::queryProblem(parsed, "input.txt", failed));
+        }
+        ASSERT_EQ(rendered(*result), rendered(e.rows));
+      }
+    }
+  }
+}
+
+// Past 4,097 rows the model's sets take most of the time: the larger
+// sizes are for the slow tier.
+std::vector<int> randomSizes() {
+  std::vector<int> all = sizes();
+  if (!larger()) std::erase_if(all, [](int n) { return n > 4097; });
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RandomQueriesOfSize, testing::ValuesIn(randomSizes()));
 
 }  // namespace

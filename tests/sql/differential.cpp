@@ -124,9 +124,9 @@ TEST_P(Differential, EnginesGiveRelalgsRows) {
       if (std::count(e.rows.begin(), e.rows.end(), '\n') > 128) ++pastALeaf;
     }
   }
-  std::cout << d.engine << ": " << compared << " queries compared, " << withRows
-            << " with rows, " << pastALeaf << " of more than 128; relalg rejected " << relalgErrors << ", relalg-sql refused " << refused
-            << "\n";
+  std::cout << d.engine << ": " << compared << " queries compared, " << withRows << " with rows, "
+            << pastALeaf << " of more than 128; relalg rejected " << relalgErrors
+            << ", relalg-sql refused " << refused << "\n";
   // The generator must keep making queries worth running.
   EXPECT_GT(compared, smallBatches * queriesIn(0) / 2);
   EXPECT_GT(withRows, compared / 2);

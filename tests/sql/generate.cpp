@@ -47,8 +47,8 @@ std::string generator::tables(bool large) {
       header += ")";
     }
     text += "\n" + header + "\n";
-    const int rows = large && width > 0 ? pick(largeSizes)
-                                        : std::uniform_int_distribution<int>(0, 5)(random);
+    const int rows =
+        large && width > 0 ? pick(largeSizes) : std::uniform_int_distribution<int>(0, 5)(random);
     // Many distinct values, or the short lists' few.
     const bool wide = large && chance(50);
     for (int r = 0; r < (width == 0 ? std::min(rows, 1) : rows); ++r) {
@@ -130,7 +130,7 @@ generator::expression generator::project(int depth) {
 
 generator::expression generator::product(int depth) {
   ++products;
-  const expression left = relation(depth - 1);
+  expression left = relation(depth - 1);
   const expression right = relation(depth - 1);
   if (left.rows * right.rows > largestProduct) return left;
   expression result{"product(" + left.text + "," + right.text + ")", left.columns,

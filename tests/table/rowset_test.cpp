@@ -79,8 +79,8 @@ class model {
   // Inserts 0, 2, 4, ... up to 2 * (count - 1) in `how` order, checking the tree once at the
   // end rather than after every insert, for tests whose subject is what follows.
   void fill(int count, order how = order::ascending) {
-    std::vector<int> values;
-    for (int i = 0; i < count; ++i) values.push_back(2 * i);
+    std::vector<int> values(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) values[static_cast<std::size_t>(i)] = 2 * i;
     if (how == order::descending) std::reverse(values.begin(), values.end());
     if (how == order::shuffled) std::shuffle(values.begin(), values.end(), std::mt19937(count));
     auditing = false;
