@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "parser/words.h"
+
 namespace {
 
 // What a row container and a row set's node take, besides the pointers.
@@ -44,7 +46,7 @@ void limitWatch::end(const node& n, const view& result) {
   }
   ++parent.operands;
   std::size_t coming = 0;
-  if (parent.at->text == "product" && parent.operands == 2)
+  if (operatorWord(parent.at->text) == queryWord::product && parent.operands == 2)
     coming = rowBytes(timesOrMost(parent.rows[0], parent.rows[1]),
                       parent.columns[0] + parent.columns[1]);
   checkMemory(coming);

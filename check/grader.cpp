@@ -10,6 +10,7 @@
 #include "check/generate.h"
 #include "check/report.h"
 #include "driver/memory_reserve.h"
+#include "parser/words.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ using clock = std::chrono::steady_clock;
 struct searchCutOff {};
 
 clock::time_point after(double seconds) { return clock::now() + secondsOf(seconds); }
-
-bool isOperator(std::string_view word) {
-  static const char* const operators[] = {"select", "project", "product",
-                                          "union",  "minus",   "rename"};
-  return std::ranges::any_of(operators, [&](const char* op) { return word == op; });
-}
 
 std::string outcomeText(const std::string& who, const outcome& o) {
   std::ostringstream text;
@@ -70,7 +65,7 @@ std::optional<std::string> grader::notGradable(const firstLine& read, const grad
     return "the first line holds no query";
   // A word without operands that is neither an operator nor a table is
   // prose, not an attempt at a query.
-  if (e->hasChildren(1) || isOperator(e->text)) return std::nullopt;
+  if (e->hasChildren(1) || operatorWord(e->text)) return std::nullopt;
   for (const auto& f : files)
     if (f->tables().find(e->getText()) != nullptr) return std::nullopt;
   return "the first line is not a query";

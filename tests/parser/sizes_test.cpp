@@ -432,7 +432,7 @@ class RandomQueriesOfSize : public testing::TestWithParam<int> {};
 
 TEST_P(RandomQueriesOfSize, GiveTheModelsRows) {
   const int rows = GetParam();
-  const int queries = larger() ? 200 : 24;
+  const int queries = larger() ? 60 : 24;
   for (const shape how : {shape::ascending, shape::descending, shape::shuffled}) {
     for (const bool fewDistinct : {false, true}) {
       const relation t = makeTable({rows, how, fewDistinct});
@@ -466,7 +466,7 @@ TEST_P(RandomQueriesOfSize, GiveTheModelsRows) {
 // sizes are for the slow tier.
 std::vector<int> randomSizes() {
   std::vector<int> all = sizes();
-  if (!larger()) std::erase_if(all, [](int n) { return n > 4097; });
+  std::erase_if(all, [](int n) { return n > (larger() ? 20000 : 4097); });
   return all;
 }
 

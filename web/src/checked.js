@@ -4,7 +4,7 @@
 // it and a button that opens it as the playground's input; or the message
 // of a query that failed.
 import { button } from "./controls.js";
-import { element, listing } from "./report.js";
+import { element, listing } from "../../report/report.js";
 import { treeView } from "./tree-view.js";
 
 // A pre of `text` that keyboards can scroll.

@@ -1,6 +1,6 @@
 // The buttons of the playground's own views (the exercises, the tree's
 // tools, the presentation).
-import { element } from "./report.js";
+import { element } from "../../report/report.js";
 
 // A button showing `text` that calls `act` when clicked, with the id `id`
 // and, for a button whose text is a sign or says less than it does, the

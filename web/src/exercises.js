@@ -12,7 +12,7 @@ import { inputFor, readExerciseSet } from "./exerciseset.js";
 import { decodeFragment, encodeFragment, fragmentValue, longestLink } from "./fragment.js";
 import { showChecked } from "./checked.js";
 import { button } from "./controls.js";
-import { element, listing, shownRows } from "./report.js";
+import { element, listing, shownRows } from "../../report/report.js";
 
 const encode = (text) => new TextEncoder().encode(text);
 

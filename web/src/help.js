@@ -4,7 +4,7 @@
 // query over the university example's tables, so that "Try it" can put it
 // in the editor above those tables and run it.
 
-import { element } from "./report.js";
+import { element } from "../../report/report.js";
 
 export const operatorHelp = [
   ["select(source,condition)", "the rows for which the condition holds", "select(student,EQ(year,2))"],

@@ -4,7 +4,7 @@
 // any byte survives. With ?embed in the address the page shows only the
 // editor, Run and the result, and keeps nothing in the browser's storage,
 // so that several frames of it on one page do not share an input.
-import "./report.css";
+import "../../report/report.css";
 import "./style.css";
 
 import examples from "relalg-examples";
@@ -15,7 +15,7 @@ import { diagnostics, listMessages, placeIn } from "./messages.js";
 import { runner } from "./runner.js";
 import { fullPageLink, inputOfFragment, share } from "./share.js";
 import { savedInput, saveInput } from "./store.js";
-import { element, plural, showListings, shownRows } from "./report.js";
+import { element, plural, showListings, shownRows } from "../../report/report.js";
 import { exercises } from "./exercises.js";
 import { treeView } from "./tree-view.js";
 

@@ -4,7 +4,7 @@
 // not read, memory that ran out), its messages as one error without a
 // place. The list shows each exactly as relalg wrote it, line for line.
 
-import { element } from "./report.js";
+import { element } from "../../report/report.js";
 
 // { severity, line, column, length, message, text, remarks }: line and
 // column are 1-based (line 0: no line, column 0: the whole line), length

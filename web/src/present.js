@@ -2,7 +2,7 @@
 // in large type, its steps revealed one at a time in the order evaluation
 // reaches them, each with what it gave beside the tree.
 import { button } from "./controls.js";
-import { drawTree, element } from "./report.js";
+import { drawTree, element } from "../../report/report.js";
 
 // How large the tree is drawn, as a factor of its own size: as large as
 // fits, within these; a tree too large to fit at the smallest scrolls to

@@ -2,7 +2,7 @@
 // fit to the drawing's width, and the presentation of the run a step at a
 // time. The zoom is kept from one run to the next.
 import { button } from "./controls.js";
-import { drawTree, element } from "./report.js";
+import { drawTree, element } from "../../report/report.js";
 import { present } from "./present.js";
 import "./tree.css";
 
