@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "check/engine.h"
+#include "check/first_line.h"
 #include "check/generate.h"
 #include "check/options.h"
 #include "check/report.h"
@@ -21,16 +22,6 @@ constexpr std::size_t shownRows = 5;
 
 // The first line of the file at `path`, without its line end; nothing when
 // the file cannot be read. The rest of the file is not read.
-std::optional<std::string> firstLine(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  if (!in || !std::getline(in, line)) {
-    if (!in.eof() || in.bad()) return std::nullopt;
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
 int fileProblem(std::ostream& err, const std::string& path, int error) {
   err << "relalg: " << path << ": " << std::strerror(error) << std::endl;
   return 1;
@@ -200,12 +191,12 @@ int checkRun(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (const int status = given.load(o->input, line, err); status != 0) return status;
     std::string referenceLine = o->reference;
     if (!o->expect) {
-      const std::optional<std::string> read = firstLine(o->reference);
-      if (!read) {
+      const firstLine read = readFirstLine(o->reference);
+      if (!read.opened) {
         err << "relalg: " << o->reference << ": cannot open this file" << std::endl;
         return 1;
       }
-      referenceLine = *read;
+      referenceLine = read.text;
     }
     const query yours(line, o->input);
     const query reference(referenceLine, o->expect ? "--expect" : o->reference);

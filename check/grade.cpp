@@ -41,7 +41,7 @@ int loadTables(const gradeOptions& o, std::vector<std::unique_ptr<tableFile>>& f
 int loadAccepted(const gradeOptions& o, const std::vector<std::unique_ptr<tableFile>>& files,
                  std::vector<acceptedQuery>& accepted, std::ostream& err) {
   for (const std::string& path : o.references) {
-    const firstLine read = readFirstLine(path);
+    const firstLine read = readFirstLine(path, longestQuery);
     if (!read.opened) {
       err << "relalg: " << path << ": cannot open this file" << std::endl;
       return 1;

@@ -1,8 +1,7 @@
 #include "check/grade_options.h"
 
-#include <charconv>
-#include <cmath>
 #include <map>
+#include <type_traits>
 
 #include "driver/command_line.h"
 #include "parser/words.h"
@@ -36,19 +35,6 @@ const char* const gradeHelp =
     "  --help            print this help\n";
 
 namespace {
-
-// A whole text that reads as a number of type T, finite and not negative.
-template <class T>
-std::optional<T> readNumber(const std::string& text) {
-  T n{};
-  const char* end = text.data() + text.size();
-  const auto [at, problem] = std::from_chars(text.data(), end, n);
-  if (text.empty() || problem != std::errc() || at != end) return std::nullopt;
-  if constexpr (std::is_floating_point_v<T>) {
-    if (!std::isfinite(n) || n < 0) return std::nullopt;
-  }
-  return n;
-}
 
 bool isQueryWord(const std::string& word) {
   return operatorWord(word).has_value() || conditionWord(word).has_value();
@@ -89,7 +75,11 @@ std::optional<gradeOptions> readGradeOptions(const std::vector<std::string>& arg
   for (const givenOption& given : line->options) {
     const std::string& value = given.value;
     auto number = [&]<class T>(T& into) {
-      const std::optional<T> n = readNumber<T>(value);
+      std::optional<T> n;
+      if constexpr (std::is_floating_point_v<T>)
+        n = readDecimal(value);
+      else
+        n = readCount(value);
       if (n) into = *n;
       fine = fine && n.has_value();
     };

@@ -29,25 +29,6 @@ std::string outcomeText(const std::string& who, const outcome& o) {
 
 }  // namespace
 
-firstLine readFirstLine(const std::string& path) {
-  firstLine read;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return read;
-  char c = 0;
-  while (in.get(c) && c != '\n') {
-    if (read.text.size() == longestQuery) {
-      read.tooLong = true;
-      break;
-    }
-    read.text += c;
-  }
-  if (in.bad()) return read;
-  read.opened = true;
-  read.empty = read.text.empty() && !read.tooLong && c != '\n';
-  if (!read.text.empty() && read.text.back() == '\r') read.text.pop_back();
-  return read;
-}
-
 grader::grader(const gradeOptions& options,
                const std::vector<std::unique_ptr<tableFile>>& tableFiles,
                const std::vector<acceptedQuery>& acceptedQueries)
@@ -173,7 +154,7 @@ submissionGrade grader::grade(const std::string& path, std::size_t index) {
   submissionGrade g;
   g.file = path;
   g.maxScore = maxScore();
-  const firstLine read = readFirstLine(path);
+  const firstLine read = readFirstLine(path, longestQuery);
   g.query = read.text;
   if (read.tooLong) {
     g.what = verdict::failed;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/engine.h"
+#include "check/first_line.h"
 #include "check/grade_options.h"
 #include "check/grade_tables.h"
 #include "check/grades.h"
@@ -16,20 +17,6 @@
 // The longest query line a submission may hold; a longer one is marked
 // failed without being read further.
 constexpr std::size_t longestQuery = 100000;
-
-// The first line of a file, as grading reads a submission or a reference.
-struct firstLine {
-  bool opened = false;
-  // Whether the file holds no byte at all.
-  bool empty = false;
-  // Whether the line goes on past longestQuery bytes.
-  bool tooLong = false;
-  std::string text;
-};
-
-// Reads at most longestQuery + 1 bytes of the first line of `path`; the
-// rest of the file is never read.
-firstLine readFirstLine(const std::string& path);
 
 // An accepted query and what it gives on every table file.
 struct acceptedQuery {

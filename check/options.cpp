@@ -1,10 +1,6 @@
 #include "check/options.h"
 
-#include <charconv>
-#include <cmath>
 #if !defined(__cpp_lib_to_chars)
-#include <locale>
-#include <sstream>
 #include <string>
 #endif
 
@@ -32,38 +28,6 @@ const char* const checkHelp =
     "  --explain         draw both queries' trees on the counterexample\n"
     "  --help            print this help\n";
 
-namespace {
-
-std::optional<std::size_t> readCount(const std::string& text) {
-  std::size_t n = 0;
-  const char* end = text.data() + text.size();
-  const auto [at, problem] = std::from_chars(text.data(), end, n);
-  if (text.empty() || problem != std::errc() || at != end) return std::nullopt;
-  return n;
-}
-
-std::optional<double> readSeconds(const std::string& text) {
-  double seconds = 0;
-#if defined(__cpp_lib_to_chars)
-  const char* end = text.data() + text.size();
-  const auto [at, problem] = std::from_chars(text.data(), end, seconds);
-  const bool read = problem == std::errc() && at == end;
-#else
-  // The libc++ of emscripten reads no floating-point number with
-  // from_chars; a stream in the classic locale reads the same texts, but
-  // for a leading sign or blank, which from_chars refuses.
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  in >> std::noskipws >> seconds;
-  const bool read = !in.fail() && in.peek() == std::char_traits<char>::eof() && !text.empty() &&
-                    text.front() != '+';
-#endif
-  if (text.empty() || !read || !std::isfinite(seconds) || seconds < 0) return std::nullopt;
-  return seconds;
-}
-
-}  // namespace
-
 std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& args) {
   static const std::vector<knownOption> known = {{"names"},        {"explain"},     {"help"},
                                                  {"expect", true}, {"write", true}, {"rows", true},
@@ -90,7 +54,7 @@ std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& arg
       if (!k) return std::nullopt;
       o.rows = *k;
     } else {
-      const std::optional<double> seconds = readSeconds(given.value);
+      const std::optional<double> seconds = readDecimal(given.value);
       if (!seconds) return std::nullopt;
       o.budget = *seconds;
     }

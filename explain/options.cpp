@@ -1,7 +1,5 @@
 #include "explain/options.h"
 
-#include <charconv>
-
 #include "driver/command_line.h"
 #include "explain/recorder.h"
 
@@ -24,13 +22,9 @@ const char* const helpText =
 
 namespace {
 
-std::optional<std::size_t> readCount(const std::string& text) {
+std::optional<std::size_t> readRows(const std::string& text) {
   if (text == "all") return recorder::allRows;
-  std::size_t n = 0;
-  const char* end = text.data() + text.size();
-  const auto [at, problem] = std::from_chars(text.data(), end, n);
-  if (text.empty() || problem != std::errc() || at != end) return std::nullopt;
-  return n;
+  return readCount(text);
 }
 
 }  // namespace
@@ -49,7 +43,7 @@ std::optional<options> readOptions(const std::vector<std::string>& args) {
     } else if (given.name == "help") {
       o.help = true;
     } else if (given.name == "rows") {
-      o.rows = readCount(given.value);
+      o.rows = readRows(given.value);
       if (!o.rows) return std::nullopt;
     } else if (given.value.empty()) {
       return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,3 +35,10 @@ struct commandLine {
 // takes none, or an argument that starts with a single "-" and is not "-".
 std::optional<commandLine> readCommandLine(const std::vector<std::string>& args,
                                            const std::vector<knownOption>& known);
+
+// An option's value as a count: decimal digits alone, within std::size_t.
+std::optional<std::size_t> readCount(std::string_view text);
+// An option's value as a number that is finite and not negative, such as
+// a number of seconds: decimal, with a fraction or an exponent, no sign
+// but "-" and no blank.
+std::optional<double> readDecimal(std::string_view text);

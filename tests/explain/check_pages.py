@@ -147,9 +147,9 @@ def check(problems, name, html_bytes, report_bytes, drawing_bytes, source):
         return
     if data != json.loads(report_bytes):
         problem("the page's report is not the one --json writes")
-    with open(os.path.join(source, "web", "src", "report.js"), encoding="utf-8") as f:
+    with open(os.path.join(source, "report", "report.js"), encoding="utf-8") as f:
         script = f.read()
-    with open(os.path.join(source, "web", "src", "report.css"), encoding="utf-8") as f:
+    with open(os.path.join(source, "report", "report.css"), encoding="utf-8") as f:
         style = f.read()
     if [s.strip() for s in p.scripts] != [script.strip()]:
         problem("the page does not draw with the playground's script, whole")
