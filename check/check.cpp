@@ -14,6 +14,7 @@
 #include "check/options.h"
 #include "check/report.h"
 #include "check/search.h"
+#include "relalg.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ constexpr std::size_t shownRows = 5;
 // The first line of the file at `path`, without its line end; nothing when
 // the file cannot be read. The rest of the file is not read.
 int fileProblem(std::ostream& err, const std::string& path, int error) {
-  err << "relalg: " << path << ": " << std::strerror(error) << std::endl;
-  return 1;
+  const relalg::problem p = relalg::problem::unwritable(path, std::strerror(error));
+  relalg::write(err, p);
+  return p.status();
 }
 
 // What one check compares and how.
@@ -166,8 +168,9 @@ struct job {
     }
     out.flush();
     if (!out) {
-      err << "relalg: standard output: cannot be written" << std::endl;
-      return 1;
+      const relalg::problem p = relalg::problem::unwritable("standard output", "cannot be written");
+      relalg::write(err, p);
+      return p.status();
     }
     return status;
   }
@@ -193,8 +196,9 @@ int checkRun(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!o->expect) {
       const firstLine read = readFirstLine(o->reference);
       if (!read.opened) {
-        err << "relalg: " << o->reference << ": cannot open this file" << std::endl;
-        return 1;
+        const relalg::problem p = relalg::problem::unopenable(o->reference);
+        relalg::write(err, p);
+        return p.status();
       }
       referenceLine = read.text;
     }
@@ -203,7 +207,8 @@ int checkRun(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const auto budget = secondsOf(o->budget);
     return job{*o, given, yours, reference, out, err, budget}.run();
   } catch (const std::bad_alloc&) {
-    err << "relalg: out of memory" << std::endl;
-    return 2;
+    const relalg::problem p = relalg::problem::outOfMemory();
+    relalg::write(err, p);
+    return p.status();
   }
 }

@@ -12,12 +12,14 @@
 #include "check/grade_options.h"
 #include "check/grader.h"
 #include "driver/memory_reserve.h"
+#include "relalg.h"
 
 namespace {
 
 int fileProblem(std::ostream& err, const std::string& path, int error) {
-  err << "relalg: " << path << ": " << std::strerror(error) << std::endl;
-  return 1;
+  const relalg::problem p = relalg::problem::unwritable(path, std::strerror(error));
+  relalg::write(err, p);
+  return p.status();
 }
 
 // Loads every table file. Returns 0, or relalg's status for the first that
@@ -43,8 +45,9 @@ int loadAccepted(const gradeOptions& o, const std::vector<std::unique_ptr<tableF
   for (const std::string& path : o.references) {
     const firstLine read = readFirstLine(path, longestQuery);
     if (!read.opened) {
-      err << "relalg: " << path << ": cannot open this file" << std::endl;
-      return 1;
+      const relalg::problem p = relalg::problem::unopenable(path);
+      relalg::write(err, p);
+      return p.status();
     }
     acceptedQuery a;
     a.parsed = std::make_unique<gradedQuery>(read.text, path);
@@ -103,8 +106,9 @@ int graded(const gradeOptions& o, std::ostream& out, std::ostream& err) {
   if (o.results.empty()) {
     out << text.str() << std::flush;
     if (!out) {
-      err << "relalg: standard output: cannot be written" << std::endl;
-      return 1;
+      const relalg::problem p = relalg::problem::unwritable("standard output", "cannot be written");
+      relalg::write(err, p);
+      return p.status();
     }
     return 0;
   }
@@ -131,7 +135,8 @@ int gradeRun(const std::vector<std::string>& args, std::ostream& out, std::ostre
   try {
     return graded(*o, out, err);
   } catch (const std::bad_alloc&) {
-    err << "relalg: out of memory" << std::endl;
-    return 2;
+    const relalg::problem p = relalg::problem::outOfMemory();
+    relalg::write(err, p);
+    return p.status();
   }
 }

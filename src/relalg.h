@@ -36,7 +36,7 @@ struct problem {
     input,         // a table block cannot be loaded
     query,         // the query cannot be evaluated
     memory,        // memory ran out
-    output,        // a file or stream the run writes cannot be written
+    output,        // a file or stream other than the input cannot be written or read
     warning,       // input that loads but is most likely a slip
     moreWarnings,  // warnings of one kind left untold after the first few
   };
@@ -58,6 +58,9 @@ struct problem {
   static problem outOfMemory();
   // "relalg: PATH: REASON", for output that cannot be written.
   static problem unwritable(const std::string& path, std::string reason);
+  // "relalg: PATH: cannot open this file", for a file that a program reads
+  // beside its input, such as relalg-check's reference; status 1.
+  static problem unopenable(const std::string& path);
 };
 
 // `p` as relalg writes it to standard error, every line ended by a line

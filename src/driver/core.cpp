@@ -80,6 +80,10 @@ problem problem::unwritable(const std::string& path, std::string reason) {
   return plain(kind::output, path, std::move(reason));
 }
 
+problem problem::unopenable(const std::string& path) {
+  return plain(kind::output, path, "cannot open this file");
+}
+
 std::string formatted(const problem& p, bool colour) {
   switch (p.what) {
     case problem::kind::unreadable:
