@@ -140,14 +140,3 @@ resultDigest digestOf(const view& v) {
 }
 
 std::string headerOf(const view& v) { return v.name() + "(" + schemaText(v.columns()) + ")"; }
-
-std::string firstLineOf(const std::string& message) {
-  std::string line = message.substr(0, message.find('\n'));
-  // "relalg: FILE:1:COLUMN: what": the reason shows only what.
-  const std::string prefix = "relalg: ";
-  if (line.starts_with(prefix)) {
-    const std::size_t at = line.find(": ", prefix.size());
-    if (at != std::string::npos) line = line.substr(at + 2);
-  }
-  return line;
-}

@@ -98,7 +98,3 @@ resultDigest digestOf(const view& v);
 
 // The header line of a result, as the output file writes it.
 std::string headerOf(const view& v);
-
-// The first line of a message, without relalg's "relalg: FILE:LINE:COLUMN: "
-// prefix: what a one-line reason shows.
-std::string firstLineOf(const std::string& message);

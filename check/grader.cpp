@@ -90,10 +90,12 @@ std::size_t grader::groupOf(const std::vector<result>& results) {
     out.message = mine.message;
     if (mine.what == result::kind::failed) {
       out.what = fileOutcome::kind::failed;
+      out.reason = mine.error->message;
       continue;
     }
     if (mine.what == result::kind::stopped) {
       out.what = fileOutcome::kind::stopped;
+      out.reason = mine.message;
       continue;
     }
     const view& ref = *accepted[reference].results[f].rows;
@@ -203,7 +205,7 @@ void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
       case fileOutcome::kind::failed:
         t.what = tableGrade::kind::failed;
         t.detail = messages[f];
-        failedOn.push_back(file.label + ": " + firstLineOf(t.detail));
+        failedOn.push_back(file.label + ": " + mine.reason);
         break;
       case fileOutcome::kind::stopped:
         t.what = tableGrade::kind::stopped;

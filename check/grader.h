@@ -55,13 +55,16 @@ class grader {
     // relalg's message for a failure, the limit reached for a stop, both
     // headers for other columns.
     std::string message;
+    // What groups a failure or a stop: the error's own words, which name
+    // its kind and its item but not its place, or the limit.
+    std::string reason;
     // For a result of rows.
     resultDigest digest;
     // For a difference.
     rowDifference difference;
     bool operator==(const fileOutcome& other) const {
-      return what == other.what && firstLineOf(message) == firstLineOf(other.message) &&
-             digest == other.digest && difference.onlyYours == other.difference.onlyYours &&
+      return what == other.what && reason == other.reason && digest == other.digest &&
+             difference.onlyYours == other.difference.onlyYours &&
              difference.onlyReference == other.difference.onlyReference &&
              difference.witness == other.difference.witness;
     }
