@@ -8,11 +8,11 @@
 #include <new>
 #include <optional>
 
+#include "check/check_report.h"
 #include "check/engine.h"
 #include "check/first_line.h"
 #include "check/generate.h"
 #include "check/options.h"
-#include "check/report.h"
 #include "check/search.h"
 #include "relalg.h"
 
@@ -21,8 +21,6 @@ namespace {
 // How many rows of each result's difference the report shows.
 constexpr std::size_t shownRows = 5;
 
-// The first line of the file at `path`, without its line end; nothing when
-// the file cannot be read. The rest of the file is not read.
 int fileProblem(std::ostream& err, const std::string& path, int error) {
   const relalg::problem p = relalg::problem::unwritable(path, std::strerror(error));
   relalg::write(err, p);
@@ -47,68 +45,50 @@ struct job {
     return [this, &db](const choice& rows) { return differOn(yours, reference, db, rows); };
   }
 
-  // Shows the counterexample `rows` of `db`, writes it where --write says
-  // and draws both queries on it for --explain. Returns the status: 3, or
-  // 1 when the file cannot be written.
-  int showCounterexample(const database& db, const choice& rows) const {
-    const std::string input = db.inputText(yours.line(), rows);
-    out << '\n' << input << '\n';
-    const contrast on = compareOn(yours, reference, db, rows, o.names, SIZE_MAX);
-    writeOutcome(out, "yours", on.yours);
-    out << '\n';
-    writeOutcome(out, "the reference", on.reference);
-    if (o.explain) {
-      out << "\nyours on it:\n" << explainOn(yours, db, rows);
-      out << "\nthe reference on it:\n" << explainOn(reference, db, rows);
+  // The counterexample `rows` of `db`: its tables, what each query gives
+  // on it, and both trees on it for --explain.
+  counterexampleReport counterexampleOf(const database& db, const choice& rows) const {
+    counterexampleReport c;
+    c.rows = sizeOf(rows);
+    for (std::size_t t = 0; t < db.tableCount(); ++t) {
+      counterexampleReport::table& table = c.tables.emplace_back();
+      table.name = db.name(t);
+      table.header = db.header(t);
+      for (const std::size_t r : rows[t]) table.rows.push_back(db.values(t, r));
     }
-    out.flush();
-    if (o.write.empty()) return 3;
-    std::ofstream file(o.write, std::ios::binary | std::ios::trunc);
-    if (!file) return fileProblem(err, o.write, errno);
-    file << input;
-    file.close();
-    if (!file) return fileProblem(err, o.write, errno);
-    out << "\nwritten to " << o.write << '\n';
-    return 3;
+    c.input = db.inputText(yours.line(), rows);
+    const contrast on = compareOn(yours, reference, db, rows, o.names, SIZE_MAX);
+    c.yours = on.yours;
+    c.reference = on.reference;
+    c.explained = o.explain;
+    if (o.explain) {
+      c.yoursDrawing = explainOn(yours, db, rows);
+      c.referenceDrawing = explainOn(reference, db, rows);
+    }
+    return c;
   }
 
-  int onGivenTables(const contrast& whole) const {
-    writeDifference(out, whole);
+  counterexampleReport onGivenTables(const contrast& whole) const {
     const choice pool = rowsOf(given, namedTables(given, yours, reference));
     const differs test = testOn(given);
     std::size_t tried = 0;
     const choice start = seedFor(given, pool, whole.witness, test, tried);
     const reduced found = reduce(start, pool, test, until());
-    const std::size_t size = sizeOf(found.rows);
-    out << '\n';
-    if (found.smallest)
-      out << "Smallest counterexample: " << rowCount(size)
-          << " of the given tables; no set of fewer rows differs.\n";
-    else
-      out << "Counterexample: " << rowCount(size)
-          << " of the given tables, from which no single row can be taken out; a smaller one "
-             "was not ruled out.\n";
-    return showCounterexample(given, found.rows);
+    counterexampleReport c = counterexampleOf(given, found.rows);
+    c.from = counterexampleReport::source::givenTables;
+    c.smallest = found.smallest;
+    return c;
   }
 
-  // What a search that found no difference tried.
-  void writeTried(const std::string& one, const std::string& many, const generatedSearch& s) const {
-    out << "no difference on " << s.tried << ' ' << (s.tried == 1 ? one : many) << " of up to "
-        << rowCount(o.rows) << " per table"
-        << (s.complete ? ", every one there is" : ", when its time ended the search") << '\n';
+  // A counterexample found among the databases of at most o.rows rows per
+  // table: every set of fewer rows was tried when none of them can hold
+  // more than o.rows in one table.
+  void claimFewest(counterexampleReport& c) const {
+    c.smallest = c.rows <= o.rows + 1;
+    c.withinLimit = !c.smallest;
   }
 
-  // The claim a counterexample of `size` rows, found among those of at
-  // most o.rows rows per table, can make: every set of fewer rows was
-  // tried when none of them can hold more than o.rows in one table.
-  std::string fewest(std::size_t size, const std::string& what) const {
-    if (size <= o.rows + 1) return "no " + what + " of fewer rows differs";
-    return "no " + what + " of fewer rows, up to " + rowCount(o.rows) + " per table, differs";
-  }
-
-  int onGeneratedTables(const contrast& whole) const {
-    out << "The two queries agree on the given tables: both give " << rowCount(whole.yours.rowCount)
-        << ".\n";
+  void onGeneratedTables(checkReport& r) const {
     const std::vector<bool> named = namedTables(given, yours, reference);
     // A few of the given rows may show what all of them hide, when a
     // minus takes out what shows the difference. A quarter of the budget
@@ -116,11 +96,11 @@ struct job {
     const generatedSearch part =
         searchGenerated(given, rowsOf(given, named), o.rows, testOn(given), now() + budget / 4);
     if (part.found) {
-      const std::size_t size = sizeOf(*part.found);
-      out << "They differ on some of the given rows.\n\n";
-      out << (size <= o.rows + 1 ? "Smallest counterexample: " : "Counterexample: ")
-          << rowCount(size) << " of the given tables; " << fewest(size, "set") << ".\n";
-      return showCounterexample(given, *part.found);
+      r.example = counterexampleOf(given, *part.found);
+      r.example->from = counterexampleReport::source::someGivenRows;
+      claimFewest(*r.example);
+      r.what = checkReport::finding::differs;
+      return;
     }
     const valueSet values = valuesFor(given, named, yours, reference);
     const std::unique_ptr<database> pool =
@@ -128,19 +108,35 @@ struct job {
     const generatedSearch s =
         searchGenerated(*pool, pool->everything(), o.rows, testOn(*pool), until());
     if (s.found) {
-      const std::size_t size = sizeOf(*s.found);
-      out << "They differ on a generated database, not made of the given rows, after " << s.tried
-          << (s.tried == 1 ? " database" : " databases") << " tried.\n\n"
-          << (size <= o.rows + 1 ? "Smallest generated counterexample: "
-                                 : "Generated counterexample: ")
-          << rowCount(size) << "; " << fewest(size, "generated database") << ".\n";
-      return showCounterexample(*pool, *s.found);
+      r.example = counterexampleOf(*pool, *s.found);
+      r.example->from = counterexampleReport::source::generated;
+      r.example->tried = s.tried;
+      claimFewest(*r.example);
+      r.what = checkReport::finding::differs;
+      return;
     }
-    writeTried("set of the given rows", "sets of the given rows", part);
-    writeTried("generated database", "generated databases", s);
-    out << "values tried: " << valuesText(given, named, values) << '\n'
-        << "This does not prove the queries equivalent: other tables may still tell them "
-           "apart.\n";
+    r.what = checkReport::finding::noDifference;
+    r.givenSets = {part.tried, part.complete};
+    r.generated = {s.tried, s.complete};
+    for (std::size_t t = 0; t < given.tableCount(); ++t) {
+      if (!named[t]) continue;
+      valuesReport& v = r.values.emplace_back();
+      v.table = given.name(t);
+      const std::vector<std::string> names = given.names(t);
+      for (std::size_t c = 0; c < names.size(); ++c)
+        v.columns.push_back({names[c], values.columns[t][c]});
+    }
+  }
+
+  // Writes the counterexample where --write says. Returns 0, or 1 when the
+  // file cannot be written.
+  int writeCounterexample(counterexampleReport& c) const {
+    std::ofstream file(o.write, std::ios::binary | std::ios::trunc);
+    if (!file) return fileProblem(err, o.write, errno);
+    file << c.input;
+    file.close();
+    if (!file) return fileProblem(err, o.write, errno);
+    c.writtenTo = o.write;
     return 0;
   }
 
@@ -151,28 +147,35 @@ struct job {
         return 2;
       }
     }
-    const contrast whole =
-        compareOn(yours, reference, given, given.everything(), o.names, shownRows);
-    if (whole.yours.failed || whole.reference.failed) {
-      err << whole.yours.message << whole.reference.message << std::flush;
+    checkReport r;
+    r.names = o.names;
+    r.rowsPerTable = o.rows;
+    r.given = compareOn(yours, reference, given, given.everything(), o.names, shownRows);
+    if (r.given.yours.failed || r.given.reference.failed) {
+      err << r.given.yours.message << r.given.reference.message << std::flush;
       return 2;
     }
-    int status = 0;
-    if (!whole.sameColumns) {
-      writeColumns(out, whole, o.names);
-      status = 3;
-    } else if (whole.differ) {
-      status = onGivenTables(whole);
+    if (!r.given.sameColumns) {
+      r.what = checkReport::finding::otherColumns;
+    } else if (r.given.differ) {
+      r.what = checkReport::finding::differs;
+      r.example = onGivenTables(r.given);
     } else {
-      status = onGeneratedTables(whole);
+      onGeneratedTables(r);
     }
+    const int written = r.example && !o.write.empty() ? writeCounterexample(*r.example) : 0;
+    if (o.json)
+      writeReportJson(out, r);
+    else
+      writeReportText(out, r);
     out.flush();
     if (!out) {
       const relalg::problem p = relalg::problem::unwritable("standard output", "cannot be written");
       relalg::write(err, p);
       return p.status();
     }
-    return status;
+    if (written != 0) return written;
+    return r.what == checkReport::finding::noDifference ? 0 : 3;
   }
 };
 

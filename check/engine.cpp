@@ -171,6 +171,11 @@ std::size_t database::tableCount() const { return in->order.size(); }
 
 const std::string& database::name(std::size_t t) const { return in->order[t]->name(); }
 
+std::string database::header(std::size_t t) const {
+  const table& whole = *in->order[t];
+  return whole.name() + "(" + schemaText(whole.columns()) + ")";
+}
+
 std::vector<std::string> database::types(std::size_t t) const {
   std::vector<std::string> words;
   for (const column& c : in->order[t]->columns()) words.push_back(c.type);
@@ -201,8 +206,7 @@ choice database::nothing() const { return choice(tableCount()); }
 std::string database::inputText(const std::string& query, const choice& rows) const {
   std::string text = query + "\n";
   for (std::size_t t = 0; t < tableCount(); ++t) {
-    const table& whole = *in->order[t];
-    text += "\n" + whole.name() + "(" + schemaText(whole.columns()) + ")\n";
+    text += "\n" + header(t) + "\n";
     for (const std::size_t r : rows[t]) text += rowLineText(*in->rows[t][r]) + "\n";
   }
   return text;

@@ -42,6 +42,8 @@ class database {
 
   std::size_t tableCount() const;
   const std::string& name(std::size_t t) const;
+  // Table t's header line, as the output file writes it.
+  std::string header(std::size_t t) const;
   // The type words and the names of table t's columns, in order.
   std::vector<std::string> types(std::size_t t) const;
   std::vector<std::string> names(std::size_t t) const;

@@ -185,22 +185,6 @@ valueSet valuesFor(const database& given, const std::vector<bool>& named, const 
   return values;
 }
 
-std::string valuesText(const database& given, const std::vector<bool>& named,
-                       const valueSet& values) {
-  std::string text;
-  for (std::size_t t = 0; t < given.tableCount(); ++t) {
-    if (!named[t]) continue;
-    const std::vector<std::string> names = given.names(t);
-    text += (text.empty() ? "" : ", ") + given.name(t) + "(";
-    for (std::size_t c = 0; c < names.size(); ++c) {
-      text += (c == 0 ? "" : "; ") + names[c] + ":";
-      for (const std::string& v : values.columns[t][c]) text += " " + v;
-    }
-    text += ")";
-  }
-  return text;
-}
-
 std::vector<std::vector<std::vector<std::string>>> candidateRows(const database& given,
                                                                  const std::vector<bool>& named,
                                                                  const valueSet& values) {

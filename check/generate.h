@@ -29,11 +29,6 @@ struct valueSet {
 valueSet valuesFor(const database& given, const std::vector<bool>& named, const query& yours,
                    const query& reference);
 
-// The values of `values` as the report lists them: per named table, each
-// column's name and values.
-std::string valuesText(const database& given, const std::vector<bool>& named,
-                       const valueSet& values);
-
 // Every row a generated table may hold, per table of `given`: the rows of
 // `values`, every combination, as many as mostCandidates allows; none for
 // a table outside `named`, which no query reads, or one with a column of

@@ -1,14 +1,12 @@
 #include "check/options.h"
 
-#if !defined(__cpp_lib_to_chars)
 #include <string>
-#endif
 
 #include "driver/command_line.h"
 
 const char* const checkUsage =
     "usage: relalg-check [--names] [--rows K] [--budget SECONDS] [--write FILE] [--explain] "
-    "INPUT (REFERENCE | --expect QUERY)";
+    "[--json] INPUT (REFERENCE | --expect QUERY)";
 
 const char* const checkHelp =
     "usage: relalg-check [options] INPUT REFERENCE\n"
@@ -26,12 +24,13 @@ const char* const checkHelp =
     "  --budget SECONDS  how long the searches may take (default 2)\n"
     "  --write FILE      write the counterexample to FILE as an input of relalg\n"
     "  --explain         draw both queries' trees on the counterexample\n"
+    "  --json            write the report as JSON (docs/check-json.md)\n"
     "  --help            print this help\n";
 
 std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& args) {
-  static const std::vector<knownOption> known = {{"names"},        {"explain"},     {"help"},
-                                                 {"expect", true}, {"write", true}, {"rows", true},
-                                                 {"budget", true}};
+  static const std::vector<knownOption> known = {{"names"},      {"explain"},      {"help"},
+                                                 {"json"},       {"expect", true}, {"write", true},
+                                                 {"rows", true}, {"budget", true}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line) return std::nullopt;
   checkOptions o;
@@ -40,6 +39,8 @@ std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& arg
       o.names = true;
     } else if (given.name == "explain") {
       o.explain = true;
+    } else if (given.name == "json") {
+      o.json = true;
     } else if (given.name == "help") {
       o.help = true;
     } else if (given.name == "expect") {

@@ -14,6 +14,8 @@ struct checkOptions {
   bool expect = false;
   bool names = false;
   bool explain = false;
+  // --json: the report as JSON instead of text.
+  bool json = false;
   bool help = false;
   // --write: where the counterexample goes, empty for nowhere.
   std::string write;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "check/engine.h"
+
+// What one run of relalg-check found, as data: made once by the check, and
+// written as the report of text or as JSON (--json, docs/check-json.md).
+
+// A set of rows on which the two queries differ.
+struct counterexampleReport {
+  enum class source {
+    givenTables,    // cut down from the given tables, on which the queries differ
+    someGivenRows,  // a few of the given rows, though all of them agree
+    generated,      // a generated database
+  };
+  source from = source::givenTables;
+  std::size_t rows = 0;
+  // Whether no set of fewer rows differs; for a search among databases of
+  // at most `rowsPerTable` rows per table, with `withinLimit` when the
+  // claim holds only up to that many per table.
+  bool smallest = false;
+  bool withinLimit = false;
+  // For a generated one: the databases tried until it was found.
+  std::size_t tried = 0;
+  // Its tables, every one of the input in order, each with its rows' value
+  // texts, and the same as an input of relalg.
+  struct table {
+    std::string name;
+    std::string header;
+    std::vector<std::vector<std::string>> rows;
+  };
+  std::vector<table> tables;
+  std::string input;
+  // What each query gives on it, every row.
+  outcome yours;
+  outcome reference;
+  // The trees of --explain, when it was given.
+  bool explained = false;
+  std::string yoursDrawing;
+  std::string referenceDrawing;
+  // Where --write wrote it, empty when it was not written.
+  std::string writtenTo;
+};
+
+// A search that found no difference.
+struct searchReport {
+  std::size_t tried = 0;
+  // Whether every database of up to the rows per table was tried.
+  bool complete = false;
+};
+
+// The values that the generated databases were made of, per table and
+// column.
+struct valuesReport {
+  struct column {
+    std::string name;
+    std::vector<std::string> values;
+  };
+  std::string table;
+  std::vector<column> columns;
+};
+
+struct checkReport {
+  enum class finding {
+    otherColumns,  // the results' columns differ
+    differs,       // a counterexample was found
+    noDifference,  // nothing tried tells the two queries apart
+  };
+  finding what = finding::noDifference;
+  // --names, --rows.
+  bool names = false;
+  std::size_t rowsPerTable = 0;
+  // Both queries on all the given tables, with the first rows of each side
+  // of their difference.
+  contrast given;
+  std::optional<counterexampleReport> example;
+  // For noDifference: what was tried, and the values of the generated
+  // databases.
+  searchReport givenSets;
+  searchReport generated;
+  std::vector<valuesReport> values;
+};
+
+// The report as relalg-check writes it on standard output.
+void writeReportText(std::ostream& out, const checkReport& r);
+// The report as one JSON object, versioned by its first member.
+void writeReportJson(std::ostream& out, const checkReport& r);

@@ -1,0 +1,156 @@
+// relalg-check --json: the same findings as the text report, as one JSON
+// object of the shape docs/check-json.md describes, for each way a check
+// can end; what it claims of a counterexample holds when relalg runs it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check/check.h"
+#include "tests/check/checking.h"
+#include "tests/check/json_reader.h"
+
+namespace {
+
+const std::string tables =
+    "emp(id int, name char, dept int)\n1,'ann',10\n2,'bob',20\n3,'cho',10\n\n"
+    "dept(no int, title char)\n10,'Sales'\n20,'Research'\n";
+
+struct checked {
+  int status = -1;
+  std::string text;
+  jsonValue json;
+  std::string written;
+};
+
+// The check of `yours` against `reference` on `tables`, as text and as
+// JSON; the JSON run writes its counterexample with --write.
+checked check(const std::string& yours, const std::string& reference,
+              const std::vector<std::string>& more = {}) {
+  const scratchFile input("json-input.txt", inputOf(yours, tables));
+  const scratchFile written("json-written.txt", "");
+  checked c;
+  std::vector<std::string> args = {"--budget", "0.2", "--expect", reference};
+  args.insert(args.end(), more.begin(), more.end());
+  std::ostringstream text;
+  std::ostringstream err;
+  std::vector<std::string> textArgs = args;
+  textArgs.push_back(input.path().string());
+  c.status = checkRun(textArgs, text, err);
+  EXPECT_EQ(err.str(), "");
+  c.text = text.str();
+  args.insert(args.end(), {"--json", "--write", written.path().string(), input.path().string()});
+  std::ostringstream json;
+  EXPECT_EQ(checkRun(args, json, err), c.status) << json.str();
+  const std::optional<jsonValue> read = jsonReader::read(json.str());
+  EXPECT_TRUE(read.has_value()) << json.str();
+  if (read) c.json = *read;
+  c.written = readOr(written.path(), "");
+  return c;
+}
+
+// The rows of the result on the last block of relalg's output for `input`.
+std::string resultRows(const std::string& input) {
+  const runOutcome o = runWhole(input);
+  EXPECT_EQ(o.status, 0) << o.err;
+  // Every table is followed by an empty line: the result's block starts
+  // after the one before its own.
+  std::string out = o.output.value_or("");
+  out.pop_back();
+  const std::size_t header = out.rfind("\n\n");
+  const std::size_t rows = out.find('\n', header + 2);
+  return out.substr(rows + 1);
+}
+
+TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
+  const struct {
+    const char* name;
+    std::string yours;
+    std::string reference;
+    const char* verdict;
+    bool otherColumns;
+    const char* source;  // of the counterexample; nullptr for none
+  } cases[] = {
+      {"differs on the given tables", "select(emp,GT(id,1))", "select(emp,GTE(id,1))", "different",
+       false, "given tables"},
+      {"differs on a generated database", "select(emp,GT(id,5))", "select(emp,GTE(id,5))",
+       "different", false, "generated"},
+      {"other columns", "project(emp,id)", "project(emp,name)", "different", true, nullptr},
+      {"no difference found", "select(emp,GT(id,1))", "select(emp,NOT(LTE(id,1)))",
+       "no difference found", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const checked r = check(c.yours, c.reference);
+    const jsonValue& j = r.json;
+    ASSERT_EQ(j.what, jsonValue::kind::object);
+    EXPECT_EQ(j["version"].number, 1);
+    EXPECT_EQ(j["verdict"].text, c.verdict);
+    EXPECT_EQ(r.status, std::string(c.verdict) == "different" ? 3 : 0);
+    EXPECT_EQ(j["other_columns"].truth, c.otherColumns);
+    EXPECT_EQ(j["rows_per_table"].number, 3);
+    EXPECT_EQ(j["yours"]["failed"].truth, false);
+    if (c.source == nullptr) {
+      EXPECT_EQ(j["counterexample"].what, jsonValue::kind::null);
+      EXPECT_EQ(r.written, "");
+    } else {
+      const jsonValue& ce = j["counterexample"];
+      EXPECT_EQ(ce["source"].text, c.source);
+      // The input is what --write wrote, relalg gives each query's rows
+      // on it as the report says, and the rows differ.
+      EXPECT_EQ(ce["input"].text, r.written);
+      std::string yoursRows;
+      for (const jsonValue& row : ce["yours"]["rows"].items) yoursRows += row.text + "\n";
+      std::string referenceRows;
+      for (const jsonValue& row : ce["reference"]["rows"].items) referenceRows += row.text + "\n";
+      const std::string rest = r.written.substr(r.written.find('\n'));
+      EXPECT_EQ(resultRows(r.written), yoursRows);
+      EXPECT_EQ(resultRows(c.reference + rest), referenceRows);
+      EXPECT_NE(yoursRows, referenceRows);
+      EXPECT_EQ(ce["written_to"].what, jsonValue::kind::string);
+      // Its tables hold as many rows as it counts.
+      double rows = 0;
+      for (const jsonValue& t : ce["tables"].items)
+        rows += static_cast<double>(t["rows"].items.size());
+      EXPECT_EQ(ce["rows"].number, rows);
+    }
+    if (std::string(c.verdict) == "no difference found") {
+      const jsonValue& tried = j["tried"];
+      EXPECT_GT(tried["generated_databases"]["count"].number, 0);
+      EXPECT_EQ(tried["values"].items.at(0)["table"].text, "emp");
+      // The text report says the same counts.
+      EXPECT_NE(r.text.find("no difference on " +
+                            std::to_string(
+                                static_cast<long>(tried["generated_databases"]["count"].number)) +
+                            " generated databases"),
+                std::string::npos)
+          << r.text;
+    } else {
+      EXPECT_EQ(j["tried"].what, jsonValue::kind::null);
+    }
+  }
+}
+
+TEST(CheckJson, TheDifferenceOnTheGivenTablesIsCountedAndShown) {
+  const checked r = check("emp", "select(emp,EQ(dept,10))");
+  const jsonValue& j = r.json;
+  EXPECT_EQ(j["yours"]["row_count"].number, 3);
+  EXPECT_EQ(j["reference"]["row_count"].number, 2);
+  EXPECT_EQ(j["only_yours"]["count"].number, 1);
+  ASSERT_EQ(j["only_yours"]["rows"].items.size(), 1U);
+  EXPECT_EQ(j["only_yours"]["rows"].items[0].text, "2,'bob',20");
+  EXPECT_EQ(j["only_reference"]["count"].number, 0);
+  EXPECT_EQ(j["yours"]["columns"].items.at(1)["name"].text, "name");
+  EXPECT_EQ(j["yours"]["columns"].items.at(1)["type"].text, "char");
+  EXPECT_EQ(j["counterexample"]["smallest"].truth, true);
+}
+
+TEST(CheckJson, ExplainAddsBothTrees) {
+  const checked r = check("select(emp,GT(id,1))", "select(emp,GTE(id,1))", {"--explain"});
+  const jsonValue& ce = r.json["counterexample"];
+  EXPECT_TRUE(ce["yours_tree"].text.starts_with("select(emp,GT(id,1))\n")) << ce["yours_tree"].text;
+  EXPECT_TRUE(ce["reference_tree"].text.starts_with("select(emp,GTE(id,1))\n"));
+}
+
+}  // namespace
