@@ -31,7 +31,7 @@ checked check(const std::string& yours, const std::string& reference,
   const scratchFile input("json-input.txt", inputOf(yours, tables));
   const scratchFile written("json-written.txt", "");
   checked c;
-  std::vector<std::string> args = {"--budget", "0.2", "--expect", reference};
+  std::vector<std::string> args = {"--budget", "5", "--expect", reference};
   args.insert(args.end(), more.begin(), more.end());
   std::ostringstream text;
   std::ostringstream err;
@@ -71,25 +71,42 @@ TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
     const char* verdict;
     bool otherColumns;
     const char* source;  // of the counterexample; nullptr for none
+    std::vector<std::string> more;
   } cases[] = {
-      {"differs on the given tables", "select(emp,GT(id,1))", "select(emp,GTE(id,1))", "different",
-       false, "given tables"},
-      {"differs on a generated database", "select(emp,GT(id,5))", "select(emp,GTE(id,5))",
-       "different", false, "generated"},
-      {"other columns", "project(emp,id)", "project(emp,name)", "different", true, nullptr},
-      {"no difference found", "select(emp,GT(id,1))", "select(emp,NOT(LTE(id,1)))",
-       "no difference found", false, nullptr},
+      {"differs on the given tables",
+       "select(emp,GT(id,1))",
+       "select(emp,GTE(id,1))",
+       "different",
+       false,
+       "given tables",
+       {}},
+      {"differs on a generated database",
+       "select(emp,GT(id,5))",
+       "select(emp,GTE(id,5))",
+       "different",
+       false,
+       "generated",
+       {}},
+      {"other columns", "project(emp,id)", "project(emp,name)", "different", true, nullptr, {}},
+      // A search that tries every database, so that both runs try as many.
+      {"no difference found",
+       "select(emp,GT(id,1))",
+       "select(emp,NOT(LTE(id,1)))",
+       "no difference found",
+       false,
+       nullptr,
+       {"--rows", "1", "--budget", "60"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const checked r = check(c.yours, c.reference);
+    const checked r = check(c.yours, c.reference, c.more);
     const jsonValue& j = r.json;
     ASSERT_EQ(j.what, jsonValue::kind::object);
     EXPECT_EQ(j["version"].number, 1);
     EXPECT_EQ(j["verdict"].text, c.verdict);
     EXPECT_EQ(r.status, std::string(c.verdict) == "different" ? 3 : 0);
     EXPECT_EQ(j["other_columns"].truth, c.otherColumns);
-    EXPECT_EQ(j["rows_per_table"].number, 3);
+    EXPECT_EQ(j["rows_per_table"].number, c.more.empty() ? 3 : 1);
     EXPECT_EQ(j["yours"]["failed"].truth, false);
     if (c.source == nullptr) {
       EXPECT_EQ(j["counterexample"].what, jsonValue::kind::null);
@@ -118,6 +135,7 @@ TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
     if (std::string(c.verdict) == "no difference found") {
       const jsonValue& tried = j["tried"];
       EXPECT_GT(tried["generated_databases"]["count"].number, 0);
+      EXPECT_TRUE(tried["generated_databases"]["complete"].truth);
       EXPECT_EQ(tried["values"].items.at(0)["table"].text, "emp");
       // The text report says the same counts.
       EXPECT_NE(r.text.find("no difference on " +
