@@ -259,16 +259,12 @@ contrast compareOn(const query& yours, const query& reference, const database& d
     c.differ = true;
     return c;
   }
-  mergeRows(
-      a.result->rows(), b.result->rows(),
-      [&](const row& r) {
-        if (c.onlyYoursCount++ < shown) c.onlyYours.push_back(rowText(r));
-        if (c.witness.empty()) c.witness = textsOf(r);
-      },
-      [&](const row& r) {
-        if (c.onlyReferenceCount++ < shown) c.onlyReference.push_back(rowText(r));
-        if (c.witness.empty()) c.witness = textsOf(r);
-      });
+  rowsApart apart = rowsApartOf(a.result->rows(), b.result->rows(), shown);
+  c.onlyYoursCount = apart.onlyLeftCount;
+  c.onlyReferenceCount = apart.onlyRightCount;
+  c.onlyYours = std::move(apart.onlyLeft);
+  c.onlyReference = std::move(apart.onlyRight);
+  c.witness = std::move(apart.witness);
   c.differ = c.onlyYoursCount + c.onlyReferenceCount > 0;
   return c;
 }

@@ -80,21 +80,8 @@ parser::EInput movedTo(const parser::EInput& e, const gradedQuery& from, const g
 }
 
 rowDifference differenceOf(const view& yours, const view& reference) {
-  rowDifference d;
-  auto note = [&](const row& r) {
-    if (d.witness.empty()) d.witness = textsOf(r);
-  };
-  mergeRows(
-      yours.rows(), reference.rows(),
-      [&](const row& r) {
-        ++d.onlyYours;
-        note(r);
-      },
-      [&](const row& r) {
-        ++d.onlyReference;
-        note(r);
-      });
-  return d;
+  rowsApart apart = rowsApartOf(yours.rows(), reference.rows(), 0);
+  return {apart.onlyLeftCount, apart.onlyRightCount, std::move(apart.witness)};
 }
 
 std::string unreadWarnings(const gradedQuery& q, const catalog& tables) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,19 @@ void mergeRows(const rowSet& a, const rowSet& b, left&& onlyLeft, right&& onlyRi
     }
   }
 }
+
+// The rows that one of `a` and `b`, row sets of the same columns, lacks:
+// how many each side has alone, the texts of the first `shown` of each (as
+// the output file writes a row), and the value texts of the first row of
+// either side.
+struct rowsApart {
+  std::size_t onlyLeftCount = 0;
+  std::size_t onlyRightCount = 0;
+  std::vector<std::string> onlyLeft;
+  std::vector<std::string> onlyRight;
+  std::vector<std::string> witness;
+};
+rowsApart rowsApartOf(const rowSet& a, const rowSet& b, std::size_t shown);
 
 // Whether `a` and `b`, row sets of the same columns, hold the same rows.
 bool sameRows(const rowSet& a, const rowSet& b);
