@@ -210,6 +210,7 @@ WEB_NODE_PATH ?= /usr/share/nodejs
 web-module:
 	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B $(WEB_BUILD)/module -DCMAKE_BUILD_TYPE=Release
 	$(SHARE)NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD)/module $(BUILD_JOBS)
+	node web/words.mjs $(WEB_BUILD)/module web/src/words.js
 
 web: web-module
 	test -d web/node_modules || (cd web && npm ci --no-audit --no-fund)

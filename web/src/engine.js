@@ -61,6 +61,13 @@ export function checkWithArguments(module, args) {
 // `rows` rows of each table. Returns the status, the messages' bytes, the
 // output file's bytes (null when the run wrote none) and the run's report
 // as relalg-explain --json writes it (null when the run made none).
+// The query language's words, as the core's one table lists them.
+export function wordsOf(module) {
+  module._relalg_words();
+  const bytes = bytesAt(module, module._relalg_data(), module._relalg_data_size());
+  return JSON.parse(new TextDecoder().decode(bytes));
+}
+
 export function runPage(module, bytes, rows) {
   module.FS.writeFile("/input.txt", bytes);
   const status = module._relalg_page(rows);

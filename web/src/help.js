@@ -5,27 +5,33 @@
 // in the editor above those tables and run it.
 
 import { element } from "../../report/report.js";
+import { conditionWords, operatorWords } from "./words.js";
 
-export const operatorHelp = [
-  ["select(source,condition)", "the rows for which the condition holds", "select(student,EQ(year,2))"],
-  ["project(source,column,...)", "the named columns, in the order of the source's columns", "project(student,name,year)"],
-  ["product(left,right)", "every row of the left combined with every row of the right", "product(student,course)"],
-  ["union(left,right)", "the rows of both; the column types must agree", "union(select(student,EQ(year,1)),select(student,EQ(year,3)))"],
-  ["minus(left,right)", "the rows of the left that are not in the right", "minus(project(student,id),project(enrolled,sid))"],
-  ["rename(source,newname(column,...))", "a new name for the table and, in order, for its columns", "rename(course,c(code2,title2))"],
+// Each word's operands, what it gives and an example, in the order of the
+// core's table of words, which names them.
+const operatorUses = [
+  ["(source,condition)", "the rows for which the condition holds", "select(student,EQ(year,2))"],
+  ["(source,column,...)", "the named columns, in the order of the source's columns", "project(student,name,year)"],
+  ["(left,right)", "every row of the left combined with every row of the right", "product(student,course)"],
+  ["(left,right)", "the rows of both; the column types must agree", "union(select(student,EQ(year,1)),select(student,EQ(year,3)))"],
+  ["(left,right)", "the rows of the left that are not in the right", "minus(project(student,id),project(enrolled,sid))"],
+  ["(source,newname(column,...))", "a new name for the table and, in order, for its columns", "rename(course,c(code2,title2))"],
 ];
 
-export const conditionHelp = [
-  ["EQ", "equal", "select(enrolled,EQ(course,'DB101'))"],
-  ["NEQ", "not equal", "select(student,NEQ(year,2))"],
-  ["LT", "less than", "select(student,LT(id,103))"],
-  ["LTE", "less than or equal", "select(student,LTE(year,2))"],
-  ["GT", "greater than", "select(student,GT(year,1))"],
-  ["GTE", "greater than or equal", "select(student,GTE(id,104))"],
-  ["AND", "both hold", "select(student,AND(GT(year,1),LT(id,104)))"],
-  ["OR", "at least one holds", "select(student,OR(EQ(year,1),EQ(year,3)))"],
-  ["NOT", "does not hold", "select(student,NOT(EQ(year,2)))"],
+const conditionUses = [
+  ["both hold", "select(student,AND(GT(year,1),LT(id,104)))"],
+  ["at least one holds", "select(student,OR(EQ(year,1),EQ(year,3)))"],
+  ["does not hold", "select(student,NOT(EQ(year,2)))"],
+  ["equal", "select(enrolled,EQ(course,'DB101'))"],
+  ["not equal", "select(student,NEQ(year,2))"],
+  ["less than", "select(student,LT(id,103))"],
+  ["less than or equal", "select(student,LTE(year,2))"],
+  ["greater than", "select(student,GT(year,1))"],
+  ["greater than or equal", "select(student,GTE(id,104))"],
 ];
+
+export const operatorHelp = operatorWords.map((w, i) => [w + operatorUses[i][0], operatorUses[i][1], operatorUses[i][2]]);
+export const conditionHelp = conditionWords.map((w, i) => [w, ...conditionUses[i]]);
 
 export const recipeHelp = [
   [

@@ -11,9 +11,10 @@ import { Decoration, ViewPlugin } from "@codemirror/view";
 import { tags } from "@lezer/highlight";
 
 import { tablesOf } from "./tables.js";
+// Written by the build from the core's one table of words (web/words.mjs).
+import { conditionWords, operatorWords } from "./words.js";
 
-export const operatorWords = ["select", "project", "product", "union", "minus", "rename"];
-export const conditionWords = ["EQ", "NEQ", "LT", "LTE", "GT", "GTE", "AND", "OR", "NOT"];
+export { conditionWords, operatorWords };
 export const typeWords = ["int", "char"];
 
 const operators = new Set(operatorWords);

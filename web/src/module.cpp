@@ -17,6 +17,7 @@
 #include "explain/json.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
+#include "parser/words.h"
 #include "relalg.h"
 
 namespace {
@@ -108,6 +109,19 @@ EMSCRIPTEN_KEEPALIVE int relalg_check(int argc, const char* const* argv) {
   messages = err.str();
   data = out.str();
   return status;
+}
+
+// The words of the query language as the one table of the core lists
+// them, as the data: {"operators": [...], "conditions": [...]}, for the
+// build of the page, which takes its words from here.
+EMSCRIPTEN_KEEPALIVE void relalg_words() {
+  const auto list = [](const std::vector<std::string>& words) {
+    std::string text = "[";
+    for (const std::string& w : words) text += (text.size() > 1 ? ",\"" : "\"") + w + "\"";
+    return text + "]";
+  };
+  data = "{\"operators\":" + list(operatorWords()) + ",\"conditions\":" + list(conditionWords()) +
+         "}";
 }
 
 // How deeply a query may nest in this build, lower than the program's for

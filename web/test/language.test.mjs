@@ -8,7 +8,7 @@ import test from "node:test";
 
 import { Text } from "@codemirror/state";
 
-import { runPage } from "../src/engine.js";
+import { runPage, wordsOf } from "../src/engine.js";
 import { conditionHelp, operatorHelp, recipeHelp } from "../src/help.js";
 import { conditionWords, namesInQuery, operatorWords } from "../src/language.js";
 import { tablesOf } from "../src/tables.js";
@@ -63,9 +63,10 @@ test("the query's names are marked by what they name where they stand", () => {
   }
 });
 
-test("the help names every operator and condition word, and each example runs on the university tables", async () => {
-  assert.deepEqual(operatorHelp.map(([term]) => term.split("(")[0]), operatorWords);
-  assert.deepEqual(conditionHelp.map(([term]) => term), conditionWords);
+test("the page's words are the core's, the help's example of each word uses it, and each runs on the university tables", async () => {
+  assert.deepEqual(wordsOf(await freshInstance()), { operators: operatorWords, conditions: conditionWords });
+  for (const [term, , example] of operatorHelp) assert.ok(example.startsWith(term.split("(")[0] + "("), example);
+  for (const [term, , example] of conditionHelp) assert.ok(example.includes(`${term}(`), example);
   const university = readFileSync(join(root, "examples", "university", "input.txt"), "utf8");
   const tables = university.slice(university.indexOf("\n") + 1);
   for (const [, , query] of [...operatorHelp, ...conditionHelp, ...recipeHelp]) {
