@@ -217,6 +217,8 @@ query::query(std::string line, std::string file)
 
 query::~query() = default;
 
+const relalg::query& query::core() const { return read->read; }
+
 std::string query::emptyMessage() const {
   if (read->expression() != nullptr) return "";
   const catalog none;

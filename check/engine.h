@@ -16,6 +16,9 @@
 // gave. The search and the report see only row numbers and texts.
 
 class catalog;
+namespace relalg {
+class query;
+}
 
 // Which rows of a database take part: per table, in the database's table
 // order, the numbers of the chosen rows in ascending order.
@@ -89,6 +92,9 @@ class query {
 
   struct parsed;
   const parsed& tree() const { return *read; }
+  // The line as relalg's core read it, for a program that evaluates it on
+  // tables of its own; it lives as long as this does.
+  const relalg::query& core() const;
 
  private:
   std::string text;

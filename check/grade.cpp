@@ -51,8 +51,7 @@ int loadAccepted(const gradeOptions& o, const std::vector<std::unique_ptr<tableF
     }
     acceptedQuery a;
     a.parsed = std::make_unique<gradedQuery>(read.text, path);
-    a.checked = std::make_unique<query>(read.text, path);
-    if (const std::string message = a.checked->emptyMessage(); !message.empty()) {
+    if (const std::string message = a.parsed->checked.emptyMessage(); !message.empty()) {
       err << message << std::flush;
       return 2;
     }

@@ -35,15 +35,17 @@ struct tableFile {
   int load(std::ostream& err);
 };
 
-// A query line parsed once and evaluated on every table file.
+// A query line parsed once, evaluated on every table file and compared as
+// relalg-check compares queries.
 struct gradedQuery {
   gradedQuery(std::string queryLine, std::string queryFile);
   std::string line;
   std::string file;
-  relalg::query read;
-  const ::tree& parsed() const { return read.parsed(); }
+  query checked;
+  const relalg::query& read() const { return checked.core(); }
+  const ::tree& parsed() const { return read().parsed(); }
   // The query's expression, nullptr when the line holds none.
-  const node* expression() const { return read.expression(); }
+  const node* expression() const { return read().expression(); }
 };
 
 // What a query gives on one table file.

@@ -169,7 +169,7 @@ submissionGrade grader::grade(const std::string& path, std::size_t index) {
     g.reason = *why;
     return g;
   }
-  const query yours(read.text, path);
+  const query& yours = parsed.checked;
   if (const std::optional<std::string> why = brokenRule(yours)) {
     g.what = verdict::ruleBroken;
     g.reason = *why;
@@ -263,7 +263,7 @@ void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
 tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_t file) {
   groupState& s = states[known.group];
   const tableFile& f = *files[file];
-  const query& reference = *accepted[s.reference].checked;
+  const query& reference = accepted[s.reference].parsed->checked;
   const database& db = f.db;
   // The proof of smallest stops itself at the budget; seeding and
   // narrowing, which evaluate on large parts of the table file, are cut
@@ -349,7 +349,7 @@ tableGrade grader::searchOnce(const query& yours, const std::string& tree, std::
       break;
     }
   const database& given = model->db;
-  const query& ref = *accepted[reference].checked;
+  const query& ref = accepted[reference].parsed->checked;
   const std::vector<bool> named = namedTables(given, yours, ref);
   const valueSet values = valuesFor(given, named, yours, ref);
   const std::unique_ptr<database> pool =

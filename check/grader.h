@@ -21,7 +21,6 @@ constexpr std::size_t longestQuery = 100000;
 // An accepted query and what it gives on every table file.
 struct acceptedQuery {
   std::unique_ptr<gradedQuery> parsed;
-  std::unique_ptr<query> checked;
   std::vector<result> results;
 };
 
