@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "check/rows.h"
-#include "driver/failure.h"
+#include "relalg/failure.h"
 #include "explain/explanation.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
 #include "explain/text.h"
-#include "parser/words.h"
+#include "relalg/words.h"
 #include "relalg.h"
 #include "table/catalog.h"
 #include "table/filler.h"

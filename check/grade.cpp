@@ -11,7 +11,7 @@
 #include "check/grade_formats.h"
 #include "check/grade_options.h"
 #include "check/grader.h"
-#include "driver/memory_reserve.h"
+#include "relalg/memory_reserve.h"
 #include "relalg.h"
 
 namespace {

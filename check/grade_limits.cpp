@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "parser/words.h"
+#include "relalg/words.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <map>
 #include <type_traits>
 
-#include "driver/command_line.h"
-#include "parser/words.h"
+#include "relalg/command_line.h"
+#include "relalg/words.h"
 
 const char* const gradeUsage =
     "usage: relalg-check --grade [--tables FILE] [--hidden FILE] [--also REFERENCE] "

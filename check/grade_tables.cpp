@@ -7,7 +7,7 @@
 
 #include "check/grade_limits.h"
 #include "check/rows.h"
-#include "driver/memory_reserve.h"
+#include "relalg/memory_reserve.h"
 #include "field/field.h"
 #include "table/row.h"
 

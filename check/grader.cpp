@@ -9,8 +9,8 @@
 
 #include "check/generate.h"
 #include "check/report.h"
-#include "driver/memory_reserve.h"
-#include "parser/words.h"
+#include "relalg/memory_reserve.h"
+#include "relalg/words.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "check/check.h"
 #include "check/grade.h"
 #include "check/grade_options.h"
-#include "driver/entry.h"
+#include "relalg/entry.h"
 
 int main(int argc, char** argv) {
   return programMain(argc, argv, "relalg-check", [](const std::vector<std::string>& args) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/command_line.h"
+#include "relalg/command_line.h"
 
 const char* const checkUsage =
     "usage: relalg-check [--names] [--rows K] [--budget SECONDS] [--write FILE] [--explain] "

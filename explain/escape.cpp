@@ -1,6 +1,6 @@
 #include "explain/escape.h"
 
-#include "parser/utf8.h"
+#include "relalg/utf8.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "driver/failure.h"
+#include "relalg/failure.h"
 #include "explain/levels.h"
 #include "explain/outline.h"
 #include "explain/recorder.h"

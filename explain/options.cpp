@@ -1,6 +1,6 @@
 #include "explain/options.h"
 
-#include "driver/command_line.h"
+#include "relalg/command_line.h"
 #include "explain/recorder.h"
 
 const char* const usageLine =

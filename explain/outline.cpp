@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "diagnostics/shown.h"
-#include "parser/words.h"
+#include "relalg/words.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "field/field.h"
-#include "parser/utf8.h"
-#include "parser/words.h"
+#include "relalg/utf8.h"
+#include "relalg/words.h"
 #include "quote.h"
 #include "relalg.h"
 #include "tables.h"

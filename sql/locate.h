@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/failure.h"
+#include "relalg/failure.h"
 #include "relalg.h"
 #include "table/table.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/entry.h"
+#include "relalg/entry.h"
 #include "run.h"
 
 int main(int argc, char** argv) {

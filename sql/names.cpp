@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "parser/utf8.h"
+#include "relalg/utf8.h"
 
 const std::string sqlNames::placeholder = "(no columns)";
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialect.h"
-#include "driver/command_line.h"
+#include "relalg/command_line.h"
 #include "names.h"
 #include "relalg.h"
 #include "tables.h"

@@ -7,7 +7,7 @@
 #include "diagnostics/shown.h"
 #include "field/field.h"
 #include "locate.h"
-#include "parser/utf8.h"
+#include "relalg/utf8.h"
 #include "quote.h"
 #include "table/row.h"
 #include "table/table.h"

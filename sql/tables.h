@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "dialect.h"
-#include "driver/failure.h"
+#include "relalg/failure.h"
 #include "field/field.h"
 #include "names.h"
 #include "relalg.h"

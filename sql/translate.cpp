@@ -9,7 +9,7 @@
 
 #include "condition.h"
 #include "diagnostics/shown.h"
-#include "parser/words.h"
+#include "relalg/words.h"
 #include "quote.h"
 #include "relalg.h"
 #include "relation.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/failure.h"
+#include "relalg/failure.h"
 #include "parser/observer.h"
 #include "parser/parser.h"
 #include "table/catalog.h"

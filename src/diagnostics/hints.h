@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "parser/parser.h"
-#include "parser/words.h"
+#include "relalg/words.h"
 
 // The hints and notes that errors in the input share, added to an error
 // already made.

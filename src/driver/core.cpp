@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "diagnostics/unread.h"
-#include "driver/failure.h"
+#include "relalg/failure.h"
 #include "driver/input.h"
 #include "driver/load.h"
 #include "driver/warnings.h"

@@ -1,12 +1,12 @@
-#include "driver/entry.h"
+#include "relalg/entry.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
 
-#include "driver/failure.h"
-#include "driver/memory_reserve.h"
+#include "relalg/failure.h"
+#include "relalg/memory_reserve.h"
 #include "driver/run_stack.h"
 
 const char* const suiteVersion = RELALG_VERSION;

@@ -12,7 +12,7 @@
 
 #include "diagnostics/shown.h"
 #include "diagnostics/suggest.h"
-#include "driver/failure.h"
+#include "relalg/failure.h"
 #include "driver/input.h"
 #include "driver/scratch_row.h"
 #include "driver/warnings.h"

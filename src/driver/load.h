@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/failure.h"
+#include "relalg/failure.h"
 #include "driver/input.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/entry.h"
+#include "relalg/entry.h"
 #include "relalg.h"
 
 namespace {

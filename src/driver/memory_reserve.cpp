@@ -1,4 +1,4 @@
-#include "driver/memory_reserve.h"
+#include "relalg/memory_reserve.h"
 
 #include <cassert>
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "driver/failure.h"
+#include "relalg/failure.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/failure.h"
+#include "relalg/failure.h"
 #include "relalg.h"
 
 // Warnings about input that loads but is most likely a slip, kept as data

@@ -10,7 +10,7 @@
 #include "diagnostics/shown.h"
 #include "parser/compiled_condition.h"
 #include "parser/parser.h"
-#include "parser/words.h"
+#include "relalg/words.h"
 
 namespace {
 

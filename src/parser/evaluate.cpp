@@ -6,7 +6,7 @@
 #include "diagnostics/hints.h"
 #include "diagnostics/shown.h"
 #include "parser/parser.h"
-#include "parser/words.h"
+#include "relalg/words.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "parser/utf8.h"
+#include "relalg/utf8.h"
 
 #include <cstdint>
 

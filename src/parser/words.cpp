@@ -1,4 +1,4 @@
-#include "parser/words.h"
+#include "relalg/words.h"
 
 #include <cassert>
 

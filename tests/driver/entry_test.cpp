@@ -1,4 +1,4 @@
-#include "driver/entry.h"
+#include "relalg/entry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "driver/failure.h"
+#include "relalg/failure.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "explain/json.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
-#include "parser/words.h"
+#include "relalg/words.h"
 #include "relalg.h"
 
 namespace {
