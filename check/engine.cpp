@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "check/rows.h"
-#include "relalg/failure.h"
 #include "explain/explanation.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
 #include "explain/text.h"
-#include "relalg/words.h"
 #include "relalg.h"
+#include "relalg/failure.h"
+#include "relalg/words.h"
 #include "table/catalog.h"
 #include "table/filler.h"
 #include "table/row.h"

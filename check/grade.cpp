@@ -11,8 +11,8 @@
 #include "check/grade_formats.h"
 #include "check/grade_options.h"
 #include "check/grader.h"
-#include "relalg/memory_reserve.h"
 #include "relalg.h"
+#include "relalg/memory_reserve.h"
 
 namespace {
 

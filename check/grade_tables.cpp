@@ -7,8 +7,8 @@
 
 #include "check/grade_limits.h"
 #include "check/rows.h"
-#include "relalg/memory_reserve.h"
 #include "field/field.h"
+#include "relalg/memory_reserve.h"
 #include "table/row.h"
 
 int tableFile::load(std::ostream& err) {

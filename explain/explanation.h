@@ -6,10 +6,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "relalg/failure.h"
 #include "explain/levels.h"
 #include "explain/outline.h"
 #include "explain/recorder.h"
+#include "relalg/failure.h"
 #include "tree/node.h"
 
 // One evaluated query read for drawing: its tree, what the recorder kept,

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "relalg/entry.h"
 #include "explain/explain.h"
+#include "relalg/entry.h"
 
 int main(int argc, char** argv) {
   return programMain(argc, argv, "relalg-explain", [](const std::vector<std::string>& args) {

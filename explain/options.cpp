@@ -1,7 +1,7 @@
 #include "explain/options.h"
 
-#include "relalg/command_line.h"
 #include "explain/recorder.h"
+#include "relalg/command_line.h"
 
 const char* const usageLine =
     "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] INPUT";

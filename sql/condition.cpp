@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "field/field.h"
-#include "relalg/utf8.h"
-#include "relalg/words.h"
 #include "quote.h"
 #include "relalg.h"
+#include "relalg/utf8.h"
+#include "relalg/words.h"
 #include "tables.h"
 
 const char* const forEveryQuery =

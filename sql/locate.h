@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "relalg/failure.h"
 #include "relalg.h"
+#include "relalg/failure.h"
 #include "table/table.h"
 
 // Places in the input for messages about a loaded table, found from the

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "dialect.h"
-#include "relalg/command_line.h"
 #include "names.h"
 #include "relalg.h"
+#include "relalg/command_line.h"
 #include "tables.h"
 #include "translate.h"
 

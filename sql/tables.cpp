@@ -7,8 +7,8 @@
 #include "diagnostics/shown.h"
 #include "field/field.h"
 #include "locate.h"
-#include "relalg/utf8.h"
 #include "quote.h"
+#include "relalg/utf8.h"
 #include "table/row.h"
 #include "table/table.h"
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "dialect.h"
-#include "relalg/failure.h"
 #include "field/field.h"
 #include "names.h"
 #include "relalg.h"
+#include "relalg/failure.h"
 #include "table/catalog.h"
 
 // The part of a script that holds the loaded tables.

@@ -9,9 +9,9 @@
 
 #include "condition.h"
 #include "diagnostics/shown.h"
-#include "relalg/words.h"
 #include "quote.h"
 #include "relalg.h"
+#include "relalg/words.h"
 #include "relation.h"
 #include "tables.h"
 

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "relalg/failure.h"
 #include "parser/observer.h"
 #include "parser/parser.h"
+#include "relalg/failure.h"
 #include "table/catalog.h"
 #include "table/table.h"
 #include "tree/node.h"

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "diagnostics/unread.h"
-#include "relalg/failure.h"
 #include "driver/input.h"
 #include "driver/load.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
 #include "relalg.h"
+#include "relalg/failure.h"
 
 namespace relalg {
 

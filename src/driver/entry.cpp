@@ -5,9 +5,9 @@
 #include <new>
 #include <optional>
 
+#include "driver/run_stack.h"
 #include "relalg/failure.h"
 #include "relalg/memory_reserve.h"
-#include "driver/run_stack.h"
 
 const char* const suiteVersion = RELALG_VERSION;
 

@@ -12,11 +12,11 @@
 
 #include "diagnostics/shown.h"
 #include "diagnostics/suggest.h"
-#include "relalg/failure.h"
 #include "driver/input.h"
 #include "driver/scratch_row.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
+#include "relalg/failure.h"
 #include "table/filler.h"
 #include "tree/items.h"
 #include "tree/tree.h"

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "relalg/failure.h"
 #include "driver/input.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
 #include "relalg.h"
+#include "relalg/failure.h"
 #include "table/catalog.h"
 
 // Loading an input file, shared by every program that reads one.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "relalg/entry.h"
 #include "relalg.h"
+#include "relalg/entry.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "relalg/failure.h"
 #include "relalg.h"
+#include "relalg/failure.h"
 
 // Warnings about input that loads but is most likely a slip, kept as data
 // in the order they are found, each a `warning` problem about `inputName`.

@@ -17,8 +17,8 @@
 #include "explain/json.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
-#include "relalg/words.h"
 #include "relalg.h"
+#include "relalg/words.h"
 
 namespace {
 
@@ -120,8 +120,8 @@ EMSCRIPTEN_KEEPALIVE void relalg_words() {
     for (const std::string& w : words) text += (text.size() > 1 ? ",\"" : "\"") + w + "\"";
     return text + "]";
   };
-  data = "{\"operators\":" + list(operatorWords()) + ",\"conditions\":" + list(conditionWords()) +
-         "}";
+  data =
+      "{\"operators\":" + list(operatorWords()) + ",\"conditions\":" + list(conditionWords()) + "}";
 }
 
 // How deeply a query may nest in this build, lower than the program's for
