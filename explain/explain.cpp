@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "diagnostics/shown.h"
 #include "explain/explanation.h"
 #include "explain/html.h"
 #include "explain/json.h"
@@ -17,6 +16,7 @@
 #include "explain/report.h"
 #include "explain/text.h"
 #include "relalg.h"
+#include "relalg/shown.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <sstream>
 
-#include "diagnostics/shown.h"
 #include "explain/escape.h"
 #include "explain/json.h"
 #include "explain/page.h"
+#include "relalg/shown.h"
 
 namespace {
 

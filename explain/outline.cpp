@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "diagnostics/shown.h"
+#include "relalg/shown.h"
 #include "relalg/words.h"
 
 namespace {

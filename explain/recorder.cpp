@@ -3,7 +3,7 @@
 #include <cassert>
 #include <new>
 
-#include "diagnostics/shown.h"
+#include "relalg/shown.h"
 
 recorder::recorder(const tree& query, std::size_t keptRows)
     : root(query.root()), kept(keptRows), slots(query.size(), 0) {}

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <string>
 
-#include "diagnostics/shown.h"
 #include "field/field.h"
 #include "locate.h"
 #include "quote.h"
+#include "relalg/shown.h"
 #include "relalg/utf8.h"
 #include "table/row.h"
 #include "table/table.h"
