@@ -99,6 +99,10 @@ std::vector<sweepCase> cases() {
     wideRow += std::to_string(i);
   }
   wideHeader += ")\n";
+  // The second column falls as the first rises: a project of it is built
+  // out of order, in leaves split in halves, which a select then filters.
+  std::string falling;
+  for (int i = 0; i < 600; ++i) falling += std::to_string(i) + "," + std::to_string(600 - i) + "\n";
   std::string deep = "t";
   for (int i = 0; i < 200; ++i) {
     deep.insert(0, "select(");
@@ -117,11 +121,14 @@ std::vector<sweepCase> cases() {
       {"large copy", "t\n\nt(a int, b char)\n" + rows(3000, 3000)},
       {"large select with duplicates",
        "select(t,GTE(a,500))\n\nt(a int, b char)\n" + rows(3000, 1000)},
+      {"select over an unsorted project",
+       "select(project(t,b),GT(b,100))\n\nt(a int, b int)\n" + falling},
       {"wide header", "project(w,c299,c0)\n\n" + wideHeader + wideRow + "\n"},
       {"deep query", deep + "\n\nt(a int)\n1\n2\n"},
       {"query only", "t"},
       {"empty query", "\n" + company},
       {"replaced table", "t\n\nt(a int)\n1\n\nt(b char)\nx\n"},
+      {"warning: unknown type without rows", "emp\n\nemp(id int name char)\n"},
       {"error: not a number", "emp\n\nemp(id int)\n1\nabc\n"},
       {"error: row does not fit", "emp\n\nemp(id int)\n1\n1,2\n"},
       {"error: unknown type", "emp\n\nemp(id integer)\n1\n"},
