@@ -59,10 +59,14 @@ int loadAccepted(const gradeOptions& o, const std::vector<std::unique_ptr<tableF
       // An accepted query runs without the limits of a submission.
       result r = evaluateOn(*a.parsed, *f, std::chrono::steady_clock::time_point::max(),
                             std::numeric_limits<std::size_t>::max());
-      if (r.what != result::kind::rows) {
-        err << (r.what == result::kind::failed ? r.message
-                                               : "relalg: " + path + ": out of memory\n")
-            << std::flush;
+      // Without limits, only the machine's memory stops an accepted query.
+      if (r.what == result::kind::stopped) {
+        const relalg::problem p = relalg::problem::outOfMemory();
+        relalg::write(err, p);
+        return p.status();
+      }
+      if (r.what == result::kind::failed) {
+        err << r.message << std::flush;
         return 2;
       }
       a.results.push_back(std::move(r));
