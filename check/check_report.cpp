@@ -52,8 +52,6 @@ void writeValues(std::ostream& out, const std::vector<valuesReport>& values) {
   out << '\n';
 }
 
-const char* truth(bool b) { return b ? "true" : "false"; }
-
 void writeStrings(std::ostream& out, const std::vector<std::string>& texts) {
   out << '[';
   for (std::size_t i = 0; i < texts.size(); ++i)
@@ -97,8 +95,8 @@ const char* sourceName(source s) {
 
 void writeCounterexampleJson(std::ostream& out, const counterexampleReport& c) {
   out << "{\n    \"source\": \"" << sourceName(c.from) << "\",\n    \"rows\": " << c.rows
-      << ",\n    \"smallest\": " << truth(c.smallest)
-      << ",\n    \"up_to_rows_per_table\": " << truth(c.withinLimit);
+      << ",\n    \"smallest\": " << jsonTruth(c.smallest)
+      << ",\n    \"up_to_rows_per_table\": " << jsonTruth(c.withinLimit);
   if (c.from == source::generated) out << ",\n    \"databases_tried\": " << c.tried;
   out << ",\n    \"tables\": [";
   for (std::size_t t = 0; t < c.tables.size(); ++t) {
@@ -123,7 +121,7 @@ void writeCounterexampleJson(std::ostream& out, const counterexampleReport& c) {
 }
 
 void writeSearchJson(std::ostream& out, const searchReport& s) {
-  out << R"({"count": )" << s.tried << R"(, "complete": )" << truth(s.complete) << '}';
+  out << R"({"count": )" << s.tried << R"(, "complete": )" << jsonTruth(s.complete) << '}';
 }
 
 }  // namespace
@@ -175,7 +173,7 @@ void writeReportText(std::ostream& out, const checkReport& r) {
 void writeReportJson(std::ostream& out, const checkReport& r) {
   const bool differ = r.what != checkReport::finding::noDifference;
   out << "{\n  \"version\": 1,\n  \"verdict\": \"" << (differ ? "different" : "no difference found")
-      << "\",\n  \"other_columns\": " << truth(r.what == checkReport::finding::otherColumns)
+      << "\",\n  \"other_columns\": " << jsonTruth(r.what == checkReport::finding::otherColumns)
       << ",\n  \"rows_per_table\": " << r.rowsPerTable << ",\n  \"yours\": ";
   writeOutcomeJson(out, r.given.yours);
   out << ",\n  \"reference\": ";

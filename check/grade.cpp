@@ -94,7 +94,6 @@ int graded(const gradeOptions& o, std::ostream& out, std::ostream& err) {
       // Grading goes on: what this submission's grading held is gone, and
       // the next may find the memory it needs.
       memoryReserve::renew();
-      one = submissionGrade{};
       one.file = o.submissions[i];
       one.what = verdict::failed;
       one.maxScore = g.maxScore();

@@ -5,6 +5,7 @@
 
 #include "check/class_report.h"
 #include "check/grade_feedback.h"
+#include "check/report.h"
 #include "explain/escape.h"
 
 namespace {
@@ -69,18 +70,16 @@ const char* resultName(tableGrade::kind k) {
   return "";
 }
 
-const char* truth(bool b) { return b ? "true" : "false"; }
-
 void writeJsonTable(std::ostream& out, const tableGrade& t) {
-  out << R"({"name": )" << jsonString(t.label) << R"(, "hidden": )" << truth(t.hidden)
+  out << R"({"name": )" << jsonString(t.label) << R"(, "hidden": )" << jsonTruth(t.hidden)
       << R"(, "result": ")" << resultName(t.what) << R"(", "score": )" << scoreText(t.score)
       << R"(, "detail": )" << jsonString(t.detail);
   if (t.what == tableGrade::kind::differs && !t.hidden && !(t.example && t.example->generated))
     out << R"(, "only_yours": )" << t.onlyYours << R"(, "only_reference": )" << t.onlyReference;
   if (t.example) {
     const counterexample& c = *t.example;
-    out << R"(, "counterexample": {"rows": )" << c.rows << R"(, "smallest": )" << truth(c.smallest)
-        << R"(, "generated": )" << truth(c.generated);
+    out << R"(, "counterexample": {"rows": )" << c.rows << R"(, "smallest": )"
+        << jsonTruth(c.smallest) << R"(, "generated": )" << jsonTruth(c.generated);
     if (!t.hidden)
       out << R"(, "input": )" << jsonString(c.input) << R"(, "yours": )" << jsonString(c.yours)
           << R"(, "reference": )" << jsonString(c.reference);
@@ -146,7 +145,7 @@ void writeGradescope(std::ostream& out, const submissionGrade& s) {
 void writePrairieLearn(std::ostream& out, const submissionGrade& s) {
   const bool gradable = s.what != verdict::notGradable;
   const double fraction = s.maxScore > 0 ? s.score / s.maxScore : 0;
-  out << "{\n  \"gradable\": " << truth(gradable) << ",\n  \"score\": " << scoreText(fraction)
+  out << "{\n  \"gradable\": " << jsonTruth(gradable) << ",\n  \"score\": " << scoreText(fraction)
       << ",\n  \"message\": " << jsonString(std::string(verdictName(s.what)) + ": " + s.reason)
       << ",\n  \"output\": " << jsonString(submissionFeedback(s)) << ",\n  \"tests\": [";
   const double each = s.tables.empty() ? 0 : s.maxScore / static_cast<double>(s.tables.size());

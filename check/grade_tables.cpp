@@ -17,7 +17,7 @@ int tableFile::load(std::ostream& err) {
 }
 
 gradedQuery::gradedQuery(std::string queryLine, std::string queryFile)
-    : line(queryLine), file(queryFile), checked(std::move(queryLine), std::move(queryFile)) {}
+    : checked(std::move(queryLine), std::move(queryFile)) {}
 
 result evaluateOn(const gradedQuery& q, const tableFile& on,
                   std::chrono::steady_clock::time_point until, std::size_t memoryBytes) {
@@ -44,7 +44,7 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
 }
 
 std::string messageOf(const gradedQuery& q, const parser::EInput& e) {
-  return relalg::formatted(relalg::queryProblem(q.read(), q.file, e));
+  return relalg::formatted(relalg::queryProblem(q.read(), q.file(), e));
 }
 
 namespace {
@@ -86,7 +86,7 @@ rowDifference differenceOf(const view& yours, const view& reference) {
 
 std::string unreadWarnings(const gradedQuery& q, const catalog& tables) {
   std::string text;
-  for (const relalg::problem& p : relalg::unreadWarnings(q.read(), tables, q.file))
+  for (const relalg::problem& p : relalg::unreadWarnings(q.read(), tables, q.file()))
     text += relalg::formatted(p);
   return text;
 }

@@ -39,9 +39,9 @@ struct tableFile {
 // relalg-check compares queries.
 struct gradedQuery {
   gradedQuery(std::string queryLine, std::string queryFile);
-  std::string line;
-  std::string file;
   query checked;
+  const std::string& line() const { return checked.line(); }
+  const std::string& file() const { return checked.file(); }
   const relalg::query& read() const { return checked.core(); }
   const ::tree& parsed() const { return read().parsed(); }
   // The query's expression, nullptr when the line holds none.

@@ -69,16 +69,19 @@ std::size_t grader::groupOf(const std::vector<result>& results) {
   // most table files, the first of those.
   std::size_t reference = 0;
   std::size_t bestAgreed = 0;
+  // Per table file, whether it gives the rows of that accepted query.
+  std::vector<bool> passes(files.size(), false);
   bool failed = false;
   for (std::size_t a = 0; a < accepted.size(); ++a) {
-    std::size_t agreed = 0;
+    std::vector<bool> same(files.size(), false);
     for (std::size_t f = 0; f < files.size(); ++f)
-      if (results[f].what == result::kind::rows &&
-          sameResult(*results[f].rows, *accepted[a].results[f].rows))
-        ++agreed;
+      same[f] = results[f].what == result::kind::rows &&
+                sameResult(*results[f].rows, *accepted[a].results[f].rows);
+    const auto agreed = static_cast<std::size_t>(std::count(same.begin(), same.end(), true));
     if (agreed > bestAgreed) {
       bestAgreed = agreed;
       reference = a;
+      passes = std::move(same);
     }
   }
   for (const result& r : results) failed = failed || r.what != result::kind::rows;
@@ -87,20 +90,19 @@ std::size_t grader::groupOf(const std::vector<result>& results) {
   for (std::size_t f = 0; f < files.size(); ++f) {
     const result& mine = results[f];
     fileOutcome& out = outcomes[f];
-    out.message = mine.message;
     if (mine.what == result::kind::failed) {
       out.what = fileOutcome::kind::failed;
-      out.reason = mine.error->message;
+      out.message = mine.error->message;
       continue;
     }
     if (mine.what == result::kind::stopped) {
       out.what = fileOutcome::kind::stopped;
-      out.reason = mine.message;
+      out.message = mine.message;
       continue;
     }
     const view& ref = *accepted[reference].results[f].rows;
     out.digest = digestOf(*mine.rows);
-    if (sameResult(*mine.rows, ref)) {
+    if (passes[f]) {
       out.what = fileOutcome::kind::passed;
     } else if (mine.rows->columns() != ref.columns()) {
       out.what = fileOutcome::kind::otherColumns;
@@ -138,7 +140,7 @@ grader::knownTree& grader::evaluated(const gradedQuery& parsed) {
     stopped = stopped || results.back().what == result::kind::stopped;
   }
   knownTree k;
-  k.first = std::make_unique<gradedQuery>(parsed.line, parsed.file);
+  k.first = std::make_unique<gradedQuery>(parsed.line(), parsed.file());
   for (const result& r : results) k.errors.push_back(r.error);
   k.examples.resize(files.size());
   k.cutOff.resize(files.size());
@@ -205,7 +207,7 @@ void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
       case fileOutcome::kind::failed:
         t.what = tableGrade::kind::failed;
         t.detail = messages[f];
-        failedOn.push_back(file.label + ": " + mine.reason);
+        failedOn.push_back(file.label + ": " + mine.message);
         break;
       case fileOutcome::kind::stopped:
         t.what = tableGrade::kind::stopped;

@@ -27,7 +27,7 @@ struct acceptedQuery {
 // Grades submissions one after the other against the accepted queries, on
 // table files loaded once. A submission's result rows are released once it
 // is graded: of every group, the grader keeps per table file a digest of
-// its first member's result and what grading it found (relalg's message,
+// its first member's result and what grading it found (the error's words,
 // the limit reached, the counts of differing rows and one row of the
 // difference), and the counterexample found for it, so that the members
 // after it are grouped by comparing digests and mostly reuse that
@@ -51,18 +51,17 @@ class grader {
   struct fileOutcome {
     enum class kind { passed, otherColumns, rowsDiffer, failed, stopped };
     kind what = kind::passed;
-    // relalg's message for a failure, the limit reached for a stop, both
-    // headers for other columns.
+    // For a failure, the error's own words, which name its kind and its item
+    // but not its place (each submission gets relalg's message at its own
+    // column); for a stop, the limit reached; for other columns, both
+    // headers.
     std::string message;
-    // What groups a failure or a stop: the error's own words, which name
-    // its kind and its item but not its place, or the limit.
-    std::string reason;
     // For a result of rows.
     resultDigest digest;
     // For a difference.
     rowDifference difference;
     bool operator==(const fileOutcome& other) const {
-      return what == other.what && reason == other.reason && digest == other.digest &&
+      return what == other.what && message == other.message && digest == other.digest &&
              difference.onlyYours == other.difference.onlyYours &&
              difference.onlyReference == other.difference.onlyReference &&
              difference.witness == other.difference.witness;

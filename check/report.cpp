@@ -7,6 +7,8 @@ std::string rowCount(std::size_t n) {
   return std::to_string(n) + (n == 1 ? " row" : " rows");
 }
 
+const char* jsonTruth(bool b) { return b ? "true" : "false"; }
+
 void writeColumns(std::ostream& out, const contrast& c, bool names) {
   const bool onlyNames = names && c.yours.types == c.reference.types;
   out << (onlyNames ? "The results have different column names:\n"

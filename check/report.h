@@ -11,6 +11,9 @@
 // "1 row", "3 rows", "no row".
 std::string rowCount(std::size_t n);
 
+// "true" or "false", as JSON writes `b`.
+const char* jsonTruth(bool b);
+
 // Both results' headers, when their columns differ: in number or types, or
 // with `names`, in names.
 void writeColumns(std::ostream& out, const contrast& c, bool names);

@@ -39,6 +39,6 @@ std::optional<commandLine> readCommandLine(const std::vector<std::string>& args,
 // An option's value as a count: decimal digits alone, within std::size_t.
 std::optional<std::size_t> readCount(std::string_view text);
 // An option's value as a number that is finite and not negative, such as
-// a number of seconds: decimal, with a fraction or an exponent, no sign
-// but "-" and no blank.
+// a number of seconds: decimal digits with an optional fraction and
+// exponent, and no "+" or blank before them.
 std::optional<double> readDecimal(std::string_view text);

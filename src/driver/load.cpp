@@ -156,6 +156,15 @@ void warnAboutRow(const table& t, std::string_view line, std::size_t number,
   }
 }
 
+// What is wrong with column `c` of `t`, whose type word is neither "char"
+// nor "int".
+std::string typeWordProblem(const table& t, const column& c) {
+  if (c.type.empty())
+    return "column " + shown(c.name) + " of table " + shown(t.name()) + " has no type word";
+  return "unknown column type '" + shown(c.type) + "' in table " + shown(t.name()) + " (column " +
+         shown(c.name) + ")";
+}
+
 // What to write instead of column i's type word, which is neither "char"
 // nor "int".
 void hintTypeWord(failure& f, const table& t, const header& h, std::size_t i) {
@@ -186,14 +195,10 @@ void warnAboutTypeWords(const table& t, const header& h, warnings& warns) {
   const schema& columns = t.columns();
   if (std::none_of(columns.begin(), columns.end(), [](const column& c) { return !c.type.empty(); }))
     return;
-  for (std::size_t i = 0; i < t.columns().size(); ++i) {
-    const column& c = t.columns()[i];
-    if (knownTypeWord(c.type) != nullptr) continue;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (knownTypeWord(columns[i].type) != nullptr) continue;
     failure w = at(h.text, h.number, h.typeColumn[i], h.typeLength[i],
-                   (c.type.empty() ? "column " + shown(c.name) + " of table " + shown(t.name()) +
-                                         " has no type word"
-                                   : "unknown column type '" + shown(c.type) + "' in table " +
-                                         shown(t.name()) + " (column " + shown(c.name) + ")") +
+                   typeWordProblem(t, columns[i]) +
                        ": the table loads because it has no rows, but a row would be rejected");
     hintTypeWord(w, t, h, i);
     warns.add("unknown type", w);
@@ -237,11 +242,7 @@ void loadRow(const table& t, const header& h, std::string_view line, std::size_t
     std::size_t i = 0;
     while (knownTypeWord(columns[i].type) != nullptr) ++i;
     const column& c = columns[i];
-    failure f = at(line, number, items[i].column, items[i].text.size(),
-                   c.type.empty() ? "column " + shown(c.name) + " of table " + shown(t.name()) +
-                                        " has no type word"
-                                  : "unknown column type '" + shown(c.type) + "' in table " +
-                                        shown(t.name()) + " (column " + shown(c.name) + ")");
+    failure f = at(line, number, items[i].column, items[i].text.size(), typeWordProblem(t, c));
     note(f, c.type.empty() ? "the column is declared here" : "its type word is written here",
          excerpt::of(h.text, h.number, h.typeColumn[i], h.typeLength[i]));
     hintTypeWord(f, t, h, i);

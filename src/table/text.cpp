@@ -25,15 +25,13 @@ std::string rowText(const row& r) {
 std::string rowLineText(const row& r) {
   if (r.size() == 0) return ",";
   std::string text;
-  bool onlyEmpty = true;
   for (std::size_t i = 0; i < r.size(); ++i) {
     const std::string value = r[i]->toString();
-    onlyEmpty = onlyEmpty && value.empty();
+    // A line of one blank alone would be taken for a slip of an empty line.
+    if (value.empty() && r.size() == 1) return "()";
     if (i > 0) text += ',';
     text += value.empty() ? std::string(" ") : value;
   }
-  // A line of blanks alone would be taken for a slip of an empty line.
-  if (onlyEmpty && r.size() == 1) return "()";
   return text;
 }
 

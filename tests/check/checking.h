@@ -35,6 +35,31 @@ class scratchFile {
   std::filesystem::path at;
 };
 
+// relalg's status for `contents` and the rows of its result, each as the
+// output file writes it, without the result's header, whose name says
+// nothing of the rows: equal for two queries of the same column types
+// exactly when they agree. For a run that fails, its status and message.
+inline std::string relalgGives(const std::string& contents) {
+  std::string gives;
+  onProgramStack([&] {
+    relalg::input in;
+    relalg::load(contents, "input.txt", in);
+    if (in.failure) {
+      gives = std::to_string(in.failure->status()) + "\n" + relalg::formatted(*in.failure);
+      return;
+    }
+    const relalg::query q(in.query);
+    const relalg::evaluation e = relalg::evaluate(in, q);
+    if (e.failure) {
+      gives = std::to_string(e.failure->status()) + "\n" + relalg::formatted(*e.failure);
+      return;
+    }
+    gives = "0\n";
+    for (const row* r : e.result->rows()) gives += rowText(*r) + "\n";
+  });
+  return gives;
+}
+
 // The input of `query` over `tables`, the text of table blocks.
 inline std::string inputOf(const std::string& query, const std::string& tables) {
   std::string text = query;

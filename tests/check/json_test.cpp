@@ -50,19 +50,6 @@ checked check(const std::string& yours, const std::string& reference,
   return c;
 }
 
-// The rows of the result on the last block of relalg's output for `input`.
-std::string resultRows(const std::string& input) {
-  const runOutcome o = runWhole(input);
-  EXPECT_EQ(o.status, 0) << o.err;
-  // Every table is followed by an empty line: the result's block starts
-  // after the one before its own.
-  std::string out = o.output.value_or("");
-  out.pop_back();
-  const std::size_t header = out.rfind("\n\n");
-  const std::size_t rows = out.find('\n', header + 2);
-  return out.substr(rows + 1);
-}
-
 TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
   const struct {
     const char* name;
@@ -122,8 +109,8 @@ TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
       std::string referenceRows;
       for (const jsonValue& row : ce["reference"]["rows"].items) referenceRows += row.text + "\n";
       const std::string rest = r.written.substr(r.written.find('\n'));
-      EXPECT_EQ(resultRows(r.written), yoursRows);
-      EXPECT_EQ(resultRows(c.reference + rest), referenceRows);
+      EXPECT_EQ(relalgGives(r.written), "0\n" + yoursRows);
+      EXPECT_EQ(relalgGives(c.reference + rest), "0\n" + referenceRows);
       EXPECT_NE(yoursRows, referenceRows);
       EXPECT_EQ(ce["written_to"].what, jsonValue::kind::string);
       // Its tables hold as many rows as it counts.

@@ -85,21 +85,6 @@ class queryMaker {
   std::mt19937 random;
 };
 
-// relalg's status for `contents` and the rows of its result, without the
-// result's header, whose name says nothing of the rows: equal for two
-// queries of the same column types exactly when they agree.
-std::string relalgGives(const std::string& contents) {
-  const runOutcome o = runWhole(contents);
-  if (o.status != 0) return std::to_string(o.status) + "\n" + o.err;
-  // The result is the last table, each table followed by an empty line.
-  const std::vector<std::string> lines = linesOf(o.output.value_or(""));
-  std::size_t header = lines.size() - 1;
-  while (header > 0 && !lines[header - 1].empty()) --header;
-  std::string rows = "0\n";
-  for (std::size_t i = header + 1; i < lines.size(); ++i) rows += lines[i] + "\n";
-  return rows;
-}
-
 std::string withQuery(const std::string& line, const std::vector<std::string>& rest) {
   std::string text = line + "\n";
   for (const std::string& l : rest) text += l + "\n";

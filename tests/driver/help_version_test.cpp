@@ -10,6 +10,7 @@
 
 #include "../files.h"
 #include "../whole_run.h"
+#include "relalg/entry.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(HelpAndVersion, EveryProgramPrintsItsUsageAndVersion) {
     EXPECT_EQ(help.err, "") << p.name;
     const programRun version = runProgram(p.path, "--version");
     EXPECT_EQ(version.status, 0) << p.name;
-    EXPECT_EQ(version.out, std::string(p.name) + " " RELALG_VERSION "\n");
+    EXPECT_EQ(version.out, std::string(p.name) + " " + suiteVersion + "\n");
     EXPECT_EQ(version.err, "") << p.name;
   }
 }

@@ -69,11 +69,21 @@ std::string render(const cell& c) {
                                               : std::get<std::string>(c);
 }
 
-std::string inputOf(const relation& t) {
-  std::string text = "t\n\nt(w int, x int, y char)\n";
-  for (const modelRow& r : t) text += render(r[0]) + "," + render(r[1]) + "," + render(r[2]) + "\n";
+// A row as a row line, and as the output file writes it.
+std::string lineOf(const modelRow& r) {
+  std::string line;
+  for (std::size_t i = 0; i < r.size(); ++i) line += (i > 0 ? "," : "") + render(r[i]);
+  return line;
+}
+
+// A table block of an input: an empty line, `header`, and the rows.
+std::string blockOf(const std::string& header, const relation& rows) {
+  std::string text = "\n" + header + "\n";
+  for (const modelRow& r : rows) text += lineOf(r) + "\n";
   return text;
 }
+
+const std::string tHeader = "t(w int, x int, y char)";
 
 relation projected(const relation& r, const std::vector<std::size_t>& columns) {
   relation out;
@@ -183,21 +193,13 @@ std::vector<sizedQuery> queriesOver(const relation& t, int rows) {
 
 std::vector<std::string> rendered(const relation& r) {
   std::vector<std::string> out;
-  for (const modelRow& row : r) {
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i) line += (i > 0 ? "," : "") + render(row[i]);
-    out.push_back(line);
-  }
+  for (const modelRow& row : r) out.push_back(lineOf(row));
   return out;
 }
 
 std::vector<std::string> rendered(const view& v) {
   std::vector<std::string> out;
-  for (const row* r : v.rows()) {
-    std::string line;
-    for (std::size_t i = 0; i < r->size(); ++i) line += (i > 0 ? "," : "") + (*r)[i]->toString();
-    out.push_back(line);
-  }
+  for (const row* r : v.rows()) out.push_back(rowText(*r));
   return out;
 }
 
@@ -222,7 +224,7 @@ TEST_P(OperatorSizes, EveryOperatorGivesTheModelsRows) {
                    (fewDistinct ? ", few distinct" : ", many distinct"));
       const relation t = makeTable(s);
       relalg::input in;
-      relalg::load(inputOf(t), "input.txt", in);
+      relalg::load("t\n" + blockOf(tHeader, t), "input.txt", in);
       ASSERT_FALSE(in.failure.has_value()) << in.failure->where.message;
       for (const sizedQuery& q : queriesOver(t, rows)) {
         const relalg::query parsed(q.text);
@@ -419,15 +421,6 @@ class randomQueries {
   std::map<std::string, relation> tables;
 };
 
-std::string blockOf(const std::string& header, const relation& rows) {
-  std::string text = "\n" + header + "\n";
-  for (const modelRow& r : rows) {
-    for (std::size_t i = 0; i < r.size(); ++i) text += (i > 0 ? "," : "") + render(r[i]);
-    text += "\n";
-  }
-  return text;
-}
-
 class RandomQueriesOfSize : public testing::TestWithParam<int> {};
 
 TEST_P(RandomQueriesOfSize, GiveTheModelsRows) {
@@ -439,8 +432,7 @@ TEST_P(RandomQueriesOfSize, GiveTheModelsRows) {
       relation s;
       for (long long i = 0; i < 6; ++i) s.insert({i, i * 7919 - 1000000 + (i % 2)});
       relalg::input in;
-      relalg::load("t\n" + blockOf("t(w int, x int, y char)", t) + blockOf("s(w int, z int)", s),
-                   "input.txt", in);
+      relalg::load("t\n" + blockOf(tHeader, t) + blockOf("s(w int, z int)", s), "input.txt", in);
       ASSERT_FALSE(in.failure.has_value()) << in.failure->where.message;
       randomQueries make(
           static_cast<unsigned>(rows * 7 + static_cast<int>(how) * 2 + (fewDistinct ? 1 : 0)), t,
