@@ -10,7 +10,7 @@
 #include "explain/outline.h"
 #include "explain/recorder.h"
 #include "relalg/failure.h"
-#include "tree/node.h"
+#include "relalg/node.h"
 
 // One evaluated query read for drawing: its tree, what the recorder kept,
 // how the evaluation ended, and so which node failed, what state each node

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tree/node.h"
+#include "relalg/node.h"
 
 // How the drawing of a query reads each node: by the way evaluation reads
 // it, which its parent's word and its place among the siblings decide.

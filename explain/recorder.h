@@ -9,9 +9,9 @@
 
 #include "explain/sample.h"
 #include "parser/observer.h"
-#include "table/schema.h"
+#include "relalg/node.h"
+#include "relalg/schema.h"
 #include "table/table.h"
-#include "tree/node.h"
 #include "tree/tree.h"
 
 // A table's name and columns, as a step's result had them.

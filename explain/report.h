@@ -10,8 +10,8 @@
 #include "explain/explanation.h"
 #include "explain/sample.h"
 #include "relalg.h"
+#include "relalg/schema.h"
 #include "table/catalog.h"
-#include "table/schema.h"
 
 // A table as a report shows it: its name and header line, its columns, how
 // many rows it has, and the text of its first rows.

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "dialect.h"
+#include "relalg/node.h"
 #include "relation.h"
-#include "tree/node.h"
 
 // Conditions in SQL. A condition is checked by relalg's own rules first,
 // then written with no more brackets than SQL's precedence needs (OR below

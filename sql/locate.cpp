@@ -3,10 +3,10 @@
 #include <cassert>
 #include <vector>
 
-#include "table/schema.h"
+#include "relalg/node.h"
+#include "relalg/schema.h"
 #include "tables.h"
 #include "tree/items.h"
-#include "tree/node.h"
 #include "tree/tree.h"
 
 failure atColumn(const relalg::input& in, const table& t, std::size_t position,

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "table/schema.h"
+#include "relalg/schema.h"
 
 // A table of the query, as relalg sees it and as the SQL statement reaches
 // it. SQL refers to columns by name, and relalg's names repeat (a product

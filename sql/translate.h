@@ -4,8 +4,8 @@
 
 #include "dialect.h"
 #include "names.h"
+#include "relalg/node.h"
 #include "table/catalog.h"
-#include "tree/node.h"
 
 // The query as one SQL statement for `d`: a WITH clause of one step per
 // operator that reads rows (select, project, product, union, minus), each

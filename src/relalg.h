@@ -21,9 +21,9 @@
 #include "parser/observer.h"
 #include "parser/parser.h"
 #include "relalg/failure.h"
+#include "relalg/node.h"
 #include "table/catalog.h"
 #include "table/table.h"
-#include "tree/node.h"
 #include "tree/tree.h"
 
 namespace relalg {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "relalg/schema.h"
 #include "relalg/shown.h"
-#include "table/schema.h"
 
 // How messages quote a table's columns, beside the quoting of any item
 // (relalg/shown.h).

@@ -9,25 +9,9 @@
 #include <vector>
 
 #include "diagnostics/shown.h"
-#include "parser/parser.h"
+#include "relalg/words.h"
 
 namespace {
-
-// The name and columns of the expression at `n`, as evaluating it over tables of
-// the same columns but no rows gives them; nothing when that fails. Only
-// the source of a slip already met is evaluated this way.
-using shape = std::pair<std::string, schema>;
-std::optional<shape> shapeOf(const node& n, const catalog& tables) {
-  catalog shapes;
-  for (const auto& entry : tables)
-    shapes.slot(entry.first) = std::make_unique<table>(entry.first, entry.second->getSchema());
-  try {
-    const std::unique_ptr<view> v = parser::evaluate(n, scope{shapes});
-    return shape(v->name(), v->getSchema());
-  } catch (const parser::EInput&) {
-    return std::nullopt;
-  }
-}
 
 // How many columns of `columns` bear each name, so that a condition or
 // project of many names over many columns looks each up once.
@@ -58,34 +42,35 @@ std::string listed(const std::vector<std::size_t>& positions) {
   return text;
 }
 
-// The product that gave `source` its columns, through the operators that
-// keep their first operand's columns.
-const node* productUnder(const node& source) {
-  const node* n = &source;
-  while (n != nullptr && (n->text == "select" || n->text == "union" || n->text == "minus"))
-    n = n->child(0);
-  return n != nullptr && n->text == "product" && n->hasChildren(2) ? n : nullptr;
+using relalg::planStep;
+
+// The product that gave step `source` its columns, through the operators
+// that keep their first input's columns.
+const planStep* productUnder(const std::vector<planStep>& steps, std::size_t source) {
+  const planStep* s = &steps[source];
+  while (s->word == queryWord::select || s->word == queryWord::unite || s->word == queryWord::minus)
+    s = &steps[s->inputs[0]];
+  return s->word == queryWord::product ? s : nullptr;
 }
 
 // Where the columns of a repeated name come from, and the rename that
 // tells them apart, when a product made them.
-void addProductRemarks(inputProblem& w, const node& source, const catalog& tables) {
-  const node* product = productUnder(source);
+void addProductRemarks(inputProblem& w, const std::vector<planStep>& steps, std::size_t source) {
+  const planStep* product = productUnder(steps, source);
   if (product == nullptr) return;
-  const std::optional<shape> left = shapeOf(*product->child(0), tables);
-  const std::optional<shape> right = shapeOf(*product->child(1), tables);
-  if (!left || !right) return;
-  const auto& [leftName, l] = *left;
-  const auto& [rightName, r] = *right;
+  const planStep& left = steps[product->inputs[0]];
+  const planStep& right = steps[product->inputs[1]];
+  const schema& l = left.columns;
+  const schema& r = right.columns;
   const std::size_t width = l.size();
   auto range = [](std::size_t from, std::size_t to) {
     return from == to ? "position " + std::to_string(from)
                       : "positions " + std::to_string(from) + " to " + std::to_string(to);
   };
   if (width > 0 && !r.empty())
-    w.notes.push_back(range(1, width) + " come from " + shown(leftName) + ", " +
-                      range(width + 1, width + r.size()) + " from " + shown(rightName) +
-                      ", the operands of " + shown(product->toString()));
+    w.notes.push_back(range(1, width) + " come from " + shown(left.name) + ", " +
+                      range(width + 1, width + r.size()) + " from " + shown(right.name) +
+                      ", the operands of " + shown(product->at->toString()));
   std::string names;
   for (const column& c : r) {
     const bool clash =
@@ -93,13 +78,8 @@ void addProductRemarks(inputProblem& w, const node& source, const catalog& table
     names += (names.empty() ? "" : ",") + c.name + (clash ? "2" : "");
   }
   w.hints.push_back("rename one side to tell them apart, as in product(" +
-                    shown(product->child(0)->toString()) + ",rename(" +
-                    shown(product->child(1)->toString()) + "," + rightName + "2(" + shown(names) +
-                    ")))");
-}
-
-void warn(const scope& in, inputProblem w) {
-  if (in.warnings != nullptr) in.warnings->push_back(std::move(w));
+                    shown(left.at->toString()) + ",rename(" + shown(right.at->toString()) + "," +
+                    right.name + "2(" + shown(names) + ")))");
 }
 
 bool isColumnText(std::string_view text) { return text.empty() || text.front() != '\''; }
@@ -111,7 +91,8 @@ std::vector<const node*> comparisons(const node& n) {
   while (!pending.empty()) {
     const node& c = *pending.back();
     pending.pop_back();
-    const std::size_t takes = c.text == "AND" || c.text == "OR" ? 2 : c.text == "NOT" ? 1 : 0;
+    const std::optional<queryWord> w = conditionWord(c.text);
+    const std::size_t takes = w && joinsConditions(*w) ? 2 : w == queryWord::negation ? 1 : 0;
     if (takes == 0) {
       if (c.hasChildren(2)) found.push_back(&c);
       continue;
@@ -124,20 +105,21 @@ std::vector<const node*> comparisons(const node& n) {
 
 }  // namespace
 
-void warnAboutCondition(const node& select, const schema& source, bool evaluated, const scope& in) {
-  if (in.warnings == nullptr || !select.hasChildren(2)) return;
-  const std::size_t before = in.warnings->size();
-  const node& from = *select.child(0);
-  const std::map<std::string_view, std::size_t> counts = nameCounts(source);
+std::vector<inputProblem> conditionWarnings(const node& select, const std::vector<planStep>& steps,
+                                            std::size_t source) {
+  std::vector<inputProblem> found;
+  const schema& columns = steps[source].columns;
+  const std::map<std::string_view, std::size_t> counts = nameCounts(columns);
   for (const node* c : comparisons(*select.child(1))) {
     const node& left = *c->child(0);
     const node& right = *c->child(1);
     if (isColumnText(left.text) && left.text == right.text && countOf(counts, left.text) > 0) {
-      const std::vector<std::size_t> l = positionsOf(source, left.text);
-      const std::string_view word = c->text;
+      const std::vector<std::size_t> l = positionsOf(columns, left.text);
+      const std::optional<queryWord> word = conditionWord(c->text);
       const char* when = nullptr;
-      if (word == "EQ" || word == "LTE" || word == "GTE") when = "every row";
-      if (word == "NEQ" || word == "LT" || word == "GT") when = "no row";
+      if (word == queryWord::eq || word == queryWord::lte || word == queryWord::gte)
+        when = "every row";
+      if (word == queryWord::neq || word == queryWord::lt || word == queryWord::gt) when = "no row";
       if (when == nullptr) continue;
       inputProblem w{shown(c->toString()) + " compares column " + shown(left.text) +
                          " with itself, so it holds for " + when,
@@ -145,51 +127,52 @@ void warnAboutCondition(const node& select, const schema& source, bool evaluated
       if (l.size() > 1) {
         w.notes.push_back("both operands read the first " + shown(left.text) + ", at position " +
                           std::to_string(l.front()) + " of positions " + listed(l));
-        addProductRemarks(w, from, in.tables);
+        addProductRemarks(w, steps, source);
       }
-      warn(in, std::move(w));
+      found.push_back(std::move(w));
       continue;
     }
     for (const node* operand : {&left, &right}) {
       if (!isColumnText(operand->text) || countOf(counts, operand->text) < 2) continue;
-      const std::vector<std::size_t> at = positionsOf(source, operand->text);
+      const std::vector<std::size_t> at = positionsOf(columns, operand->text);
       inputProblem w{"column " + shown(operand->text) + " is at positions " + listed(at) +
                          " of the source, and the condition reads the first",
                      operand->column, operand->text.size()};
-      addProductRemarks(w, from, in.tables);
-      warn(in, std::move(w));
+      addProductRemarks(w, steps, source);
+      found.push_back(std::move(w));
     }
   }
-  if (evaluated) return;
-  for (std::size_t i = before; i < in.warnings->size(); ++i)
-    (*in.warnings)[i].notes.emplace_back(
-        "the select's source has no rows here, so the condition is not evaluated at all");
+  return found;
 }
 
-void warnAboutProject(const node& project, const schema& source, const scope& in) {
-  if (in.warnings == nullptr) return;
-  const std::map<std::string_view, std::size_t> counts = nameCounts(source);
+std::vector<inputProblem> projectWarnings(const node& project, const std::vector<planStep>& steps,
+                                          std::size_t source) {
+  std::vector<inputProblem> found;
+  const schema& columns = steps[source].columns;
+  const std::map<std::string_view, std::size_t> counts = nameCounts(columns);
   std::map<std::string_view, std::size_t> asked;
   for (const node* c = project.child(1); c != nullptr; c = c->nextSibling()) ++asked[c->text];
   for (const node* c = project.child(1); c != nullptr; c = c->nextSibling()) {
     // A name asked for more than once means its columns one by one.
     if (countOf(counts, c->text) < 2 || asked[c->text] > 1) continue;
-    const std::vector<std::size_t> at = positionsOf(source, c->text);
+    const std::vector<std::size_t> at = positionsOf(columns, c->text);
     inputProblem w{"column " + shown(c->text) + " is at positions " + listed(at) +
                        " of the source, and project keeps the first",
                    c->column, c->text.size()};
-    addProductRemarks(w, *project.child(0), in.tables);
-    warn(in, std::move(w));
+    addProductRemarks(w, steps, source);
+    found.push_back(std::move(w));
   }
+  return found;
 }
 
-void addRemovedColumnHint(inputProblem& e, const node& source, std::string_view name,
-                          const catalog& tables) {
-  std::vector<const node*> pending{&source};
+void addRemovedColumnHint(inputProblem& e, const std::vector<planStep>& steps, std::size_t source,
+                          std::string_view name) {
+  std::vector<std::size_t> pending{source};
   while (!pending.empty()) {
-    const node& n = *pending.back();
+    const planStep& s = steps[pending.back()];
+    const node& n = *s.at;
     pending.pop_back();
-    for (const node* c = n.text == "rename" ? n.child(2) : nullptr; c != nullptr;
+    for (const node* c = s.word == queryWord::rename ? n.child(2) : nullptr; c != nullptr;
          c = c->nextSibling()) {
       if (c->text != name) continue;
       // A name close to it would be a guess about a slip already known.
@@ -199,24 +182,18 @@ void addRemovedColumnHint(inputProblem& e, const node& source, std::string_view 
                         " does not read, since they are not in brackets after the new name");
       return;
     }
-    if (n.text == "project" && n.hasChildren(1)) {
+    if (s.word == queryWord::project) {
       bool kept = false;
       for (const node* c = n.child(1); c != nullptr; c = c->nextSibling())
         kept = kept || c->text == name;
-      const std::optional<shape> before = kept ? std::nullopt : shapeOf(*n.child(0), tables);
-      const std::optional<shape> after = before ? shapeOf(n, tables) : std::nullopt;
-      if (after && !positionsOf(before->second, name).empty()) {
+      if (!kept && !positionsOf(steps[s.inputs[0]].columns, name).empty()) {
         e.notes.push_back(shown(name) + " was removed by project at 1:" + std::to_string(n.column) +
-                          ", which keeps only " + shownNames(after->second));
+                          ", which keeps only " + shownNames(s.columns));
         e.hints.push_back("name " + shown(name) + " in that project too, or use it before it");
         return;
       }
     }
-    if (n.text == "select" || n.text == "project" || n.text == "rename") {
-      if (const node* first = n.child(0)) pending.push_back(first);
-    } else if (n.text == "product" || n.text == "union" || n.text == "minus") {
-      for (std::size_t i = 2; i-- > 0;)
-        if (const node* operand = n.child(i)) pending.push_back(operand);
-    }
+    // The first input is looked at first.
+    for (std::size_t i = s.inputs.size(); i-- > 0;) pending.push_back(s.inputs[i]);
   }
 }

@@ -225,7 +225,8 @@ evaluation evaluate(const query& q, const catalog& tables, const std::string& in
   tell(unreadParts(q.line(), q.parsed().root(), tables), "unread part");
   std::vector<inputProblem> found;
   try {
-    e.result = parser::evaluate(*expression, scope{tables, watch, &found});
+    const relalg::plan bound = parser::bind(q.parsed(), *expression, tables);
+    e.result = parser::evaluate(bound, scope{tables, watch, &found});
   } catch (const parser::EInput& error) {
     e.failure = queryProblem(q, inputName, error);
     e.failedAt = nodeAt(q, error.column, error.length);
@@ -237,7 +238,7 @@ evaluation evaluate(const query& q, const catalog& tables, const std::string& in
 
 std::unique_ptr<view> resultOf(const query& q, const catalog& tables, observer* watch) {
   assert(q.expression() != nullptr);
-  return parser::evaluate(*q.expression(), scope{tables, watch});
+  return parser::evaluate(parser::bind(q.parsed(), *q.expression(), tables), scope{tables, watch});
 }
 
 std::vector<problem> unreadWarnings(const query& q, const catalog& tables,

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "field/field.h"
+#include "relalg/schema.h"
 #include "table/row.h"
-#include "table/schema.h"
 #include "tree/items.h"
 
 // The row of one row line made in place, for a row that is only looked at

@@ -10,28 +10,22 @@
 
 #include "field/field.h"
 #include "parser/observer.h"
+#include "relalg/node.h"
+#include "relalg/plan.h"
+#include "relalg/schema.h"
 #include "table/row.h"
-#include "table/schema.h"
-#include "tree/node.h"
 
-// A selection condition resolved once for all the rows of a select: which
-// side of each comparison is a column (by position) and which a literal
-// (made once), which comparison it is, and AND, OR and NOT over them, laid
-// out in the order their results are needed. Everything that can be wrong
-// with a condition depends on the columns, not on a row's values, so
-// resolving it raises exactly the error, and in the same order, that
-// evaluating it for the first row would: the nesting limit and missing
-// operands on the way down, both operands of a comparison before its word,
-// the word before the types, the left side of AND and OR before the right.
-// A select makes one only when it has a row to test.
+// A select's bound condition made ready for its rows: the literals made
+// once as values, the comparisons laid out in the order their results are
+// needed. A select makes one only when it has a row to test, since the
+// condition is evaluated, and so checked, only for a row.
 class compiledCondition {
  public:
-  // Resolves the condition at `n` against `columns`; `depth` counts the
-  // levels above it. Raises parser::EInput as evaluating it for `first`,
-  // the first row to meet it, would; `watch`, when set, is then told what
-  // the condition nodes before the error gave for that row, as it would be.
-  compiledCondition(const node& n, const schema& columns, std::size_t depth, const row& first,
-                    observer* watch);
+  // Makes `bound` ready, which must outlive this. When binding found an
+  // error, raises it as evaluating the condition for `first`, the first
+  // row to meet it, would; `watch`, when set, is then told what the
+  // condition nodes before the error gave for that row, as it would be.
+  compiledCondition(const relalg::boundCondition& bound, const row& first, observer* watch);
   compiledCondition(const compiledCondition&) = delete;
   compiledCondition& operator=(const compiledCondition&) = delete;
 
@@ -89,17 +83,15 @@ class compiledCondition {
   struct step {
     op what;
     // Whether both sides are integers; otherwise both are texts. Decided
-    // when the condition is resolved, so that no row's value is asked its
+    // when the condition is bound, so that no row's value is asked its
     // class.
     bool numbers;
     const node* source;
     side sides[2];
   };
 
-  void resolve(const node& root, const schema& columns, std::size_t depth);
   // Evaluates the first `count` steps for `r`; returns the last result.
   bool run(const row& r, observer* watch, std::size_t count);
-  step comparison(const node& n, const schema& columns);
   // The order of the two sides of comparison `s` for `r`, as compare()
   // gives it, and whether the comparison holds.
   static int order(const step& s, const row& r) {

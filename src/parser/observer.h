@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "parser/problem.h"
+#include "relalg/node.h"
+#include "relalg/problem.h"
 #include "table/catalog.h"
 #include "table/table.h"
-#include "tree/node.h"
 
 // Told about each step of an evaluation as it happens, for tools that show
 // how a query was evaluated. The nodes and views it is shown belong to the

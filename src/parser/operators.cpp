@@ -13,24 +13,6 @@
 
 namespace {
 
-// Raises the error for an operator node with fewer children than it reads,
-// before anything is evaluated.
-void need(const node& n, std::size_t count, const char* what, const catalog& tables) {
-  if (n.hasChildren(count)) return;
-  parser::EInput e{n.getText() + " needs " + what, n.column, n.text.size()};
-  if (tables.find(n.getText()) != nullptr) {
-    e.notes.push_back("operator words cannot name tables, so the loaded table " + n.getText() +
-                      " can never be used in a query");
-    e.hints.emplace_back("give the table another name in its header line");
-  }
-  throw e;
-}
-
-parser::EInput mismatch(const node& n, const table& left, const table& right) {
-  return {mismatchMessage(n.text, left.name(), left.columns(), right.name(), right.columns()),
-          n.column, n.text.size()};
-}
-
 // Makes the rows the walk of mergeRows() keeps the rows of `left`. An
 // operand that stands for a table lends its rows, of which only the kept
 // ones are copied; the others hand theirs over, which allocates nothing.
@@ -41,46 +23,6 @@ void mergeInto(view& left, view& right, keep what) {
   const rowSet rightTaken = rightOwn ? right.takeRows() : rowSet();
   left.setRows(mergeRows({leftOwn ? leftTaken : left.rows(), leftOwn},
                          {rightOwn ? rightTaken : right.rows(), rightOwn}, what));
-}
-
-// For an error at an item of the select or project at `n` that names no
-// column of its source's `columns`: the project inside the source that
-// removed a column of that name.
-void addRemovedColumnHints(parser::EInput& e, const node& n, const schema& columns,
-                           const catalog& tables) {
-  std::vector<const node*> pending;
-  for (const node* c = n.child(1); c != nullptr; c = c->nextSibling()) pending.push_back(c);
-  while (!pending.empty()) {
-    const node& item = *pending.back();
-    pending.pop_back();
-    for (const node& c : item.children()) pending.push_back(&c);
-    const std::string_view name = item.text;
-    if (item.column != e.column || name.size() != e.length || name.empty() || name[0] == '\'')
-      continue;
-    if (std::any_of(columns.begin(), columns.end(),
-                    [&](const column& c) { return c.name == name; }))
-      continue;
-    addRemovedColumnHint(e, *n.child(0), name, tables);
-    return;
-  }
-}
-
-// The warning for the new names of rename(source,name(column,...)) at
-// `names` from `first` on, which the source has no columns for.
-[[gnu::noinline, gnu::cold]] void surplusNames(const node& names, const node& first,
-                                               const schema& columns, const scope& in) {
-  const node* last = &first;
-  while (last->nextSibling() != nullptr) last = last->nextSibling();
-  const std::size_t end = last->column + last->text.size();
-  std::string ignored;
-  for (const node* c = &first; c != nullptr; c = c->nextSibling())
-    ignored += (ignored.empty() ? "" : ",") + c->toString();
-  in.warnings->push_back({"rename gives " + shown(names.text) + " " +
-                              std::to_string(names.childCount()) + " column names for " +
-                              std::to_string(columns.size()) +
-                              (columns.size() == 1 ? " column, so " : " columns, so ") +
-                              shown(ignored) + " is not read",
-                          first.column, end - first.column});
 }
 
 // Keeps the rows of `source` whose int at the column stands to the number
@@ -97,29 +39,36 @@ void keepComparing(view& source, const compiledCondition::columnAgainstNumber& c
 
 }  // namespace
 
-std::unique_ptr<view> parser::select(const node& n, const scope& in, std::size_t depth) {
-  need(n, 2, "a source and a condition", in.tables);
-  std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
-  const schema& columns = source->columns();
-  // A condition is resolved, and so checked, only when a row is to meet it.
-  warnAboutCondition(n, columns, !source->rows().empty(), in);
-  std::optional<compiledCondition> test;
-  if (!source->rows().empty()) {
-    try {
-      test.emplace(*n.child(1), columns, depth, *source->rows().front(), in.watch);
-    } catch (parser::EInput& e) {
-      addRemovedColumnHints(e, n, columns, in.tables);
-      throw;
-    }
+namespace {
+
+// Tells in.warnings of the warnings `s` found, as evaluation meets them.
+void warnOf(const parser::step& s, const scope& in, bool evaluated = true) {
+  if (in.warnings == nullptr) return;
+  for (const inputProblem& w : s.warnings) {
+    in.warnings->push_back(w);
+    if (!evaluated)
+      in.warnings->back().notes.emplace_back(
+          "the select's source has no rows here, so the condition is not evaluated at all");
   }
+}
+
+}  // namespace
+
+std::unique_ptr<view> parser::select(const plan& p, const step& s, const scope& in) {
+  std::unique_ptr<view> source = evaluate(p, s.inputs[0], in);
+  // A condition is made ready, and so checked, only when a row is to meet
+  // it.
+  const bool evaluated = !source->rows().empty();
+  warnOf(s, in, evaluated);
+  if (!evaluated) return source;
+  compiledCondition test(s.condition, *source->rows().front(), in.watch);
   // The result has the source's name and columns, and the rows kept stay
   // where they are: nothing else refers to the source.
-  if (const auto simple =
-          test && in.watch == nullptr ? test->asColumnAgainstNumber() : std::nullopt) {
+  if (const auto simple = in.watch == nullptr ? test.asColumnAgainstNumber() : std::nullopt) {
     keepComparing(*source, *simple);
     return source;
   }
-  source->keepOnly([&](const row& r) { return test->holds(r, in.watch); });
+  source->keepOnly([&](const row& r) { return test.holds(r, in.watch); });
   return source;
 }
 
@@ -239,31 +188,20 @@ namespace {
   return positions;
 }
 
-std::unique_ptr<view> parser::project(const node& n, const scope& in, std::size_t depth) {
-  need(n, 1, "a source and the columns to keep", in.tables);
-  std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
-  std::vector<std::size_t> positions;
-  try {
-    positions = keptPositions(n, source->columns());
-  } catch (parser::EInput& e) {
-    addRemovedColumnHints(e, n, source->columns(), in.tables);
-    throw;
-  }
-  warnAboutProject(n, source->columns(), in);
+std::unique_ptr<view> parser::project(const plan& p, const step& s, const scope& in) {
+  std::unique_ptr<view> source = evaluate(p, s.inputs[0], in);
+  if (s.error) throw *s.error;
+  warnOf(s, in);
   if (in.watch != nullptr)
-    for (const node* c = n.child(1); c != nullptr; c = c->nextSibling()) in.watch->read(*c);
-  schema kept;
-  for (const std::size_t p : positions) kept.append(source->columns()[p]);
-
-  auto result = std::make_unique<view>(source->name(), kept);
-  projectInto(*result, source->rows(), positions);
+    for (const node* c = s.at->child(1); c != nullptr; c = c->nextSibling()) in.watch->read(*c);
+  auto result = std::make_unique<view>(source->name(), s.columns);
+  projectInto(*result, source->rows(), s.kept);
   return result;
 }
 
-std::unique_ptr<view> parser::product(const node& n, const scope& in, std::size_t depth) {
-  need(n, 2, "two operands", in.tables);
-  std::unique_ptr<view> left = evaluate(*n.child(0), in, depth);
-  std::unique_ptr<view> right = evaluate(*n.child(1), in, depth);
+std::unique_ptr<view> parser::product(const plan& p, const step& s, const scope& in) {
+  std::unique_ptr<view> left = evaluate(p, s.inputs[0], in);
+  std::unique_ptr<view> right = evaluate(p, s.inputs[1], in);
   auto result = std::make_unique<view>(left->name() + "*" + right->name(),
                                        concat(left->columns(), right->columns()));
   const std::size_t leftWidth = left->columns().size();
@@ -282,57 +220,48 @@ std::unique_ptr<view> parser::product(const node& n, const scope& in, std::size_
   return result;
 }
 
-std::unique_ptr<view> parser::unite(const node& n, const scope& in, std::size_t depth) {
-  need(n, 2, "two operands", in.tables);
-  std::unique_ptr<view> left = evaluate(*n.child(0), in, depth);
-  std::unique_ptr<view> right = evaluate(*n.child(1), in, depth);
+std::unique_ptr<view> parser::unite(const plan& p, const step& s, const scope& in) {
+  std::unique_ptr<view> left = evaluate(p, s.inputs[0], in);
+  std::unique_ptr<view> right = evaluate(p, s.inputs[1], in);
   if (right->rows().empty()) return left;
   // Moving the right rows in one by one, the first would fail the check of
   // table::insert if any does: all have the right operand's schema.
-  if (!left->fits(*right->rows().front())) throw mismatch(n, *left, *right);
+  if (s.error) throw *s.error;
   mergeInto(*left, *right, keep::either);
   return left;
 }
 
-std::unique_ptr<view> parser::minus(const node& n, const scope& in, std::size_t depth) {
-  need(n, 2, "two operands", in.tables);
-  std::unique_ptr<view> left = evaluate(*n.child(0), in, depth);
-  std::unique_ptr<view> right = evaluate(*n.child(1), in, depth);
+std::unique_ptr<view> parser::minus(const plan& p, const step& s, const scope& in) {
+  std::unique_ptr<view> left = evaluate(p, s.inputs[0], in);
+  std::unique_ptr<view> right = evaluate(p, s.inputs[1], in);
   if (left->rows().empty() || right->rows().empty()) return left;
   // Rows of different lengths never meet in a lookup.
-  const schema& leftColumns = left->columns();
-  const schema& rightColumns = right->columns();
-  if (leftColumns.size() != rightColumns.size()) throw mismatch(n, *left, *right);
+  if (!s.sameWidth) throw *s.error;
   // Looking each right row up among the left rows, as taking the rows out
   // one by one does, compares values of different classes exactly when a
   // right row agrees with a left row up to the first column whose types
   // differ; no row is taken out then, since equal rows have equal types.
-  std::size_t same = 0;
-  while (same < leftColumns.size() &&
-         knownTypeWord(leftColumns[same].type) == knownTypeWord(rightColumns[same].type))
-    ++same;
-  if (same < leftColumns.size()) {
-    if (prefixesMeet(left->rows(), right->rows(), same)) throw mismatch(n, *left, *right);
+  if (!s.inputsAgree()) {
+    if (prefixesMeet(left->rows(), right->rows(), s.sameTypes)) throw *s.error;
     return left;
   }
   mergeInto(*left, *right, keep::leftOnly);
   return left;
 }
 
-std::unique_ptr<view> parser::rename(const node& n, const scope& in, std::size_t depth) {
-  need(n, 2, "a source and a new name, as in rename(source,name(column,...))", in.tables);
-  std::unique_ptr<view> source = evaluate(*n.child(0), in, depth);
-  const node& names = *n.child(1);
-  source->setName(names.getText());
-  if (in.watch != nullptr) in.watch->read(names);
-  schema renamed = source->getSchema();
-  const node* newName = names.child(0);
-  for (std::size_t i = 0; i < renamed.size() && newName != nullptr; ++i) {
-    renamed[i].name = newName->text;
-    if (in.watch != nullptr) in.watch->read(*newName);
-    newName = newName->nextSibling();
+std::unique_ptr<view> parser::rename(const plan& p, const step& s, const scope& in) {
+  std::unique_ptr<view> source = evaluate(p, s.inputs[0], in);
+  source->setName(s.name);
+  if (in.watch != nullptr) {
+    const node& names = *s.at->child(1);
+    in.watch->read(names);
+    const node* newName = names.child(0);
+    for (std::size_t i = 0; i < s.columns.size() && newName != nullptr; ++i) {
+      in.watch->read(*newName);
+      newName = newName->nextSibling();
+    }
   }
-  if (newName != nullptr && in.warnings != nullptr) surplusNames(names, *newName, renamed, in);
-  source->setSchema(renamed);
+  warnOf(s, in);
+  source->setSchema(s.columns);
   return source;
 }

@@ -10,13 +10,15 @@
 
 #include "field/field.h"
 #include "parser/observer.h"
-#include "parser/problem.h"
+#include "relalg/node.h"
+#include "relalg/plan.h"
+#include "relalg/problem.h"
+#include "relalg/schema.h"
 #include "table/catalog.h"
 #include "table/row.h"
-#include "table/schema.h"
 #include "table/table.h"
 #include "tree/items.h"
-#include "tree/node.h"
+#include "tree/tree.h"
 
 // A build for a machine with a smaller stack than the 8 MiB of a program's
 // main thread (WebAssembly in a browser has about 1 MiB) sets a lower
@@ -67,20 +69,23 @@ class parser {
   // inside a default 8 MiB stack.
   static constexpr std::size_t maxNesting = RELALG_MAX_NESTING;
 
-  // The table that the expression at `n` denotes, as a new view the caller
-  // owns. An operator word goes to its operation; any other text names a
-  // table of in.tables, which is copied. `depth` counts the levels above
-  // `n`. in.watch, when set, is told of every node as it begins and ends.
-  // Raises EInput, naming the item and its column, for every mistake in the
-  // query.
-  static std::unique_ptr<view> evaluate(const node& n, const scope& in, std::size_t depth = 0);
+  // Binds the expression at `expression`, a node of `t`, to `tables`: the
+  // plan that evaluation, and every program that reasons about the query,
+  // reads (relalg/plan.h states what it promises). An operator word goes to
+  // its operator; any other text names a table of `tables`. The plan points
+  // into `t` and at the tables. Raises std::bad_alloc, never EInput: an
+  // error is kept in the plan, for evaluation to raise where it meets it.
+  static relalg::plan bind(const tree& t, const node& expression, const catalog& tables);
+
+  // The condition at `n` bound to `columns`, `depth` levels down the query.
+  static relalg::boundCondition bindCondition(const node& n, const schema& columns,
+                                              std::size_t depth);
 
   // Whether the condition at `n` holds for `r`, whose columns `columns`
   // describes. Both sides of AND and OR are always evaluated. `watch`, when
-  // set, is told what every condition node gave. The condition is resolved
-  // first (compiled_condition.h) and then evaluated for `r`; a select
-  // resolves its condition so once for all its rows, with the same results
-  // and errors.
+  // set, is told what every condition node gave. The condition is bound
+  // first and then evaluated for `r`; a select binds its condition so once
+  // for all its rows, with the same results and errors.
   static bool condition(const node& n, const row& r, const schema& columns, observer* watch,
                         std::size_t depth);
 
@@ -91,17 +96,31 @@ class parser {
   // no column, naming it and the source's columns.
   static std::vector<std::size_t> keptPositions(const node& n, const schema& columns);
 
-  // The operators. Each takes its operator node, evaluates its operands,
-  // deletes every operand view it does not return and returns a view the
-  // caller owns: select, project and product a new one; unite, minus and
-  // rename their first operand's view, changed in place.
-  static std::unique_ptr<view> select(const node& n, const scope& in, std::size_t depth);
-  static std::unique_ptr<view> project(const node& n, const scope& in, std::size_t depth);
-  static std::unique_ptr<view> product(const node& n, const scope& in, std::size_t depth);
-  static std::unique_ptr<view> unite(const node& n, const scope& in, std::size_t depth);
-  static std::unique_ptr<view> minus(const node& n, const scope& in, std::size_t depth);
-  static std::unique_ptr<view> rename(const node& n, const scope& in, std::size_t depth);
+  // The table that step `at` of `p` denotes, as a new view the caller owns:
+  // an operator's step goes to its operation; a table's step is a view of
+  // the loaded table. in.watch, when set, is told of every node as it
+  // begins and ends, and in.warnings of the step's warnings as it finishes
+  // its inputs. Raises the plan's errors, each where the evaluation of the
+  // tree would meet it: EInput, naming the item and its column.
+  static std::unique_ptr<view> evaluate(const relalg::plan& p, std::size_t at, const scope& in);
+  // The query's expression, the plan's last step.
+  static std::unique_ptr<view> evaluate(const relalg::plan& p, const scope& in) {
+    return evaluate(p, p.size() - 1, in);
+  }
 
-  // Raises the error for a query nested deeper than maxNesting at `n`.
-  [[noreturn]] static void tooDeep(const node& n);
+  // The operators. Each takes its step, evaluates its inputs, deletes
+  // every input view it does not return and returns a view the caller
+  // owns: select, project and product a new one; unite, minus and rename
+  // their first input's view, changed in place.
+  using step = relalg::planStep;
+  using plan = relalg::plan;
+  static std::unique_ptr<view> select(const plan& p, const step& s, const scope& in);
+  static std::unique_ptr<view> project(const plan& p, const step& s, const scope& in);
+  static std::unique_ptr<view> product(const plan& p, const step& s, const scope& in);
+  static std::unique_ptr<view> unite(const plan& p, const step& s, const scope& in);
+  static std::unique_ptr<view> minus(const plan& p, const step& s, const scope& in);
+  static std::unique_ptr<view> rename(const plan& p, const step& s, const scope& in);
+
+  // The error for a query nested deeper than maxNesting at `n`.
+  static EInput tooDeep(const node& n);
 };

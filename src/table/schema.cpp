@@ -1,4 +1,4 @@
-#include "table/schema.h"
+#include "relalg/schema.h"
 
 bool schema::operator==(const schema& other) const {
   if (size() != other.size()) return false;

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "relalg/schema.h"
 #include "table/copier.h"
 #include "table/row.h"
 #include "table/rowset.h"
-#include "table/schema.h"
 #include "table/storage.h"
 
 // A relation: a name, a schema and a sorted, duplicate-free set of rows that

@@ -1,4 +1,4 @@
-#include "tree/node.h"
+#include "relalg/node.h"
 
 const node* node::child(std::size_t position) const {
   const node* c = first;

@@ -28,7 +28,7 @@ struct watched {
   watched(const catalog& tables, const std::string& query, std::size_t kept)
       : parsed(query, '(', ')', ','), record(parsed, kept) {
     try {
-      parser::evaluate(expression(), scope{tables, &record});
+      parser::evaluate(parser::bind(parsed, expression(), tables), scope{tables, &record});
     } catch (const parser::EInput& e) {
       error = e.message;
     }

@@ -121,7 +121,8 @@ TEST(Condition, ResolvedOnceItMeansWhatEachRowWouldMakeOfIt) {
     const std::string condition = make.make(4, meaning);
     const std::string query = "select(t," + condition + ")";
     const tree parsed(query, '(', ')', ',');
-    const std::unique_ptr<view> result = parser::evaluate(*parsed.root().child(0), scope{tables});
+    const std::unique_ptr<view> result =
+        parser::evaluate(parser::bind(parsed, *parsed.root().child(0), tables), scope{tables});
     std::vector<std::string> expected;
     for (const row* r : t.rows())
       if (meaning(*r)) expected.push_back(rowText(*r));
@@ -154,7 +155,8 @@ TEST(Condition, ErrorsComeInTheOrderOfOneRowsEvaluation) {
     const std::string query = "select(t," + c.condition + ")";
     const tree parsed(query, '(', ')', ',');
     try {
-      static_cast<void>(parser::evaluate(*parsed.root().child(0), scope{tables}));
+      static_cast<void>(
+          parser::evaluate(parser::bind(parsed, *parsed.root().child(0), tables), scope{tables}));
       ADD_FAILURE() << query << " was accepted";
     } catch (const parser::EInput& e) {
       EXPECT_EQ(e.message.rfind(c.message, 0), 0U) << query << ": " << e.message;
@@ -181,7 +183,7 @@ TEST(Condition, AColumnAgainstANumberOnEitherSide) {
             "select(t," + word + "(" + (columnFirst ? "a," + number : number + ",a") + "))";
         const tree parsed(query, '(', ')', ',');
         const std::unique_ptr<view> result =
-            parser::evaluate(*parsed.root().child(0), scope{tables});
+            parser::evaluate(parser::bind(parsed, *parsed.root().child(0), tables), scope{tables});
         std::vector<std::string> expected;
         for (const row* r : t.rows()) {
           const int a = static_cast<const integer&>(*(*r)[0]).value;

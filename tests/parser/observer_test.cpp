@@ -47,7 +47,8 @@ TEST(Observer, SeesEveryNodeBeginAndEndAndEveryConditionTested) {
   addNumbers(tables);
   const tree query("union(select(t,OR(LT(a,2),GT(a,3))),t)", '(', ')', ',');
   recorder r;
-  const std::unique_ptr<view> result = parser::evaluate(*query.root().child(0), scope{tables, &r});
+  const std::unique_ptr<view> result =
+      parser::evaluate(parser::bind(query, *query.root().child(0), tables), scope{tables, &r});
   EXPECT_EQ(result->rows().size(), 4U);
   EXPECT_EQ(r.calls,
             (std::vector<std::string>{"begin union", "begin select", "begin t", "end t 4",
@@ -62,7 +63,9 @@ TEST(Observer, AnErrorLeavesTheFailingNodeBegunButNotEnded) {
   addNumbers(tables);
   const tree query("product(select(t,EQ(a,'x')),t)", '(', ')', ',');
   recorder r;
-  EXPECT_THROW(parser::evaluate(*query.root().child(0), scope{tables, &r}), parser::EInput);
+  EXPECT_THROW(
+      parser::evaluate(parser::bind(query, *query.root().child(0), tables), scope{tables, &r}),
+      parser::EInput);
   EXPECT_EQ(r.calls,
             (std::vector<std::string>{"begin product", "begin select", "begin t", "end t 4"}));
   EXPECT_TRUE(r.counts.empty());

@@ -35,13 +35,15 @@ TEST(Project, KeepsOneOfEachCutRowInOrderHoweverManyThereAre) {
     tables.slot("t") = std::move(t);
 
     const tree query("project(t,b)", '(', ')', ',');
-    const std::unique_ptr<view> result = parser::evaluate(*query.root().child(0), scope{tables});
+    const std::unique_ptr<view> result =
+        parser::evaluate(parser::bind(query, *query.root().child(0), tables), scope{tables});
     std::string expected = "t(b char)\n";
     for (const std::string& b : firsts) expected += b + "\n";
     EXPECT_EQ(result->toString(), expected) << distinct << " distinct values";
 
     const tree all("project(t,a,b)", '(', ')', ',');
-    EXPECT_EQ(parser::evaluate(*all.root().child(0), scope{tables})->toString(),
+    EXPECT_EQ(parser::evaluate(parser::bind(all, *all.root().child(0), tables), scope{tables})
+                  ->toString(),
               tables.find("t")->toString())
         << distinct << " distinct values";
   }

@@ -41,7 +41,8 @@ std::unique_ptr<table> randomTable(const std::string& name, const std::vector<st
 std::vector<std::string> outcome(const std::string& query, const catalog& tables) {
   const tree parsed(query, '(', ')', ',');
   try {
-    const std::unique_ptr<view> result = parser::evaluate(*parsed.root().child(0), scope{tables});
+    const std::unique_ptr<view> result =
+        parser::evaluate(parser::bind(parsed, *parsed.root().child(0), tables), scope{tables});
     std::vector<std::string> rows;
     for (const row* r : result->rows()) rows.push_back(rowText(*r));
     return rows;
