@@ -3,9 +3,8 @@
 #include <array>
 #include <cassert>
 #include <optional>
-#include <utility>
+#include <vector>
 
-#include "field/field.h"
 #include "quote.h"
 #include "relalg.h"
 #include "relalg/utf8.h"
@@ -16,35 +15,13 @@ const char* const forEveryQuery =
     " (relalg checks this only on rows, and no row here fails it, but SQL checks it for every "
     "query)";
 
-void checkCondition(const node& n, const relation& source, std::size_t depth) {
-  // A condition's errors depend on the types of the values, never on the
-  // values themselves, so a row of made-up values of the source's types
-  // meets every error any row would. A column of a type word that no value
-  // has holds texts in SQL, and is checked as a char column.
-  row made;
-  schema typed;
-  for (column c : source.columns) {
-    const bool number = isIntegerType(c.type);
-    c.type = number ? integer::typeWord : char10::typeWord;
-    made.appendLiteral(c.type, number ? "0" : "");
-    typed.append(std::move(c));
-  }
-  try {
-    relalg::holds(n, made, typed, depth);
-  } catch (parser::EInput& e) {
-    e.message += forEveryQuery;
-    throw;
-  }
-}
-
 namespace {
 
-std::string_view comparisonOperator(std::string_view text) {
+std::string_view comparisonOperator(queryWord w) {
   // In the order of the comparison words.
   static constexpr std::array<std::string_view, 6> operators = {"=", "<>", "<", "<=", ">", ">="};
-  const std::optional<queryWord> w = conditionWord(text);
-  assert(w && isComparison(*w));
-  return operators[static_cast<std::size_t>(*w) - static_cast<std::size_t>(queryWord::eq)];
+  assert(isComparison(w));
+  return operators[static_cast<std::size_t>(w) - static_cast<std::size_t>(queryWord::eq)];
 }
 
 // An operand as SQL writes it, resolved as relalg resolves it: a quoted
@@ -54,9 +31,13 @@ struct operand {
   bool text;
 };
 
-operand resolve(const node& item, const relation& source, std::string_view alias,
+operand resolve(const relalg::boundSide& side, const relation& source, std::string_view alias,
                 const dialect& d) {
+  const node& item = *side.item;
   const std::string_view word = item.text;
+  if (side.column != relalg::boundSide::literal)
+    return {std::string(alias) + "." + source.sqlColumns[side.column],
+            !isIntegerType(source.columns[side.column].type)};
   if (!word.empty() && word[0] == '\'') {
     if (word.find('\0') != std::string_view::npos)
       throw parser::EInput{std::string("this text holds a NUL byte, ") + d.nulReason, item.column,
@@ -70,61 +51,77 @@ operand resolve(const node& item, const relation& source, std::string_view alias
     appendString(o.sql, word);
     return o;
   }
-  for (std::size_t i = 0; i < source.columns.size(); ++i) {
-    if (source.columns[i].name == word)
-      return {std::string(alias) + "." + source.sqlColumns[i],
-              !isIntegerType(source.columns[i].type)};
-  }
-  const std::optional<std::int32_t> number = relalg::intValue(word);
-  assert(number);
-  return {std::to_string(*number), false};
+  return {std::to_string(side.number), false};
 }
 
-bool isWord(const node& n, queryWord w) { return conditionWord(n.text) == w; }
-
-// Appends `n`, which nests `depth` levels below the top of its condition.
-void append(std::string& out, const node& n, const relation& source, std::string_view alias,
-            const dialect& d, std::size_t depth) {
-  if (depth >= d.maxConditionWords) {
-    throw parser::EInput{std::string("the condition is nested too deeply for ") + d.engine +
-                             " (at most " + std::to_string(d.maxConditionWords) +
-                             " condition words along one path)",
-                         n.column, n.text.size()};
-  }
-  const bool conjunction = isWord(n, queryWord::both);
-  if (isWord(n, queryWord::negation)) {
-    const node& inner = *n.child(0);
-    const bool bracket = isWord(inner, queryWord::both) || isWord(inner, queryWord::either);
-    out += bracket ? "NOT (" : "NOT ";
-    append(out, inner, source, alias, d, depth + 1);
-    if (bracket) out += ')';
-  } else if (conjunction || isWord(n, queryWord::either)) {
-    // AND and OR are associative, so only an OR inside an AND needs
-    // brackets, and chains of either stay flat.
-    const node* sides[2] = {n.child(0), n.child(0)->nextSibling()};
-    for (int i = 0; i < 2; ++i) {
-      if (i == 1) out += conjunction ? " AND " : " OR ";
-      const bool bracket = conjunction && isWord(*sides[i], queryWord::either);
-      if (bracket) out += '(';
-      append(out, *sides[i], source, alias, d, depth + 1);
-      if (bracket) out += ')';
+// The condition's terms as a tree: per term, the positions of its operands
+// among the terms, which come before it.
+class termTree {
+ public:
+  explicit termTree(const relalg::boundCondition& c) : terms(c.terms), operands(c.terms.size()) {
+    std::vector<std::size_t> done;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+      const queryWord w = terms[i].word;
+      const std::size_t count = joinsConditions(w) ? 2 : w == queryWord::negation ? 1 : 0;
+      for (std::size_t k = count; k-- > 0;) {
+        operands[i][k] = done.back();
+        done.pop_back();
+      }
+      done.push_back(i);
     }
-  } else {
-    const operand left = resolve(*n.child(0), source, alias, d);
-    const operand right = resolve(*n.child(0)->nextSibling(), source, alias, d);
-    assert(left.text == right.text);
-    out += left.sql;
-    if (left.text) out += std::string(" COLLATE ") + d.byteOrder;
-    out += ' ';
-    out += comparisonOperator(n.text);
-    out += ' ';
-    out += right.sql;
   }
-}
+
+  // Appends term `i`, which nests `depth` levels below the top of its
+  // condition.
+  void append(std::string& out, std::size_t i, const relation& source, std::string_view alias,
+              const dialect& d, std::size_t depth) const {
+    const relalg::conditionTerm& t = terms[i];
+    if (depth >= d.maxConditionWords) {
+      throw parser::EInput{std::string("the condition is nested too deeply for ") + d.engine +
+                               " (at most " + std::to_string(d.maxConditionWords) +
+                               " condition words along one path)",
+                           t.at->column, t.at->text.size()};
+    }
+    const bool conjunction = t.word == queryWord::both;
+    if (t.word == queryWord::negation) {
+      const std::size_t inner = operands[i][0];
+      const bool bracket = joinsConditions(terms[inner].word);
+      out += bracket ? "NOT (" : "NOT ";
+      append(out, inner, source, alias, d, depth + 1);
+      if (bracket) out += ')';
+    } else if (joinsConditions(t.word)) {
+      // AND and OR are associative, so only an OR inside an AND needs
+      // brackets, and chains of either stay flat.
+      for (std::size_t k = 0; k < 2; ++k) {
+        if (k == 1) out += conjunction ? " AND " : " OR ";
+        const std::size_t side = operands[i][k];
+        const bool bracket = conjunction && terms[side].word == queryWord::either;
+        if (bracket) out += '(';
+        append(out, side, source, alias, d, depth + 1);
+        if (bracket) out += ')';
+      }
+    } else {
+      const operand left = resolve(t.sides[0], source, alias, d);
+      const operand right = resolve(t.sides[1], source, alias, d);
+      assert(left.text == right.text);
+      out += left.sql;
+      if (left.text) out += std::string(" COLLATE ") + d.byteOrder;
+      out += ' ';
+      out += comparisonOperator(t.word);
+      out += ' ';
+      out += right.sql;
+    }
+  }
+
+ private:
+  const std::vector<relalg::conditionTerm>& terms;
+  std::vector<std::array<std::size_t, 2>> operands;
+};
 
 }  // namespace
 
-void appendCondition(std::string& out, const node& n, const relation& source,
-                     std::string_view alias, const dialect& d) {
-  append(out, n, source, alias, d, 0);
+void appendCondition(std::string& out, const relalg::boundCondition& condition,
+                     const relation& source, std::string_view alias, const dialect& d) {
+  assert(!condition.terms.empty());
+  termTree(condition).append(out, condition.terms.size() - 1, source, alias, d, 0);
 }

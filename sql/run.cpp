@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -54,41 +55,37 @@ bool parse(const std::vector<std::string>& args, options& o) {
 // error, in relalg's order: the query as relalg evaluates it, then what
 // keeps the tables (`tablesProblem`) or the query out of SQL; `told` gets
 // the warnings relalg tells of the query, which come before it. The query
-// is evaluated over tables of the same names and columns but no rows
-// first: it meets exactly the errors and warnings that do not wait for a
-// row. It is evaluated over its rows only when that finds any, or a later
-// check fails: one that passes them all is one relalg evaluates without
-// error, and translating it needs only the tables' names and columns.
+// is evaluated over its rows only when its plan holds an error or a
+// warning, or the translation fails: a plan without them is one relalg
+// evaluates without error and without a word, and translating it needs
+// only the tables' names and columns.
 std::optional<relalg::problem> translateInput(const relalg::input& loaded,
                                               const std::optional<relalg::problem>& tablesProblem,
                                               const dialect& d, std::ostream& out,
                                               std::vector<relalg::problem>& told) {
   const relalg::query q(loaded.query);
-  const node* expression = q.expression();
-  if (expression == nullptr) return relalg::evaluate(loaded, q).failure;
-  catalog shapes;
-  for (const auto& entry : loaded.tables)
-    shapes.slot(entry.first) = std::make_unique<table>(entry.first, entry.second->getSchema());
-  relalg::evaluation checked = relalg::evaluate(q, shapes, loaded.name);
-  if (checked.failure || !checked.warnings.empty()) {
-    // Whether a select has rows to evaluate its condition for changes what
-    // a warning says, so a query with warnings is evaluated over its rows.
+  if (q.expression() == nullptr) return relalg::evaluate(loaded, q).failure;
+  const relalg::plan bound = relalg::bind(q, loaded.tables);
+  const bool quiet = bound.stopped() == nullptr &&
+                     std::all_of(bound.steps().begin(), bound.steps().end(),
+                                 [](const relalg::planStep& s) { return s.warnings.empty(); }) &&
+                     relalg::unreadWarnings(q, loaded.tables, loaded.name).empty();
+  // The real evaluation, which tells the warnings; true when it fails.
+  std::optional<relalg::problem> failed;
+  const auto evaluated = [&]() {
     relalg::evaluation real = relalg::evaluate(loaded, q);
     told = std::move(real.warnings);
-    if (real.failure) return real.failure;
-    if (checked.failure) return checked.failure;
-  }
+    failed = std::move(real.failure);
+    return failed.has_value();
+  };
+  if (!quiet && evaluated()) return failed;
 
   const sqlNames names(loaded.tables);
   std::string statement;
   try {
-    statement = translate(*expression, loaded.tables, names, d);
+    statement = translate(bound, names, d);
   } catch (const parser::EInput& e) {
-    relalg::evaluation real = relalg::evaluate(loaded, q);
-    if (real.failure) {
-      told = std::move(real.warnings);
-      return real.failure;
-    }
+    if (quiet && evaluated()) return failed;
     if (tablesProblem) return tablesProblem;
     return relalg::queryProblem(q, loaded.name, e);
   }

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
-#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "condition.h"
-#include "diagnostics/shown.h"
 #include "quote.h"
 #include "relalg.h"
-#include "relalg/words.h"
 #include "relation.h"
 #include "tables.h"
 
@@ -23,32 +19,34 @@ struct step {
   bool materialized = false;
 };
 
-// Builds the statement of one query: walks the query as relalg evaluates
-// it, making the same checks in the same order, and adds a step for each
-// operator that reads rows; a loaded table or a rename needs none.
+// Builds the statement of one query from its plan: a step of the WITH
+// clause for each operator that reads rows; a loaded table or a rename
+// needs none.
 class translator {
  public:
-  translator(const catalog& loadedTables, const sqlNames& scriptNames, const dialect& chosen)
-      : tables(loadedTables), names(scriptNames), d(chosen) {}
+  translator(const relalg::plan& bound, const sqlNames& scriptNames, const dialect& chosen)
+      : query(bound), names(scriptNames), d(chosen) {}
 
-  std::string statement(const node& expression);
+  std::string statement();
 
  private:
-  relation of(const node& n, std::size_t depth);
-  relation loaded(const node& n) const;
-  relation select(const node& n, std::size_t depth);
-  relation project(const node& n, std::size_t depth);
-  relation product(const node& n, std::size_t depth);
-  relation unite(const node& n, std::size_t depth) { return combine(n, depth, "UNION"); }
-  relation minus(const node& n, std::size_t depth) { return combine(n, depth, "EXCEPT"); }
-  relation combine(const node& n, std::size_t depth, const char* keyword);
-  relation rename(const node& n, std::size_t depth);
+  using planStep = relalg::planStep;
+  relation of(const planStep& s);
+  relation loaded(const planStep& s) const;
+  relation select(const planStep& s);
+  relation project(const planStep& s);
+  relation product(const planStep& s);
+  relation unite(const planStep& s) { return combine(s, "UNION"); }
+  relation minus(const planStep& s) { return combine(s, "EXCEPT"); }
+  relation combine(const planStep& s, const char* keyword);
+  relation rename(const planStep& s);
+  relation input(const planStep& s, std::size_t i) { return of(query[s.input[i]]); }
 
   relation add(std::string body, std::string name, schema columns, std::size_t width);
   void materialize(relation& r);
   std::string stepName(std::size_t index) const;
 
-  const catalog& tables;
+  const relalg::plan& query;
   const sqlNames& names;
   const dialect& d;
   std::vector<step> steps;
@@ -87,66 +85,62 @@ void translator::materialize(relation& r) {
   r.width = 1;
 }
 
-relation translator::of(const node& n, std::size_t depth) {
-  using operation = relation (translator::*)(const node&, std::size_t);
+relation translator::of(const planStep& s) {
+  using operation = relation (translator::*)(const planStep&);
   // In the order of the operator words.
   static constexpr std::array<operation, 6> operations = {
       &translator::select, &translator::project, &translator::product,
       &translator::unite,  &translator::minus,   &translator::rename};
-  const std::optional<queryWord> w = operatorWord(n.text);
-  if (!w) return loaded(n);
-  const operation apply = operations[static_cast<std::size_t>(*w)];
-  if (depth >= d.maxOperators) {
+  if (!s.word) return loaded(s);
+  if (s.depth >= d.maxOperators) {
     throw parser::EInput{std::string("the query is nested too deeply for ") + d.engine +
                              " (at most " + std::to_string(d.maxOperators) +
                              " operators along one path)",
-                         n.column, n.text.size()};
+                         s.at->column, s.at->text.size()};
   }
-  return (this->*apply)(n, depth + 1);
+  return (this->*operations[static_cast<std::size_t>(*s.word)])(s);
 }
 
-relation translator::loaded(const node& n) const {
-  const table* t = tables.find(n.getText());
-  assert(t != nullptr);
-  relation r{t->name(), t->getSchema(), identifier(names.tableName(*t)), {}, false, 0, 1};
-  for (const std::string& c : names.columnNames(*t)) r.sqlColumns.push_back(identifier(c));
+relation translator::loaded(const planStep& s) const {
+  const table& t = *s.loaded;
+  relation r{t.name(), t.getSchema(), identifier(names.tableName(t)), {}, false, 0, 1};
+  for (const std::string& c : names.columnNames(t)) r.sqlColumns.push_back(identifier(c));
   return r;
 }
 
-relation translator::select(const node& n, std::size_t depth) {
-  const relation source = of(*n.child(0), depth);
-  const node& test = *n.child(1);
-  checkCondition(test, source, depth);
+relation translator::select(const planStep& s) {
+  const relation source = input(s, 0);
+  if (s.error) {
+    parser::EInput e = *s.error;
+    e.message += forEveryQuery;
+    throw e;
+  }
   std::string body =
       "SELECT " + outputColumns(source, "s") + " FROM " + source.from + " AS s WHERE ";
-  appendCondition(body, test, source, "s", d);
+  appendCondition(body, s.condition, source, "s", d);
   return add(std::move(body), source.name, source.columns, source.width);
 }
 
-relation translator::project(const node& n, std::size_t depth) {
-  const relation source = of(*n.child(0), depth);
-  const std::vector<std::size_t> positions = relalg::keptColumns(n, source.columns);
-  schema kept;
+relation translator::project(const planStep& s) {
+  const relation source = input(s, 0);
   std::string body = "SELECT DISTINCT ";
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    kept.append(source.columns[positions[i]]);
+  for (std::size_t i = 0; i < s.kept.size(); ++i) {
     if (i > 0) body += ", ";
-    body += "s." + source.sqlColumns[positions[i]] + " AS c" + std::to_string(i + 1);
+    body += "s." + source.sqlColumns[s.kept[i]] + " AS c" + std::to_string(i + 1);
   }
-  if (positions.empty()) body += "'' AS c1";
+  if (s.kept.empty()) body += "'' AS c1";
   body += " FROM " + source.from + " AS s";
-  return add(std::move(body), source.name, std::move(kept), source.width);
+  return add(std::move(body), source.name, s.columns(), source.width);
 }
 
-relation translator::product(const node& n, std::size_t depth) {
-  relation left = of(*n.child(0), depth);
-  relation right = of(*n.child(1), depth);
-  schema columns = concat(left.columns, right.columns);
-  if (columns.size() > d.maxColumns) {
-    throw parser::EInput{"product gives " + std::to_string(columns.size()) +
+relation translator::product(const planStep& s) {
+  relation left = input(s, 0);
+  relation right = input(s, 1);
+  if (s.columns().size() > d.maxColumns) {
+    throw parser::EInput{"product gives " + std::to_string(s.columns().size()) +
                              " columns, more than " + d.engine + " takes (at most " +
                              std::to_string(d.maxColumns) + ")",
-                         n.column, n.text.size()};
+                         s.at->column, s.at->text.size()};
   }
   // SQLite merges the steps of nested products into one join, which can
   // hold only so many tables; a step kept whole counts as one.
@@ -163,41 +157,35 @@ relation translator::product(const node& n, std::size_t depth) {
       list += std::string(alias) + "." + side->sqlColumns[i] + " AS c" + std::to_string(next++);
     }
   }
-  if (columns.empty()) list = "'' AS c1";
+  if (s.columns().empty()) list = "'' AS c1";
   std::string body =
       "SELECT " + list + " FROM " + left.from + " AS l CROSS JOIN " + right.from + " AS r";
-  return add(std::move(body), left.name + "*" + right.name, std::move(columns),
-             left.width + right.width);
+  return add(std::move(body), s.name, s.columns(), left.width + right.width);
 }
 
-relation translator::combine(const node& n, std::size_t depth, const char* keyword) {
-  const relation left = of(*n.child(0), depth);
-  const relation right = of(*n.child(1), depth);
-  if (left.columns != right.columns) {
-    throw parser::EInput{
-        mismatchMessage(n.text, left.name, left.columns, right.name, right.columns) + forEveryQuery,
-        n.column, n.text.size()};
+relation translator::combine(const planStep& s, const char* keyword) {
+  const relation left = input(s, 0);
+  const relation right = input(s, 1);
+  if (s.error) {
+    parser::EInput e = *s.error;
+    e.message += forEveryQuery;
+    throw e;
   }
   std::string body = "SELECT " + outputColumns(left, "l") + " FROM " + left.from + " AS l " +
                      keyword + " SELECT " + outputColumns(right, "r") + " FROM " + right.from +
                      " AS r";
-  return add(std::move(body), left.name, left.columns, std::max(left.width, right.width));
+  return add(std::move(body), s.name, s.columns(), std::max(left.width, right.width));
 }
 
-relation translator::rename(const node& n, std::size_t depth) {
-  relation source = of(*n.child(0), depth);
-  const node& newNames = *n.child(1);
-  source.name = newNames.getText();
-  const node* newName = newNames.child(0);
-  for (std::size_t i = 0; i < source.columns.size() && newName != nullptr; ++i) {
-    source.columns[i].name = newName->text;
-    newName = newName->nextSibling();
-  }
+relation translator::rename(const planStep& s) {
+  relation source = input(s, 0);
+  source.name = s.name;
+  source.columns = s.columns();
   return source;
 }
 
-std::string translator::statement(const node& expression) {
-  const relation result = of(expression, 0);
+std::string translator::statement() {
+  const relation result = of(query.result());
   std::string sql;
   if (!steps.empty()) sql += "WITH\n";
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -226,7 +214,6 @@ std::string translator::statement(const node& expression) {
 
 }  // namespace
 
-std::string translate(const node& expression, const catalog& tables, const sqlNames& names,
-                      const dialect& d) {
-  return translator(tables, names, d).statement(expression);
+std::string translate(const relalg::plan& query, const sqlNames& names, const dialect& d) {
+  return translator(query, names, d).statement();
 }

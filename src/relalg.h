@@ -22,6 +22,7 @@
 #include "parser/parser.h"
 #include "relalg/failure.h"
 #include "relalg/node.h"
+#include "relalg/plan.h"
 #include "table/catalog.h"
 #include "table/table.h"
 #include "tree/tree.h"
@@ -201,6 +202,12 @@ evaluation evaluate(const query& q, const catalog& tables, const std::string& in
 // query that holds no expression.
 evaluation evaluate(const input& in, const query& q, observer* watch = nullptr,
                     const warningWatch& warned = {});
+
+// The plan of `q`'s expression over `tables` (relalg/plan.h): what every
+// program that reasons about the query reads. `q` must hold an expression;
+// the plan points into `q` and at the tables, which must outlive it.
+// Raises std::bad_alloc.
+plan bind(const query& q, const catalog& tables);
 
 // The result of `q`'s expression over `tables`, and no more: no warnings,
 // and the error as evaluation raises it, for a program that evaluates one

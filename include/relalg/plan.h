@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +36,8 @@ class table;
 //    condition, which is evaluated only for a source that has rows; union
 //    and minus, which compare columns only through rows) is kept on its
 //    step, to be raised by evaluation when the rows call for it.
-// 5. A plan points into the query's tree and at the catalog's tables, and
+// 5. The steps may be moved, not copied: each owns its error.
+// 6. A plan points into the query's tree and at the catalog's tables, and
 //    owns neither: both must outlive it.
 
 namespace relalg {
@@ -55,6 +59,8 @@ struct boundSide {
 struct conditionTerm {
   queryWord word;
   const node* at;
+  // Operators and condition words above the term along its path.
+  std::size_t depth = 0;
   // For a comparison, its two operands, and whether both are ints
   // (otherwise both are texts).
   boundSide sides[2] = {};
@@ -63,16 +69,14 @@ struct conditionTerm {
 
 // A select's condition bound to its source's columns: its terms in the
 // order one row's evaluation finishes them, the operands of AND, OR and NOT
-// before the word, so that the last term is the condition's result.
+// before the word, so that the last term is the condition's result. When
+// binding found an error, the terms are those laid out before it.
 struct boundCondition {
   std::vector<conditionTerm> terms;
-  // The error evaluating the condition for any row raises, met after the
-  // terms laid out before it; they are then not the whole condition.
-  std::optional<inputProblem> error;
 };
 
 // When a step's error is met, relative to the step's own work.
-enum class errorStage {
+enum class errorStage : std::uint8_t {
   entering,  // before the step begins: the nesting limit, an unknown table
   begun,     // once it has begun, before its inputs: too few operands
   inputs,    // once its inputs are evaluated: a column it does not find
@@ -82,6 +86,20 @@ enum class errorStage {
 struct planStep {
   // The operator; nothing for a step that reads a loaded table.
   std::optional<queryWord> word;
+  // When the step's error is met, and whether evaluation raises it only
+  // when rows call for it (invariant 4): a select's condition, union and
+  // minus.
+  errorStage stage = errorStage::inputs;
+  bool forRows = false;
+  // For union and minus: whether the inputs have as many columns, and how
+  // many leading columns agree in their type words.
+  bool sameWidth = false;
+  // Whether the step was bound whole. An unfinished step is an operator
+  // that had begun when an error ended the plan: it has only the inputs
+  // bound before the error, the last of which leads to it, and no name,
+  // columns or warnings.
+  bool finished = true;
+  std::size_t sameTypes = 0;
   // The node of the query's tree the step stands for.
   const node* at = nullptr;
   // The step's whole text in the query line: the 1-based byte column of
@@ -90,41 +108,34 @@ struct planStep {
   std::size_t length = 0;
   // Operators and condition words above the step along its path.
   std::size_t depth = 0;
-  // The positions in the plan of the step's inputs, in the order of its
-  // operands: one for select, project and rename, two for the others,
-  // none for a table.
-  std::vector<std::size_t> inputs;
-  // The name and columns of the step's result.
+  // The name of the step's result.
   std::string name;
-  schema columns;
   // For a table step, the catalog's table.
   const table* loaded = nullptr;
   // For project, the positions of the source's columns it keeps, in order.
   std::vector<std::size_t> kept;
   // For select, its condition.
   boundCondition condition;
-  // For union and minus: how many leading columns of the two inputs agree
-  // in their type words, and whether the inputs have as many columns.
-  std::size_t sameTypes = 0;
-  bool sameWidth = false;
-  // The error the step raises, and when; for union and minus it depends
-  // on rows (invariant 4), and is raised only when they call for it. A
-  // select's error is its condition's.
-  std::optional<inputProblem> error;
-  errorStage stage = errorStage::inputs;
+  // The error the step raises, if any, as `stage` and `forRows` say.
+  std::unique_ptr<inputProblem> error;
   // What evaluation finds most likely a slip at this step, told when it
   // finishes its inputs; a select's warnings say so when its source has
   // no rows.
   std::vector<inputProblem> warnings;
 
-  // Whether the step was bound whole. An unfinished step is an operator
-  // that had begun when an error ended the plan: it has only the inputs
-  // bound before the error, the last of which leads to it, and no name,
-  // columns or warnings.
-  bool finished = true;
-
+  // The positions in the plan of the step's inputs, in the order of its
+  // operands: one for select, project and rename, two for the others,
+  // none for a table.
+  std::span<const std::size_t> inputs() const { return {input.data(), inputCount}; }
+  // The columns of the step's result.
+  const schema& columns() const { return *shape; }
   // Whether the two inputs of union or minus agree in every column's type.
-  bool inputsAgree() const { return sameWidth && sameTypes == columns.size(); }
+  bool inputsAgree() const { return sameWidth && sameTypes == shape->size(); }
+
+  // Set by binding. A step that keeps its input's columns shares them.
+  std::array<std::size_t, 2> input = {0, 0};
+  std::size_t inputCount = 0;
+  std::shared_ptr<const schema> shape;
 };
 
 // The bound steps of one query's expression.

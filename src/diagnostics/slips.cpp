@@ -13,18 +13,29 @@
 
 namespace {
 
-// How many columns of `columns` bear each name, so that a condition or
-// project of many names over many columns looks each up once.
-std::map<std::string_view, std::size_t> nameCounts(const schema& columns) {
-  std::map<std::string_view, std::size_t> counts;
-  for (const column& c : columns) ++counts[c.name];
-  return counts;
-}
+// How many columns of a schema bear each name. A condition or project of
+// many names over many columns looks each up once in a map; a few columns,
+// as most schemas have, are counted in place, which costs no allocation on
+// the way of every select.
+class nameCounts {
+ public:
+  explicit nameCounts(const schema& columns) : all(columns) {
+    if (columns.size() <= few) return;
+    for (const column& c : columns) ++counts[c.name];
+  }
+  std::size_t operator()(std::string_view name) const {
+    if (all.size() <= few)
+      return static_cast<std::size_t>(std::count_if(
+          all.begin(), all.end(), [name](const column& c) { return c.name == name; }));
+    const auto it = counts.find(name);
+    return it == counts.end() ? 0 : it->second;
+  }
 
-std::size_t countOf(const std::map<std::string_view, std::size_t>& counts, std::string_view name) {
-  const auto it = counts.find(name);
-  return it == counts.end() ? 0 : it->second;
-}
+ private:
+  static constexpr std::size_t few = 16;
+  const schema& all;
+  std::map<std::string_view, std::size_t> counts;
+};
 
 std::vector<std::size_t> positionsOf(const schema& columns, std::string_view name) {
   std::vector<std::size_t> at;
@@ -49,7 +60,7 @@ using relalg::planStep;
 const planStep* productUnder(const std::vector<planStep>& steps, std::size_t source) {
   const planStep* s = &steps[source];
   while (s->word == queryWord::select || s->word == queryWord::unite || s->word == queryWord::minus)
-    s = &steps[s->inputs[0]];
+    s = &steps[s->input[0]];
   return s->word == queryWord::product ? s : nullptr;
 }
 
@@ -58,10 +69,10 @@ const planStep* productUnder(const std::vector<planStep>& steps, std::size_t sou
 void addProductRemarks(inputProblem& w, const std::vector<planStep>& steps, std::size_t source) {
   const planStep* product = productUnder(steps, source);
   if (product == nullptr) return;
-  const planStep& left = steps[product->inputs[0]];
-  const planStep& right = steps[product->inputs[1]];
-  const schema& l = left.columns;
-  const schema& r = right.columns;
+  const planStep& left = steps[product->input[0]];
+  const planStep& right = steps[product->input[1]];
+  const schema& l = left.columns();
+  const schema& r = right.columns();
   const std::size_t width = l.size();
   auto range = [](std::size_t from, std::size_t to) {
     return from == to ? "position " + std::to_string(from)
@@ -108,12 +119,12 @@ std::vector<const node*> comparisons(const node& n) {
 std::vector<inputProblem> conditionWarnings(const node& select, const std::vector<planStep>& steps,
                                             std::size_t source) {
   std::vector<inputProblem> found;
-  const schema& columns = steps[source].columns;
-  const std::map<std::string_view, std::size_t> counts = nameCounts(columns);
+  const schema& columns = steps[source].columns();
+  const nameCounts countOf(columns);
   for (const node* c : comparisons(*select.child(1))) {
     const node& left = *c->child(0);
     const node& right = *c->child(1);
-    if (isColumnText(left.text) && left.text == right.text && countOf(counts, left.text) > 0) {
+    if (isColumnText(left.text) && left.text == right.text && countOf(left.text) > 0) {
       const std::vector<std::size_t> l = positionsOf(columns, left.text);
       const std::optional<queryWord> word = conditionWord(c->text);
       const char* when = nullptr;
@@ -133,7 +144,7 @@ std::vector<inputProblem> conditionWarnings(const node& select, const std::vecto
       continue;
     }
     for (const node* operand : {&left, &right}) {
-      if (!isColumnText(operand->text) || countOf(counts, operand->text) < 2) continue;
+      if (!isColumnText(operand->text) || countOf(operand->text) < 2) continue;
       const std::vector<std::size_t> at = positionsOf(columns, operand->text);
       inputProblem w{"column " + shown(operand->text) + " is at positions " + listed(at) +
                          " of the source, and the condition reads the first",
@@ -148,13 +159,13 @@ std::vector<inputProblem> conditionWarnings(const node& select, const std::vecto
 std::vector<inputProblem> projectWarnings(const node& project, const std::vector<planStep>& steps,
                                           std::size_t source) {
   std::vector<inputProblem> found;
-  const schema& columns = steps[source].columns;
-  const std::map<std::string_view, std::size_t> counts = nameCounts(columns);
+  const schema& columns = steps[source].columns();
+  const nameCounts countOf(columns);
   std::map<std::string_view, std::size_t> asked;
   for (const node* c = project.child(1); c != nullptr; c = c->nextSibling()) ++asked[c->text];
   for (const node* c = project.child(1); c != nullptr; c = c->nextSibling()) {
     // A name asked for more than once means its columns one by one.
-    if (countOf(counts, c->text) < 2 || asked[c->text] > 1) continue;
+    if (countOf(c->text) < 2 || asked[c->text] > 1) continue;
     const std::vector<std::size_t> at = positionsOf(columns, c->text);
     inputProblem w{"column " + shown(c->text) + " is at positions " + listed(at) +
                        " of the source, and project keeps the first",
@@ -186,14 +197,14 @@ void addRemovedColumnHint(inputProblem& e, const std::vector<planStep>& steps, s
       bool kept = false;
       for (const node* c = n.child(1); c != nullptr; c = c->nextSibling())
         kept = kept || c->text == name;
-      if (!kept && !positionsOf(steps[s.inputs[0]].columns, name).empty()) {
+      if (!kept && !positionsOf(steps[s.input[0]].columns(), name).empty()) {
         e.notes.push_back(shown(name) + " was removed by project at 1:" + std::to_string(n.column) +
-                          ", which keeps only " + shownNames(s.columns));
+                          ", which keeps only " + shownNames(s.columns()));
         e.hints.push_back("name " + shown(name) + " in that project too, or use it before it");
         return;
       }
     }
     // The first input is looked at first.
-    for (std::size_t i = s.inputs.size(); i-- > 0;) pending.push_back(s.inputs[i]);
+    for (std::size_t i = s.inputCount; i-- > 0;) pending.push_back(s.input[i]);
   }
 }

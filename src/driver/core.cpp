@@ -225,8 +225,7 @@ evaluation evaluate(const query& q, const catalog& tables, const std::string& in
   tell(unreadParts(q.line(), q.parsed().root(), tables), "unread part");
   std::vector<inputProblem> found;
   try {
-    const relalg::plan bound = parser::bind(q.parsed(), *expression, tables);
-    e.result = parser::evaluate(bound, scope{tables, watch, &found});
+    e.result = parser::evaluate(bind(q, tables), scope{tables, watch, &found});
   } catch (const parser::EInput& error) {
     e.failure = queryProblem(q, inputName, error);
     e.failedAt = nodeAt(q, error.column, error.length);
@@ -236,9 +235,13 @@ evaluation evaluate(const query& q, const catalog& tables, const std::string& in
   return e;
 }
 
-std::unique_ptr<view> resultOf(const query& q, const catalog& tables, observer* watch) {
+plan bind(const query& q, const catalog& tables) {
   assert(q.expression() != nullptr);
-  return parser::evaluate(parser::bind(q.parsed(), *q.expression(), tables), scope{tables, watch});
+  return parser::bind(q.parsed(), *q.expression(), tables);
+}
+
+std::unique_ptr<view> resultOf(const query& q, const catalog& tables, observer* watch) {
+  return parser::evaluate(bind(q, tables), scope{tables, watch});
 }
 
 std::vector<problem> unreadWarnings(const query& q, const catalog& tables,

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -109,6 +110,10 @@ class binder {
   std::vector<planStep> bind(const node& expression);
 
  private:
+  // At most how many steps the plan of `expression` has, so that the
+  // steps are laid out once: a deep query has thousands.
+  static std::size_t most(const node& expression);
+
   struct frame {
     const node* n;
     std::size_t depth;
@@ -118,13 +123,20 @@ class binder {
   };
 
   planStep begun(const node& n, std::size_t depth) const {
+    // Steps without columns of their own share one empty schema.
+    static const std::shared_ptr<const schema> none = std::make_shared<const schema>();
     planStep s;
+    s.shape = none;
     s.at = &n;
     s.column = n.column;
     s.length = line.lastColumn(n) + 1 - n.column;
     s.depth = depth;
     return s;
   }
+  // Enters the node at `n`: a table's step is made at once, an operator's
+  // frame waits for its inputs. False when an error ends the plan.
+  bool enter(const node& n, std::size_t depth);
+  bool failed(const node& n, std::size_t depth, parser::EInput e, errorStage stage);
   // Makes the step of `f` once its inputs are bound; false when its error
   // ends every evaluation.
   bool finish(const frame& f, planStep& s);
@@ -132,82 +144,105 @@ class binder {
   void project(const frame& f, planStep& s);
   void combine(const frame& f, planStep& s);
   void rename(const frame& f, planStep& s);
-
-  const tree& line;
-  const catalog& tables;
-  std::vector<planStep> steps;
-};
-
-std::vector<planStep> binder::bind(const node& expression) {
-  std::vector<frame> stack;
-  // Enters the node at `n`: a table's step is made at once, an operator's
-  // frame waits for its inputs. False when an error ends the plan.
-  const auto enter = [&](const node& n, std::size_t depth) {
-    const std::optional<queryWord> w = operatorWord(n.text);
-    planStep s = begun(n, depth);
-    if (!w) {
-      // A table name opens no level of its own: only operators and
-      // condition words count towards the limit.
-      s.name = n.getText();
-      s.loaded = tables.find(s.name);
-      if (s.loaded == nullptr) {
-        s.error = unknownTable(n, tables);
-        s.stage = errorStage::entering;
-        steps.push_back(std::move(s));
-        return false;
-      }
-      s.columns = s.loaded->getSchema();
-      steps.push_back(std::move(s));
-      if (!stack.empty()) stack.back().inputs[stack.back().bound++] = steps.size() - 1;
-      return true;
-    }
-    s.word = w;
-    if (depth >= parser::maxNesting) {
-      s.error = parser::tooDeep(n);
-      s.stage = errorStage::entering;
-    } else if (!n.hasChildren(operandCount(*w))) {
-      s.error = tooFewOperands(n, *w, tables);
-      s.stage = errorStage::begun;
-    }
-    if (s.error) {
-      steps.push_back(std::move(s));
-      return false;
-    }
-    stack.push_back({&n, depth, *w, {0, 0}, 0});
-    return true;
-  };
   // The operators still waiting for inputs when an error ends the plan
   // have begun: each is an unfinished step over the inputs bound so far,
   // the last of which ends in the error.
-  const auto stop = [&]() {
-    while (!stack.empty()) {
-      const frame f = stack.back();
-      stack.pop_back();
-      planStep s = begun(*f.n, f.depth);
-      s.word = f.word;
-      s.finished = false;
-      s.inputs.assign(f.inputs, f.inputs + f.bound);
-      s.inputs.push_back(steps.size() - 1);
-      steps.push_back(std::move(s));
-    }
+  void stop();
+  void bound() {
+    if (!stack.empty()) stack.back().inputs[stack.back().bound++] = steps.size() - 1;
+  }
+
+  const tree& line;
+  const catalog& tables;
+  std::vector<frame> stack;
+  std::vector<planStep> steps;
+};
+
+bool binder::failed(const node& n, std::size_t depth, parser::EInput e, errorStage stage) {
+  planStep s = begun(n, depth);
+  s.word = operatorWord(n.text);
+  if (!s.word) s.name = n.getText();
+  s.error = std::make_unique<inputProblem>(std::move(e));
+  s.stage = stage;
+  steps.push_back(std::move(s));
+  return false;
+}
+
+bool binder::enter(const node& n, std::size_t depth) {
+  const std::optional<queryWord> w = operatorWord(n.text);
+  if (!w) {
+    // A table name opens no level of its own: only operators and
+    // condition words count towards the limit.
+    const table* found = tables.find(n.getText());
+    if (found == nullptr) return failed(n, depth, unknownTable(n, tables), errorStage::entering);
+    planStep s = begun(n, depth);
+    s.name = found->name();
+    s.loaded = found;
+    s.shape = std::make_shared<const schema>(found->columns());
+    steps.push_back(std::move(s));
+    bound();
+    return true;
+  }
+  if (depth >= parser::maxNesting)
+    return failed(n, depth, parser::tooDeep(n), errorStage::entering);
+  if (!n.hasChildren(operandCount(*w)))
+    return failed(n, depth, tooFewOperands(n, *w, tables), errorStage::begun);
+  stack.push_back({&n, depth, *w, {0, 0}, 0});
+  return true;
+}
+
+void binder::stop() {
+  while (!stack.empty()) {
+    const frame f = stack.back();
+    stack.pop_back();
+    planStep s = begun(*f.n, f.depth);
+    s.word = f.word;
+    s.finished = false;
+    std::copy(f.inputs, f.inputs + f.bound, s.input.begin());
+    s.input[f.bound] = steps.size() - 1;
+    s.inputCount = f.bound + 1;
+    steps.push_back(std::move(s));
+  }
+}
+
+std::size_t binder::most(const node& expression) {
+  std::size_t found = 0;
+  std::vector<std::pair<const node*, std::size_t>> pending{{&expression, 0}};
+  while (!pending.empty()) {
+    const auto [n, depth] = pending.back();
+    pending.pop_back();
+    ++found;
+    const std::optional<queryWord> w = operatorWord(n->text);
+    if (!w) continue;
+    if (depth >= parser::maxNesting || !n->hasChildren(operandCount(*w))) break;
+    for (std::size_t i = 0; i < inputCount(*w); ++i) pending.emplace_back(n->child(i), depth + 1);
+  }
+  return found;
+}
+
+std::vector<planStep> binder::bind(const node& expression) {
+  steps.reserve(most(expression));
+  if (!enter(expression, 0)) {
+    stop();
     return std::move(steps);
-  };
-  if (!enter(expression, 0)) return stop();
+  }
   while (!stack.empty()) {
     const frame f = stack.back();
     if (f.bound < inputCount(f.word)) {
-      if (!enter(*f.n->child(f.bound), f.depth + 1)) return stop();
+      if (!enter(*f.n->child(f.bound), f.depth + 1)) break;
       continue;
     }
     stack.pop_back();
     planStep s = begun(*f.n, f.depth);
     s.word = f.word;
-    s.inputs.assign(f.inputs, f.inputs + inputCount(f.word));
+    std::copy(f.inputs, f.inputs + 2, s.input.begin());
+    s.inputCount = inputCount(f.word);
     const bool goesOn = finish(f, s);
     steps.push_back(std::move(s));
-    if (!goesOn) return stop();
-    if (!stack.empty()) stack.back().inputs[stack.back().bound++] = steps.size() - 1;
+    if (!goesOn) break;
+    bound();
   }
+  stop();
   return std::move(steps);
 }
 
@@ -231,59 +266,68 @@ bool binder::finish(const frame& f, planStep& s) {
 void binder::select(const frame& f, planStep& s) {
   const planStep& source = steps[f.inputs[0]];
   s.name = source.name;
-  s.columns = source.columns;
+  s.shape = source.shape;
   s.warnings = conditionWarnings(*f.n, steps, f.inputs[0]);
-  s.condition = parser::bindCondition(*f.n->child(1), s.columns, f.depth + 1);
-  if (s.condition.error)
-    addRemovedColumnHints(*s.condition.error, *f.n, s.columns, steps, f.inputs[0]);
+  try {
+    parser::bindCondition(*f.n->child(1), s.columns(), f.depth + 1, s.condition);
+  } catch (parser::EInput& e) {
+    addRemovedColumnHints(e, *f.n, s.columns(), steps, f.inputs[0]);
+    s.error = std::make_unique<inputProblem>(std::move(e));
+    s.forRows = true;
+  }
 }
 
 void binder::project(const frame& f, planStep& s) {
   const planStep& source = steps[f.inputs[0]];
   s.name = source.name;
   try {
-    s.kept = parser::keptPositions(*f.n, source.columns);
+    s.kept = parser::keptPositions(*f.n, source.columns());
   } catch (parser::EInput& e) {
-    addRemovedColumnHints(e, *f.n, source.columns, steps, f.inputs[0]);
-    s.error = std::move(e);
+    addRemovedColumnHints(e, *f.n, source.columns(), steps, f.inputs[0]);
+    s.error = std::make_unique<inputProblem>(std::move(e));
     return;
   }
   s.warnings = projectWarnings(*f.n, steps, f.inputs[0]);
-  for (const std::size_t p : s.kept) s.columns.append(source.columns[p]);
+  schema kept;
+  for (const std::size_t p : s.kept) kept.append(source.columns()[p]);
+  s.shape = std::make_shared<const schema>(std::move(kept));
 }
 
 void binder::combine(const frame& f, planStep& s) {
   const planStep& left = steps[f.inputs[0]];
   const planStep& right = steps[f.inputs[1]];
+  const schema& l = left.columns();
+  const schema& r = right.columns();
   if (f.word == queryWord::product) {
     s.name = left.name + "*" + right.name;
-    s.columns = concat(left.columns, right.columns);
+    s.shape = std::make_shared<const schema>(concat(l, r));
     return;
   }
   s.name = left.name;
-  s.columns = left.columns;
-  s.sameWidth = left.columns.size() == right.columns.size();
-  const std::size_t width = std::min(left.columns.size(), right.columns.size());
-  while (s.sameTypes < width && knownTypeWord(left.columns[s.sameTypes].type) ==
-                                    knownTypeWord(right.columns[s.sameTypes].type))
+  s.shape = left.shape;
+  s.sameWidth = l.size() == r.size();
+  const std::size_t width = std::min(l.size(), r.size());
+  while (s.sameTypes < width &&
+         knownTypeWord(l[s.sameTypes].type) == knownTypeWord(r[s.sameTypes].type))
     ++s.sameTypes;
   if (s.inputsAgree()) return;
-  s.error =
-      parser::EInput{mismatchMessage(f.n->text, left.name, left.columns, right.name, right.columns),
-                     f.n->column, f.n->text.size()};
+  s.error = std::make_unique<inputProblem>(parser::EInput{
+      mismatchMessage(f.n->text, left.name, l, right.name, r), f.n->column, f.n->text.size()});
+  s.forRows = true;
 }
 
 void binder::rename(const frame& f, planStep& s) {
   const planStep& source = steps[f.inputs[0]];
   const node& names = *f.n->child(1);
   s.name = names.getText();
-  s.columns = source.columns;
+  schema renamed = source.columns();
   const node* newName = names.child(0);
-  for (std::size_t i = 0; i < s.columns.size() && newName != nullptr; ++i) {
-    s.columns[i].name = newName->text;
+  for (std::size_t i = 0; i < renamed.size() && newName != nullptr; ++i) {
+    renamed[i].name = newName->text;
     newName = newName->nextSibling();
   }
-  if (newName != nullptr) s.warnings.push_back(surplusNames(names, *newName, s.columns.size()));
+  if (newName != nullptr) s.warnings.push_back(surplusNames(names, *newName, renamed.size()));
+  s.shape = std::make_shared<const schema>(std::move(renamed));
 }
 
 }  // namespace
@@ -291,10 +335,7 @@ void binder::rename(const frame& f, planStep& s) {
 const relalg::planStep* relalg::plan::stopped() const {
   for (auto s = all.rbegin(); s != all.rend(); ++s) {
     if (!s->finished) continue;
-    // Union and minus raise theirs only for rows.
-    const bool forRows = s->stage == errorStage::inputs &&
-                         (s->word == queryWord::unite || s->word == queryWord::minus);
-    return s->error && !forRows ? &*s : nullptr;
+    return s->error && !s->forRows ? &*s : nullptr;
   }
   return nullptr;
 }

@@ -100,8 +100,12 @@ relalg::conditionTerm comparison(const node& n, std::optional<queryWord> w, cons
     if (position < columns.size()) {
       s.column = position;
       // Every row of a source that has rows fits its columns, so a
-      // column's values are of its type word's class.
-      types[i] = knownTypeWord(columns[position].type);
+      // column's values are of its type word's class. A source with a
+      // column of a type word no value has has no rows, and its condition
+      // is never evaluated; such a column counts as one of texts, as it is
+      // in SQL.
+      const std::string* type = knownTypeWord(columns[position].type);
+      types[i] = type != nullptr ? type : &char10::typeWord;
       continue;
     }
     const std::optional<std::int32_t> number = parser::readInt(text);
@@ -111,11 +115,7 @@ relalg::conditionTerm comparison(const node& n, std::optional<queryWord> w, cons
   }
   if (!w || !isComparison(*w)) throw unknownWord(n);
   t.word = *w;
-  // A column whose type word no value has belongs to a source without
-  // rows, whose condition is never evaluated.
-  if (types[0] != types[1] || types[0] == nullptr)
-    mixedTypes(n, types[0] == nullptr ? columns[t.sides[0].column].type : *types[0],
-               types[1] == nullptr ? columns[t.sides[1].column].type : *types[1]);
+  if (types[0] != types[1]) mixedTypes(n, *types[0], *types[1]);
   t.numbers = types[0] == &integer::typeWord;
   return t;
 }
@@ -158,19 +158,14 @@ void layOut(const node& root, const schema& columns, std::size_t depth,
       terms.push_back(relalg::conditionTerm{*w, &n});
     else
       terms.push_back(comparison(n, w, columns));
+    terms.back().depth = top.depth;
     stack.pop_back();
   }
 }
 
 }  // namespace
 
-relalg::boundCondition parser::bindCondition(const node& n, const schema& columns,
-                                             std::size_t depth) {
-  relalg::boundCondition bound;
-  try {
-    layOut(n, columns, depth, bound.terms);
-  } catch (parser::EInput& e) {
-    bound.error = std::move(e);
-  }
-  return bound;
+void parser::bindCondition(const node& n, const schema& columns, std::size_t depth,
+                           relalg::boundCondition& into) {
+  layOut(n, columns, depth, into.terms);
 }

@@ -22,10 +22,11 @@
 class compiledCondition {
  public:
   // Makes `bound` ready, which must outlive this. When binding found an
-  // error, raises it as evaluating the condition for `first`, the first
-  // row to meet it, would; `watch`, when set, is then told what the
+  // error, `error`, raises it as evaluating the condition for `first`, the
+  // first row to meet it, would; `watch`, when set, is then told what the
   // condition nodes before the error gave for that row, as it would be.
-  compiledCondition(const relalg::boundCondition& bound, const row& first, observer* watch);
+  compiledCondition(const relalg::boundCondition& bound, const inputProblem* error,
+                    const row& first, observer* watch);
   compiledCondition(const compiledCondition&) = delete;
   compiledCondition& operator=(const compiledCondition&) = delete;
 

@@ -6,8 +6,8 @@
 #include "parser/parser.h"
 #include "relalg/words.h"
 
-compiledCondition::compiledCondition(const relalg::boundCondition& bound, const row& first,
-                                     observer* watch) {
+compiledCondition::compiledCondition(const relalg::boundCondition& bound, const inputProblem* error,
+                                     const row& first, observer* watch) {
   steps.reserve(bound.terms.size());
   for (const relalg::conditionTerm& t : bound.terms) {
     step s{op::eq, t.numbers, t.at, {}};
@@ -47,11 +47,11 @@ compiledCondition::compiledCondition(const relalg::boundCondition& bound, const 
     }
     steps.push_back(s);
   }
-  if (bound.error) {
+  if (error != nullptr) {
     // The terms laid out are whole sub-conditions that the first row's
     // evaluation finished before it met the error.
     if (watch != nullptr) static_cast<void>(run(first, watch, steps.size()));
-    throw *bound.error;
+    throw *error;
   }
   if (watch == nullptr) return;
   for (const step& s : steps) {
@@ -105,7 +105,13 @@ bool compiledCondition::run(const row& r, observer* watch, std::size_t count) {
 
 bool parser::condition(const node& n, const row& r, const schema& columns, observer* watch,
                        std::size_t depth) {
-  const relalg::boundCondition bound = bindCondition(n, columns, depth);
-  compiledCondition ready(bound, r, watch);
+  relalg::boundCondition bound;
+  std::optional<inputProblem> error;
+  try {
+    bindCondition(n, columns, depth, bound);
+  } catch (EInput& e) {
+    error = std::move(e);
+  }
+  compiledCondition ready(bound, error ? &*error : nullptr, r, watch);
   return ready.holds(r, watch);
 }

@@ -55,13 +55,13 @@ void warnOf(const parser::step& s, const scope& in, bool evaluated = true) {
 }  // namespace
 
 std::unique_ptr<view> parser::select(const plan& p, const step& s, const scope& in) {
-  std::unique_ptr<view> source = evaluate(p, s.inputs[0], in);
+  std::unique_ptr<view> source = evaluate(p, s.input[0], in);
   // A condition is made ready, and so checked, only when a row is to meet
   // it.
   const bool evaluated = !source->rows().empty();
   warnOf(s, in, evaluated);
   if (!evaluated) return source;
-  compiledCondition test(s.condition, *source->rows().front(), in.watch);
+  compiledCondition test(s.condition, s.error.get(), *source->rows().front(), in.watch);
   // The result has the source's name and columns, and the rows kept stay
   // where they are: nothing else refers to the source.
   if (const auto simple = in.watch == nullptr ? test.asColumnAgainstNumber() : std::nullopt) {
@@ -189,19 +189,19 @@ namespace {
 }
 
 std::unique_ptr<view> parser::project(const plan& p, const step& s, const scope& in) {
-  std::unique_ptr<view> source = evaluate(p, s.inputs[0], in);
+  std::unique_ptr<view> source = evaluate(p, s.input[0], in);
   if (s.error) throw *s.error;
   warnOf(s, in);
   if (in.watch != nullptr)
     for (const node* c = s.at->child(1); c != nullptr; c = c->nextSibling()) in.watch->read(*c);
-  auto result = std::make_unique<view>(source->name(), s.columns);
+  auto result = std::make_unique<view>(source->name(), s.columns());
   projectInto(*result, source->rows(), s.kept);
   return result;
 }
 
 std::unique_ptr<view> parser::product(const plan& p, const step& s, const scope& in) {
-  std::unique_ptr<view> left = evaluate(p, s.inputs[0], in);
-  std::unique_ptr<view> right = evaluate(p, s.inputs[1], in);
+  std::unique_ptr<view> left = evaluate(p, s.input[0], in);
+  std::unique_ptr<view> right = evaluate(p, s.input[1], in);
   auto result = std::make_unique<view>(left->name() + "*" + right->name(),
                                        concat(left->columns(), right->columns()));
   const std::size_t leftWidth = left->columns().size();
@@ -221,8 +221,8 @@ std::unique_ptr<view> parser::product(const plan& p, const step& s, const scope&
 }
 
 std::unique_ptr<view> parser::unite(const plan& p, const step& s, const scope& in) {
-  std::unique_ptr<view> left = evaluate(p, s.inputs[0], in);
-  std::unique_ptr<view> right = evaluate(p, s.inputs[1], in);
+  std::unique_ptr<view> left = evaluate(p, s.input[0], in);
+  std::unique_ptr<view> right = evaluate(p, s.input[1], in);
   if (right->rows().empty()) return left;
   // Moving the right rows in one by one, the first would fail the check of
   // table::insert if any does: all have the right operand's schema.
@@ -232,8 +232,8 @@ std::unique_ptr<view> parser::unite(const plan& p, const step& s, const scope& i
 }
 
 std::unique_ptr<view> parser::minus(const plan& p, const step& s, const scope& in) {
-  std::unique_ptr<view> left = evaluate(p, s.inputs[0], in);
-  std::unique_ptr<view> right = evaluate(p, s.inputs[1], in);
+  std::unique_ptr<view> left = evaluate(p, s.input[0], in);
+  std::unique_ptr<view> right = evaluate(p, s.input[1], in);
   if (left->rows().empty() || right->rows().empty()) return left;
   // Rows of different lengths never meet in a lookup.
   if (!s.sameWidth) throw *s.error;
@@ -250,18 +250,18 @@ std::unique_ptr<view> parser::minus(const plan& p, const step& s, const scope& i
 }
 
 std::unique_ptr<view> parser::rename(const plan& p, const step& s, const scope& in) {
-  std::unique_ptr<view> source = evaluate(p, s.inputs[0], in);
+  std::unique_ptr<view> source = evaluate(p, s.input[0], in);
   source->setName(s.name);
   if (in.watch != nullptr) {
     const node& names = *s.at->child(1);
     in.watch->read(names);
     const node* newName = names.child(0);
-    for (std::size_t i = 0; i < s.columns.size() && newName != nullptr; ++i) {
+    for (std::size_t i = 0; i < s.columns().size() && newName != nullptr; ++i) {
       in.watch->read(*newName);
       newName = newName->nextSibling();
     }
   }
   warnOf(s, in);
-  source->setSchema(s.columns);
+  source->setSchema(s.columns());
   return source;
 }

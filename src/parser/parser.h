@@ -77,9 +77,12 @@ class parser {
   // error is kept in the plan, for evaluation to raise where it meets it.
   static relalg::plan bind(const tree& t, const node& expression, const catalog& tables);
 
-  // The condition at `n` bound to `columns`, `depth` levels down the query.
-  static relalg::boundCondition bindCondition(const node& n, const schema& columns,
-                                              std::size_t depth);
+  // Binds the condition at `n` to `columns`, `depth` levels down the query,
+  // into `into`, which must be empty. Raises EInput for the first error
+  // one row's evaluation would meet, `into` then holding the terms laid
+  // out before it.
+  static void bindCondition(const node& n, const schema& columns, std::size_t depth,
+                            relalg::boundCondition& into);
 
   // Whether the condition at `n` holds for `r`, whose columns `columns`
   // describes. Both sides of AND and OR are always evaluated. `watch`, when

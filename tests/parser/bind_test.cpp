@@ -38,10 +38,9 @@ std::string described(const relalg::plan& p) {
   for (const relalg::planStep& s : p.steps()) {
     out += s.word ? entryOf(*s.word).text : "table";
     out += " " + std::to_string(s.column) + "+" + std::to_string(s.length);
-    out += s.finished ? " " + s.name + described(s.columns) : " unfinished";
-    for (const std::size_t i : s.inputs) out += " <" + std::to_string(i);
-    if (s.error) out += " | error: " + s.error->message;
-    if (s.condition.error) out += " | condition: " + s.condition.error->message;
+    out += s.finished ? " " + s.name + described(s.columns()) : " unfinished";
+    for (const std::size_t i : s.inputs()) out += " <" + std::to_string(i);
+    if (s.error) out += (s.forRows ? " | for rows: " : " | error: ") + s.error->message;
     for (const inputProblem& w : s.warnings) out += " | warning: " + w.message;
     out += "\n";
   }
@@ -97,12 +96,12 @@ TEST(Bind, GivesEachStepItsOperatorColumnsRangeAndErrors) {
       {"union(emp,dept)",
        "table 7+3 emp(id int,name char,dept int)\n"
        "table 11+4 dept(no int,title char)\n"
-       "union 1+15 emp(id int,name char,dept int) <0 <1 | error: union needs operands with the "
+       "union 1+15 emp(id int,name char,dept int) <0 <1 | for rows: union needs operands with the "
        "same column types, but emp (int, char, int) and dept (int, char) differ\n",
        false},
       {"select(emp,AND(EQ(name,1),zz(id)))",
        "table 8+3 emp(id int,name char,dept int)\n"
-       "select 1+34 emp(id int,name char,dept int) <0 | condition: a char value was compared "
+       "select 1+34 emp(id int,name char,dept int) <0 | for rows: a char value was compared "
        "with an int value in EQ(name,1)\n",
        false},
       // Warnings that do not depend on rows.
@@ -233,7 +232,7 @@ TEST(Bind, AgreesWithEvaluationOnRandomQueries) {
         const auto it = watch.seen.find(s.at);
         if (it == watch.seen.end()) continue;
         EXPECT_TRUE(s.finished) << q.line();
-        EXPECT_EQ(it->second, s.name + described(s.columns)) << q.line();
+        EXPECT_EQ(it->second, s.name + described(s.columns())) << q.line();
       }
       const relalg::planStep* stop = p.stopped();
       stopped += stop != nullptr ? 1 : 0;
@@ -243,10 +242,8 @@ TEST(Bind, AgreesWithEvaluationOnRandomQueries) {
       }
       if (stop != nullptr && *error == textOf(*stop->error)) continue;
       bool kept = false;
-      for (const relalg::planStep& s : p.steps()) {
-        for (const auto& e : {s.error, s.condition.error})
-          kept = kept || (e && s.finished && s.word != queryWord::project && *error == textOf(*e));
-      }
+      for (const relalg::planStep& s : p.steps())
+        kept = kept || (s.error && s.forRows && *error == textOf(*s.error));
       forRows += kept ? 1 : 0;
       EXPECT_TRUE(kept) << q.line() << ": " << *error;
     }
