@@ -47,6 +47,7 @@ role outline::childRole(const node& n, role kind, std::size_t index) {
     case operand::condition:
       return role::condition;
     case operand::name:
+    case operand::newName:
     case operand::value:
       return role::part;
     case operand::unread:

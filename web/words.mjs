@@ -22,5 +22,7 @@ writeFileSync(
   outFile,
   "// Made by web/words.mjs from the core's table of words when the module is built.\n" +
     `export const operatorWords = ${JSON.stringify(words.operators)};\n` +
-    `export const conditionWords = ${JSON.stringify(words.conditions)};\n`,
+    `export const conditionWords = ${JSON.stringify(words.conditions)};\n` +
+    "// Per word, the kinds of its first operand, its second and every one after.\n" +
+    `export const operandKinds = ${JSON.stringify(words.operands)};\n`,
 );

@@ -32,7 +32,8 @@ enum class queryWord {
 enum class operand {
   source,     // an expression that gives a table
   condition,  // a condition word
-  name,       // a column name, or rename's new name with its columns
+  name,       // a column name
+  newName,    // rename's new name, with the new column names as its operands
   value,      // a comparison's operand: a text, a column or an integer
   unread,     // beyond the operands the word reads
 };
@@ -61,6 +62,11 @@ operand operandOf(queryWord w, std::size_t index);
 bool joinsConditions(queryWord w);
 // EQ, NEQ, LT, LTE, GT and GTE.
 bool isComparison(queryWord w);
+
+// What an operand kind is called where the words are listed for another
+// program (the page): "source", "condition", "name", "newName", "value",
+// "unread".
+std::string_view operandName(operand kind);
 
 // The operator words, and the condition words, in the table's order.
 const std::vector<std::string>& operatorWords();

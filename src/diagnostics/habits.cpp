@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "diagnostics/shown.h"
+#include "relalg/words.h"
 
 namespace {
 
@@ -37,17 +40,20 @@ std::size_t findWord(std::string_view text, std::string_view word, std::size_t f
   return std::string_view::npos;
 }
 
+// The word's text, as queries spell it.
+std::string spelled(queryWord w) { return std::string(entryOf(w).text); }
+
 // One comparison such as year>=2, as GTE(year,2).
 std::optional<std::string> infixComparison(std::string_view text) {
-  static const std::array<std::pair<std::string_view, std::string_view>, 8> operators = {{
-      {"<>", "NEQ"},
-      {"!=", "NEQ"},
-      {"<=", "LTE"},
-      {">=", "GTE"},
-      {"==", "EQ"},
-      {"=", "EQ"},
-      {"<", "LT"},
-      {">", "GT"},
+  static const std::array<std::pair<std::string_view, queryWord>, 8> operators = {{
+      {"<>", queryWord::neq},
+      {"!=", queryWord::neq},
+      {"<=", queryWord::lte},
+      {">=", queryWord::gte},
+      {"==", queryWord::eq},
+      {"=", queryWord::eq},
+      {"<", queryWord::lt},
+      {">", queryWord::gt},
   }};
   bool quoted = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -58,26 +64,31 @@ std::optional<std::string> infixComparison(std::string_view text) {
       const std::string_view left = trimmed(text.substr(0, i));
       const std::string_view right = trimmed(text.substr(i + symbol.size()));
       if (left.empty() || right.empty()) return std::nullopt;
-      return std::string(word) + "(" + std::string(left) + "," + std::string(right) + ")";
+      return spelled(word) + "(" + std::string(left) + "," + std::string(right) + ")";
     }
   }
   return std::nullopt;
 }
 
-// `text` cut at every `word` standing alone, as relalg conditions of its
-// parts, nested to the right.
-std::optional<std::string> joinedBy(std::string_view text, std::string_view word,
+// `text` cut at every `word` standing alone, SQL's AND or OR, as relalg
+// conditions of its parts joined by the condition word `w`, nested to the
+// right.
+std::optional<std::string> joinedBy(std::string_view text, std::string_view word, queryWord w,
                                     std::optional<std::string> (*part)(std::string_view)) {
-  const std::size_t at = findWord(text, lower(word));
+  const std::size_t at = findWord(text, word);
   if (at == std::string_view::npos) return part(text);
   const std::optional<std::string> left = part(text.substr(0, at));
-  const std::optional<std::string> right = joinedBy(text.substr(at + word.size()), word, part);
+  const std::optional<std::string> right = joinedBy(text.substr(at + word.size()), word, w, part);
   if (!left || !right) return std::nullopt;
-  return std::string(word) + "(" + *left + "," + *right + ")";
+  return spelled(w) + "(" + *left + "," + *right + ")";
 }
 
 std::optional<std::string> conjunction(std::string_view text) {
-  return joinedBy(text, "AND", infixComparison);
+  return joinedBy(text, "and", queryWord::both, infixComparison);
+}
+
+std::optional<std::string> disjunction(std::string_view text) {
+  return joinedBy(text, "or", queryWord::either, conjunction);
 }
 
 // The relational algebra of SELECT columns FROM tables [WHERE condition],
@@ -100,7 +111,7 @@ std::optional<std::string> fromSql(std::string_view statement) {
     if (source.empty()) {
       source = name;
     } else {
-      std::string combined = "product(";
+      std::string combined = spelled(queryWord::product) + "(";
       combined += source;
       combined += ',';
       combined += name;
@@ -109,10 +120,9 @@ std::optional<std::string> fromSql(std::string_view statement) {
     }
   }
   if (where != std::string_view::npos) {
-    const std::optional<std::string> condition =
-        joinedBy(statement.substr(where + 5), "OR", conjunction);
+    const std::optional<std::string> condition = disjunction(statement.substr(where + 5));
     if (!condition) return std::nullopt;
-    source = "select(" + source + "," + *condition + ")";
+    source = spelled(queryWord::select) + "(" + source + "," + *condition + ")";
   }
   if (columns == "*") return source;
   std::string kept;
@@ -123,7 +133,7 @@ std::optional<std::string> fromSql(std::string_view statement) {
     if (name.empty() || name.find(' ') != std::string_view::npos) return std::nullopt;
     kept += "," + std::string(name);
   }
-  return "project(" + source + kept + ")";
+  return spelled(queryWord::project) + "(" + source + kept + ")";
 }
 
 // `word` with the operands of `n`, in relalg's bracket form.
@@ -138,9 +148,7 @@ std::string withOperands(std::string_view word, const node& n) {
 
 }  // namespace
 
-std::optional<std::string> infixCondition(std::string_view text) {
-  return joinedBy(text, "OR", conjunction);
-}
+std::optional<std::string> infixCondition(std::string_view text) { return disjunction(text); }
 
 void addConditionHabitHints(inputProblem& e, const node& n) {
   if (n.hasChildren(1)) return;
@@ -168,27 +176,28 @@ void addTableHabitHints(inputProblem& e, const node& n) {
   const std::string word = lower(n.text);
   struct habit {
     std::vector<std::string_view> words;
-    const char* relalg;
+    std::optional<queryWord> relalg;
     const char* what;
   };
   static const std::array<habit, 8> habits = {{
-      {{"intersect", "intersection"}, nullptr, nullptr},
-      {{"join", "natural_join"}, nullptr, nullptr},
+      {{"intersect", "intersection"}, std::nullopt, nullptr},
+      {{"join", "natural_join"}, std::nullopt, nullptr},
       {{"divide", "division"},
-       nullptr,
+       std::nullopt,
        "it is written with project, product and minus, as the recipe for it in "
        "docs/query-language.md shows"},
-      {{"except", "difference"}, "minus", nullptr},
-      {{"times", "cross"}, "product", nullptr},
-      {{"pi"}, "project", nullptr},
-      {{"sigma"}, "select", nullptr},
-      {{"rho"}, "rename", nullptr},
+      {{"except", "difference"}, queryWord::minus, nullptr},
+      {{"times", "cross"}, queryWord::product, nullptr},
+      {{"pi"}, queryWord::project, nullptr},
+      {{"sigma"}, queryWord::select, nullptr},
+      {{"rho"}, queryWord::rename, nullptr},
   }};
   for (const habit& h : habits) {
     if (std::find(h.words.begin(), h.words.end(), word) == h.words.end()) continue;
-    if (h.relalg != nullptr) {
-      e.hints.push_back("relalg calls it " + std::string(h.relalg) + ": " +
-                        shown(withOperands(h.relalg, n), 4 * longestShown));
+    if (h.relalg) {
+      const std::string called = spelled(*h.relalg);
+      e.hints.push_back("relalg calls it " + called + ": " +
+                        shown(withOperands(called, n), 4 * longestShown));
     } else if (h.what == nullptr) {
       // The user's operands when there are two, and a and b otherwise.
       const bool two = n.hasChildren(2) && !n.hasChildren(3);
@@ -196,18 +205,19 @@ void addTableHabitHints(inputProblem& e, const node& n) {
       const std::string b = two ? n.child(1)->toString() : "b";
       std::string written;
       if (h.words.front() == "join") {
-        written = "select(product(";
+        written = spelled(queryWord::select) + "(" + spelled(queryWord::product) + "(";
         written += a;
         written += ',';
         written += b;
-        written += "),EQ(x,y))";
+        written += ")," + spelled(queryWord::eq) + "(x,y))";
         e.hints.push_back("relalg has no " + word + ": a join is a select over a product, as in " +
                           shown(written, 4 * longestShown) +
                           " with a column x of the first and y of the second");
       } else {
-        written = "minus(";
+        const std::string minus = spelled(queryWord::minus);
+        written = minus + "(";
         written += a;
-        written += ",minus(";
+        written += "," + minus + "(";
         written += a;
         written += ',';
         written += b;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "diagnostics/hints.h"
 #include "diagnostics/shown.h"
+#include "relalg/words.h"
 #include "tree/items.h"
 
 std::size_t spanLength(std::string_view line, const node& n) {
@@ -111,7 +113,9 @@ class finder {
   }
 
   void visit(const node& n, role what, std::vector<std::pair<const node*, role>>& pending) {
-    const std::string_view word = n.text;
+    const std::optional<queryWord> word = what == role::expression  ? operatorWord(n.text)
+                                          : what == role::condition ? conditionWord(n.text)
+                                                                    : std::nullopt;
     // How many children the word takes, and what they are; a word that
     // reads all its children has no surplus.
     std::size_t takes = 0;
@@ -121,21 +125,22 @@ class finder {
       if (const node* c = n.child(i)) pending.emplace_back(c, r);
     };
     if (what == role::expression) {
-      if (word == "select") {
+      if (word == queryWord::select) {
         takes = 2;
         takesWhat = "a source and a condition";
         push(1, role::condition);
         push(0, role::expression);
-      } else if (word == "project") {
+      } else if (word == queryWord::project) {
         for (const node& c : n.children())
           if (&c != n.child(0)) pending.emplace_back(&c, role::name);
         push(0, role::expression);
-      } else if (word == "product" || word == "union" || word == "minus") {
+      } else if (word == queryWord::product || word == queryWord::unite ||
+                 word == queryWord::minus) {
         takes = 2;
         takesWhat = "two operands";
         push(1, role::expression);
         push(0, role::expression);
-      } else if (word == "rename") {
+      } else if (word == queryWord::rename) {
         takes = 2;
         takesWhat = "a source and a new name";
         push(1, role::newName);
@@ -144,12 +149,12 @@ class finder {
         readsChildren = false;
       }
     } else if (what == role::condition) {
-      if (word == "AND" || word == "OR") {
+      if (word && joinsConditions(*word)) {
         takes = 2;
         takesWhat = "two conditions";
         push(1, role::condition);
         push(0, role::condition);
-      } else if (word == "NOT") {
+      } else if (word == queryWord::negation) {
         takes = 1;
         takesWhat = "one condition";
         push(0, role::condition);
@@ -187,7 +192,10 @@ class finder {
     // A word takes at least one child, so one comes before `extra`.
     const node* before = n.child(0);
     while (before->nextSibling() != &extra) before = before->nextSibling();
-    for (const std::string_view infix : {"AND", "OR"}) {
+    const std::optional<queryWord> w =
+        operatorWord(n.text) ? operatorWord(n.text) : conditionWord(n.text);
+    for (const queryWord joins : {queryWord::both, queryWord::either}) {
+      const std::string_view infix = entryOf(joins).text;
       if (!rightAfterBracket(extra) || !startsWithWord(extra.text, infix)) continue;
       std::string rest = extra.toString().substr(infix.size());
       rest.erase(0, rest.find_first_not_of(' '));
@@ -201,19 +209,20 @@ class finder {
     }
     inputProblem p =
         from(extra, word + " takes " + takesWhat + ", so " + shown(ignored) + " is not read");
-    if ((word == "AND" || word == "OR") && extra.nextSibling() == nullptr) {
+    if (w && joinsConditions(*w) && extra.nextSibling() == nullptr) {
       const node& second = *n.child(1);
       p.hints.push_back("nest them to combine more than two: " + word + "(" +
                         shown(n.child(0)->toString()) + "," + word + "(" +
                         shown(second.toString()) + "," + shown(extra.toString()) + "))");
-    } else if (word == "rename" && !n.child(1)->hasChildren(1)) {
-      p.hints.push_back("write the new column names in brackets after the new name: rename(" +
+    } else if (w == queryWord::rename && !n.child(1)->hasChildren(1)) {
+      p.hints.push_back("write the new column names in brackets after the new name: " + word + "(" +
                         shown(n.child(0)->toString()) + "," + shown(n.child(1)->text) + "(" +
                         shown(ignored) + "))");
-    } else if (word == "select" && extra.nextSibling() == nullptr && extra.hasChildren(1)) {
-      p.hints.push_back("combine conditions with AND: select(" + shown(n.child(0)->toString()) +
-                        ",AND(" + shown(n.child(1)->toString()) + "," + shown(extra.toString()) +
-                        "))");
+    } else if (w == queryWord::select && extra.nextSibling() == nullptr && extra.hasChildren(1)) {
+      const std::string both(entryOf(queryWord::both).text);
+      p.hints.push_back("combine conditions with " + both + ": " + word + "(" +
+                        shown(n.child(0)->toString()) + "," + both + "(" +
+                        shown(n.child(1)->toString()) + "," + shown(extra.toString()) + "))");
     }
     found.push_back(std::move(p));
   }

@@ -29,7 +29,7 @@ std::string withArticle(const std::string& type) {
   if (joinsConditions(*w))
     throw parser::EInput{text + " needs two conditions", n.column, text.size()};
   if (*w == queryWord::negation)
-    throw parser::EInput{"NOT needs a condition", n.column, text.size()};
+    throw parser::EInput{text + " needs a condition", n.column, text.size()};
   throw parser::EInput{text + " needs two operands", n.column, text.size()};
 }
 

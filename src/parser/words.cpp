@@ -10,7 +10,7 @@ constexpr std::array<wordEntry, 15> words = {{
     {"product", queryWord::product, {operand::source, operand::source}, operand::unread},
     {"union", queryWord::unite, {operand::source, operand::source}, operand::unread},
     {"minus", queryWord::minus, {operand::source, operand::source}, operand::unread},
-    {"rename", queryWord::rename, {operand::source, operand::name}, operand::unread},
+    {"rename", queryWord::rename, {operand::source, operand::newName}, operand::unread},
     {"AND", queryWord::both, {operand::condition, operand::condition}, operand::unread},
     {"OR", queryWord::either, {operand::condition, operand::condition}, operand::unread},
     {"NOT", queryWord::negation, {operand::condition, operand::unread}, operand::unread},
@@ -60,6 +60,24 @@ operand operandOf(queryWord w, std::size_t index) {
 bool joinsConditions(queryWord w) { return w == queryWord::both || w == queryWord::either; }
 
 bool isComparison(queryWord w) { return entryOf(w).first[0] == operand::value; }
+
+std::string_view operandName(operand kind) {
+  switch (kind) {
+    case operand::source:
+      return "source";
+    case operand::condition:
+      return "condition";
+    case operand::name:
+      return "name";
+    case operand::newName:
+      return "newName";
+    case operand::value:
+      return "value";
+    case operand::unread:
+      break;
+  }
+  return "unread";
+}
 
 const std::vector<std::string>& operatorWords() {
   static const std::vector<std::string> list = texts(0, firstCondition);

@@ -41,7 +41,7 @@ TEST(Words, OperandsAreWhatEvaluationReads) {
   const std::vector<operandsCase> cases = {
       {queryWord::select, {operand::source, operand::condition, operand::unread, operand::unread}},
       {queryWord::project, {operand::source, operand::name, operand::name, operand::name}},
-      {queryWord::rename, {operand::source, operand::name, operand::unread, operand::unread}},
+      {queryWord::rename, {operand::source, operand::newName, operand::unread, operand::unread}},
       {queryWord::unite, {operand::source, operand::source, operand::unread, operand::unread}},
       {queryWord::negation,
        {operand::condition, operand::unread, operand::unread, operand::unread}},

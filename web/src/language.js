@@ -12,9 +12,9 @@ import { tags } from "@lezer/highlight";
 
 import { tablesOf } from "./tables.js";
 // Written by the build from the core's one table of words (web/words.mjs).
-import { conditionWords, operatorWords } from "./words.js";
+import { conditionWords, operandKinds, operatorWords } from "./words.js";
 
-export { conditionWords, operatorWords };
+export { conditionWords, operandKinds, operatorWords };
 export const typeWords = ["int", "char"];
 
 const operators = new Set(operatorWords);
@@ -116,10 +116,10 @@ const highlighting = HighlightStyle.define([
 function leafRole(parent) {
   if (!parent) return "table";
   if (conditions.has(parent.word)) return "column";
-  if (parent.word === "project" && parent.operand > 0) return "column";
-  if (parent.word === "rename" && parent.operand > 0) return "none";
-  if (parent.word === "select" && parent.operand > 0) return "none";
-  return operators.has(parent.word) ? "table" : "none";
+  if (!operators.has(parent.word)) return "none";
+  // Past the first, an operator's operands are read as its second is.
+  const kind = operandKinds[parent.word][Math.min(parent.operand, 1)];
+  return { source: "table", name: "column" }[kind] ?? "none";
 }
 
 // The places of the query line's words that name a loaded table or one

@@ -112,16 +112,27 @@ EMSCRIPTEN_KEEPALIVE int relalg_check(int argc, const char* const* argv) {
 }
 
 // The words of the query language as the one table of the core lists
-// them, as the data: {"operators": [...], "conditions": [...]}, for the
+// them, as the data: {"operators": [...], "conditions": [...], "operands":
+// {word: [first, second, rest], ...}}, each operand by its kind, for the
 // build of the page, which takes its words from here.
 EMSCRIPTEN_KEEPALIVE void relalg_words() {
-  const auto list = [](const std::vector<std::string>& words) {
+  const auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
+  const auto list = [&](const std::vector<std::string>& words) {
     std::string text = "[";
-    for (const std::string& w : words) text += (text.size() > 1 ? ",\"" : "\"") + w + "\"";
+    for (const std::string& w : words) text += (text.size() > 1 ? "," : "") + quoted(w);
     return text + "]";
   };
-  data =
-      "{\"operators\":" + list(operatorWords()) + ",\"conditions\":" + list(conditionWords()) + "}";
+  std::string operands;
+  for (const auto* words : {&operatorWords(), &conditionWords()}) {
+    for (const std::string& w : *words) {
+      const wordEntry& e = entryOf(operatorWord(w) ? *operatorWord(w) : *conditionWord(w));
+      operands += (operands.empty() ? "" : ",") + quoted(w) + ":[" +
+                  quoted(operandName(e.first[0])) + "," + quoted(operandName(e.first[1])) + "," +
+                  quoted(operandName(e.rest)) + "]";
+    }
+  }
+  data = "{\"operators\":" + list(operatorWords()) + ",\"conditions\":" + list(conditionWords()) +
+         ",\"operands\":{" + operands + "}}";
 }
 
 // How deeply a query may nest in this build, lower than the program's for

@@ -10,7 +10,7 @@ import { Text } from "@codemirror/state";
 
 import { runPage, wordsOf } from "../src/engine.js";
 import { conditionHelp, operatorHelp, recipeHelp } from "../src/help.js";
-import { conditionWords, namesInQuery, operatorWords } from "../src/language.js";
+import { conditionWords, namesInQuery, operandKinds, operatorWords } from "../src/language.js";
 import { tablesOf } from "../src/tables.js";
 import { freshInstance, root } from "./module.mjs";
 
@@ -64,7 +64,11 @@ test("the query's names are marked by what they name where they stand", () => {
 });
 
 test("the page's words are the core's, the help's example of each word uses it, and each runs on the university tables", async () => {
-  assert.deepEqual(wordsOf(await freshInstance()), { operators: operatorWords, conditions: conditionWords });
+  assert.deepEqual(wordsOf(await freshInstance()), {
+    operators: operatorWords,
+    conditions: conditionWords,
+    operands: operandKinds,
+  });
   for (const [term, , example] of operatorHelp) assert.ok(example.startsWith(term.split("(")[0] + "("), example);
   for (const [term, , example] of conditionHelp) assert.ok(example.includes(`${term}(`), example);
   const university = readFileSync(join(root, "examples", "university", "input.txt"), "utf8");
