@@ -12,6 +12,7 @@
 #include "diagnostics/slips.h"
 #include "parser/parser.h"
 #include "relalg/words.h"
+#include "tree/scan.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void addRemovedColumnHints(parser::EInput& e, const node& n, const schema& colum
 // is checked on the way down, and its step is made once its inputs' are.
 class binder {
  public:
-  binder(const tree& t, const catalog& loaded) : line(t), tables(loaded) {}
+  explicit binder(const catalog& loaded) : tables(loaded) {}
 
   std::vector<planStep> bind(const node& expression);
 
@@ -129,7 +130,7 @@ class binder {
     s.shape = none;
     s.at = &n;
     s.column = n.column;
-    s.length = line.lastColumn(n) + 1 - n.column;
+    s.length = n.text.size();
     s.depth = depth;
     return s;
   }
@@ -152,7 +153,6 @@ class binder {
     if (!stack.empty()) stack.back().inputs[stack.back().bound++] = steps.size() - 1;
   }
 
-  const tree& line;
   const catalog& tables;
   std::vector<frame> stack;
   std::vector<planStep> steps;
@@ -344,6 +344,59 @@ parser::EInput parser::tooDeep(const node& n) {
   return {"the query is nested too deeply", n.column, n.text.size()};
 }
 
+namespace {
+
+// Gives each step whose node opens a bracket the length of its whole text,
+// through the ")" that closes it or the end of the line, found in one walk
+// of the line by the parser's rules. The walk keeps only the steps' own
+// brackets, so that it costs no memory per node of the tree.
+void measureBrackets(const tree& t, std::vector<planStep>& steps) {
+  const std::string_view line = t.line();
+  const node* nodes = &t.root();
+  // The steps that open a bracket, by their node's place in the tree,
+  // which is the order the walk meets them.
+  std::vector<std::pair<std::size_t, planStep*>> opening;
+  for (planStep& s : steps) {
+    const std::size_t after = s.column - 1 + s.at->text.size();
+    if (after < line.size() && line[after] == '(') opening.emplace_back(s.at - nodes, &s);
+  }
+  if (opening.empty()) return;
+  std::sort(opening.begin(), opening.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  struct walker {
+    std::vector<std::pair<std::size_t, planStep*>>& opening;
+    std::size_t next = 0;
+    std::size_t tokens = 0;
+    std::size_t depth = 0;
+    // The open brackets of steps, innermost last, with their depths.
+    std::vector<std::pair<std::size_t, planStep*>> unclosed = {};
+    void token(std::size_t /*start*/, std::size_t /*end*/) { ++tokens; }
+    void open(std::size_t /*at*/) {
+      ++depth;
+      if (next < opening.size() && opening[next].first == tokens)
+        unclosed.emplace_back(depth, opening[next++].second);
+    }
+    void close(std::size_t at) {
+      // A surplus ")" at the root closes nothing.
+      if (depth == 0) return;
+      if (!unclosed.empty() && unclosed.back().first == depth) {
+        planStep& s = *unclosed.back().second;
+        s.length = at + 2 - s.column;
+        unclosed.pop_back();
+      }
+      --depth;
+    }
+    void separator(std::size_t /*at*/) {}
+  };
+  walker w{opening};
+  scanLine(line, '(', ')', ',', w);
+  for (const auto& [depth, s] : w.unclosed) s->length = line.size() + 1 - s->column;
+}
+
+}  // namespace
+
 relalg::plan parser::bind(const tree& t, const node& expression, const catalog& tables) {
-  return relalg::plan(binder(t, tables).bind(expression));
+  std::vector<planStep> steps = binder(tables).bind(expression);
+  measureBrackets(t, steps);
+  return relalg::plan(std::move(steps));
 }

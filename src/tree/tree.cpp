@@ -32,8 +32,7 @@ struct tokenCounter {
 // when a ")" climbs, the node it leaves is its parent's last child.
 class treeBuilder {
  public:
-  treeBuilder(std::string_view text, node* all, std::size_t* lastColumns)
-      : line(text), nodes(all), ends(lastColumns), current(all) {}
+  treeBuilder(std::string_view text, node* all) : line(text), nodes(all), current(all) {}
 
   // Every character of a token that is not a delimiter outside quotes stays
   // in it, so the token is exactly that slice of the line.
@@ -43,7 +42,6 @@ class treeBuilder {
     added.text = trimLeft(slice);
     added.column = start + (slice.size() - added.text.size()) + 1;
     added.parent = current;
-    ends[used] = added.column + added.text.size() - 1;
     if (last == nullptr)
       current->first = &added;
     else
@@ -56,16 +54,10 @@ class treeBuilder {
   }
   // A surplus ")" at the root has nowhere to climb: the root stays current.
   void separator(std::size_t /*at*/) {}
-  void close(std::size_t at) {
+  void close(std::size_t /*at*/) {
     if (current == nodes) return;
-    ends[current - nodes] = at + 1;
     last = current;
     current = current->parent;
-  }
-
-  // The brackets still open at the end of the line run to its end.
-  void finish() {
-    for (node* open = current; open != nodes; open = open->parent) ends[open - nodes] = line.size();
   }
 
   std::size_t made() const { return used; }
@@ -73,7 +65,6 @@ class treeBuilder {
  private:
   std::string_view line;
   node* nodes;
-  std::size_t* ends;
   node* current;
   node* last = nullptr;
   std::size_t used = 0;
@@ -84,13 +75,11 @@ tree::tree(std::string_view line, char open, char close, char separator) {
   scanLine(line, open, close, separator, counter);
   count = counter.tokens + 1;
   nodes = std::make_unique<node[]>(count);
-  ends = std::make_unique<std::size_t[]>(count);
   text = std::make_unique<char[]>(line.size() + 1);
   length = line.size();
   std::copy(line.begin(), line.end(), text.get());
-  treeBuilder b(this->line(), nodes.get(), ends.get());
-  scanLine(this->line(), open, close, separator, b);
-  b.finish();
+  treeBuilder b(std::string_view(text.get(), line.size()), nodes.get());
+  scanLine(std::string_view(text.get(), line.size()), open, close, separator, b);
   assert(b.made() + 1 == count);
 }
 

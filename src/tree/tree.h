@@ -17,8 +17,7 @@ std::string_view trimLeft(std::string_view s);
 //
 // The tree keeps its own copy of the line, which every node's text points
 // into, and all its nodes in one array, counted before they are built: two
-// allocations whatever the line (three with the nodes' ends), and none
-// when the tree goes.
+// allocations whatever the line, and none when the tree goes.
 class tree {
  public:
   tree(std::string_view line, char open, char close, char separator);
@@ -36,17 +35,9 @@ class tree {
   // The line the tree was built from, which every node's text points into.
   std::string_view line() const { return {text.get(), length}; }
 
-  // The 1-based byte column of the last byte of `n`'s whole text, a node of
-  // this tree: the ")" that closes its bracket, the line's last byte for a
-  // bracket never closed, or its text's last byte for a node without a
-  // bracket (one less than its column for an empty text). 0 for the root.
-  std::size_t lastColumn(const node& n) const { return ends[&n - nodes.get()]; }
-
  private:
   std::unique_ptr<char[]> text;
   std::size_t length = 0;
   std::unique_ptr<node[]> nodes;
-  // Per node, in the order of `nodes`, what lastColumn() gives.
-  std::unique_ptr<std::size_t[]> ends;
   std::size_t count = 0;
 };

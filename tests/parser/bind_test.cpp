@@ -76,6 +76,17 @@ TEST(Bind, GivesEachStepItsOperatorColumnsRangeAndErrors) {
        "table 8+3 emp(id int,name char,dept int)\n"
        "select 1+19 emp(id int,name char,dept int) <0\n",
        false},
+      // Quotes protect brackets; a table's brackets are part of its text;
+      // a surplus ")" closes nothing.
+      {"select(emp,EQ(name,'a)('))",
+       "table 8+3 emp(id int,name char,dept int)\n"
+       "select 1+26 emp(id int,name char,dept int) <0\n",
+       false},
+      {"product(emp(x),dept))",
+       "table 9+6 emp(id int,name char,dept int)\n"
+       "table 16+4 dept(no int,title char)\n"
+       "product 1+20 emp*dept(id int,name char,dept int,no int,title char) <0 <1\n",
+       false},
       // Errors evaluation raises whatever the rows end the plan; the
       // operators begun then follow, unfinished.
       {"union(project(emp,nope),dept)",

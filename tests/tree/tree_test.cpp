@@ -90,36 +90,6 @@ TEST(TreeParse, ColumnsPointAtTextAfterLeadingBlanks) {
   EXPECT_EQ(t.root().column, 0U);
 }
 
-// Each node's whole text, from its column through lastColumn(), in the
-// order of the line.
-TEST(TreeParse, LastColumnEndsEachNodesWholeText) {
-  const struct {
-    std::string line;
-    std::vector<std::string> wholes;
-  } cases[] = {
-      {"select(AND(EQ(a, 'x'), LT(b, 3)), t)",
-       {"select(AND(EQ(a, 'x'), LT(b, 3)), t)", "AND(EQ(a, 'x'), LT(b, 3))", "EQ(a, 'x')", "a",
-        "'x'", "LT(b, 3)", "b", "3", "t"}},
-      // Quotes protect brackets; blanks before a bracket stay in the text.
-      // The blank after ")" is a token of its own, an empty text.
-      {"f ( 'a)(' ) ,g()", {"f ( 'a)(' )", "'a)(' ", "", "g()"}},
-      // A bracket never closed runs to the end of the line; a surplus ")"
-      // closes nothing.
-      {"f(g(a", {"f(g(a", "g(a", "a"}},
-      {"a)b(c))", {"a", "b(c)", "c"}},
-      {"(x)", {"(x)", "x"}},
-  };
-  for (const auto& c : cases) {
-    const tree t = parse(c.line);
-    std::vector<std::string> wholes;
-    const node* all = &t.root();
-    for (std::size_t i = 1; i < t.size(); ++i)
-      wholes.push_back(c.line.substr(all[i].column - 1, t.lastColumn(all[i]) + 1 - all[i].column));
-    EXPECT_EQ(wholes, c.wholes) << c.line;
-    EXPECT_EQ(t.lastColumn(t.root()), 0U);
-  }
-}
-
 TEST(TreeParse, MillionLevelsDeepIsBuiltAndReleased) {
   const std::string line(1000000, '(');
   {
