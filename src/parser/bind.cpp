@@ -123,7 +123,7 @@ class binder {
     std::size_t bound;
   };
 
-  planStep begun(const node& n, std::size_t depth) const {
+  static planStep begun(const node& n, std::size_t depth) {
     // Steps without columns of their own share one empty schema.
     static const std::shared_ptr<const schema> none = std::make_shared<const schema>();
     planStep s;
@@ -333,9 +333,10 @@ void binder::rename(const frame& f, planStep& s) {
 }  // namespace
 
 const relalg::planStep* relalg::plan::stopped() const {
-  for (auto s = all.rbegin(); s != all.rend(); ++s) {
-    if (!s->finished) continue;
-    return s->error && !s->forRows ? &*s : nullptr;
+  for (std::size_t i = all.size(); i-- > 0;) {
+    const planStep& s = all[i];
+    if (!s.finished) continue;
+    return s.error && !s.forRows ? &s : nullptr;
   }
   return nullptr;
 }

@@ -82,7 +82,8 @@ void addQuoteHint(parser::EInput& e, const node& item, const schema& columns) {
 // The comparison at `n`, whose word `w` may be none: both operands are
 // resolved first, then the word, then the types, as one row's evaluation
 // meets them.
-relalg::conditionTerm comparison(const node& n, std::optional<queryWord> w, const schema& columns) {
+relalg::conditionTerm boundComparison(const node& n, std::optional<queryWord> w,
+                                      const schema& columns) {
   relalg::conditionTerm t{queryWord::eq, &n};
   const std::string* types[2];
   for (std::size_t i = 0; i < 2; ++i) {
@@ -157,7 +158,7 @@ void layOut(const node& root, const schema& columns, std::size_t depth,
     if (logical || negation)
       terms.push_back(relalg::conditionTerm{*w, &n});
     else
-      terms.push_back(comparison(n, w, columns));
+      terms.push_back(boundComparison(n, w, columns));
     terms.back().depth = top.depth;
     stack.pop_back();
   }
