@@ -224,17 +224,6 @@ std::unique_ptr<view> resultOf(const query& q, const catalog& tables, observer* 
 std::vector<problem> unreadWarnings(const query& q, const catalog& tables,
                                     const std::string& inputName);
 
-// Evaluation's own rules, for a program that translates a query into
-// another language and must refuse exactly what evaluation refuses. Both
-// raise parser::EInput as evaluation does, and std::bad_alloc.
-//
-// Whether the condition at `n` holds for `r`, whose columns `columns`
-// describes, `depth` levels down the query.
-bool holds(const node& n, const row& r, const schema& columns, std::size_t depth);
-// The positions of the columns of `columns`, a source's, that the project
-// at `n` keeps, in the order of its names.
-std::vector<std::size_t> keptColumns(const node& n, const schema& columns);
-
 // The number an "int" text stands for, as loading reads one; nothing when
 // it stands for none in the signed 32-bit range.
 std::optional<std::int32_t> intValue(std::string_view text);

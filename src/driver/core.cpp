@@ -253,14 +253,6 @@ std::vector<problem> unreadWarnings(const query& q, const catalog& tables,
   return told;
 }
 
-bool holds(const node& n, const row& r, const schema& columns, std::size_t depth) {
-  return parser::condition(n, r, columns, nullptr, depth);
-}
-
-std::vector<std::size_t> keptColumns(const node& n, const schema& columns) {
-  return parser::keptPositions(n, columns);
-}
-
 std::optional<std::int32_t> intValue(std::string_view text) { return parser::readInt(text); }
 
 evaluation evaluate(const input& in, const query& q, observer* watch, const warningWatch& warned) {

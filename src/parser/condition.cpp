@@ -102,16 +102,3 @@ bool compiledCondition::run(const row& r, observer* watch, std::size_t count) {
   }
   return top > 0 && pending[top - 1] != 0;
 }
-
-bool parser::condition(const node& n, const row& r, const schema& columns, observer* watch,
-                       std::size_t depth) {
-  relalg::boundCondition bound;
-  std::optional<inputProblem> error;
-  try {
-    bindCondition(n, columns, depth, bound);
-  } catch (EInput& e) {
-    error = std::move(e);
-  }
-  compiledCondition ready(bound, error ? &*error : nullptr, r, watch);
-  return ready.holds(r, watch);
-}

@@ -84,14 +84,6 @@ class parser {
   static void bindCondition(const node& n, const schema& columns, std::size_t depth,
                             relalg::boundCondition& into);
 
-  // Whether the condition at `n` holds for `r`, whose columns `columns`
-  // describes. Both sides of AND and OR are always evaluated. `watch`, when
-  // set, is told what every condition node gave. The condition is bound
-  // first and then evaluated for `r`; a select binds its condition so once
-  // for all its rows, with the same results and errors.
-  static bool condition(const node& n, const row& r, const schema& columns, observer* watch,
-                        std::size_t depth);
-
   // The positions of the source columns that project(source,name,...) at
   // `n` keeps, which every row is filled from, chosen by one forward scan:
   // each requested name matches the first source column at or after the

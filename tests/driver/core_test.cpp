@@ -175,31 +175,8 @@ TEST(Core, UnreadPartsAreWarnedAsEvaluateWarnsThem) {
     EXPECT_EQ(relalg::formatted(alone[i]), relalg::formatted(whole.warnings[i])) << i;
 }
 
-// The rules a translation shares with evaluation: a condition's outcome
-// and errors, the columns a project keeps, an int text's number.
-TEST(Core, EvaluationsRulesForATranslation) {
-  const auto in = loaded("emp" + tables);
-  const table& emp = *in->tables.find("emp");
-  const relalg::query held("select(emp,AND(GT(id,1),EQ(name,'bob')))");
-  const node& condition = *held.expression()->child(1);
-  std::size_t holding = 0;
-  for (const row* r : emp.rows()) holding += relalg::holds(condition, *r, emp.columns(), 1) ? 1 : 0;
-  EXPECT_EQ(holding, 1U);
-  const relalg::query mistyped("select(emp,EQ(name,1))");
-  EXPECT_THROW(
-      relalg::holds(*mistyped.expression()->child(1), **emp.rows().begin(), emp.columns(), 1),
-      parser::EInput);
-  const std::vector<std::pair<std::string, std::vector<std::size_t>>> projects = {
-      {"project(emp,name)", {1}}, {"project(emp,id,name)", {0, 1}}};
-  for (const auto& [text, kept] : projects) {
-    const relalg::query projected(text);
-    EXPECT_EQ(relalg::keptColumns(*projected.expression(), emp.columns()), kept) << text;
-  }
-  // Names are matched in the source's order, as evaluation matches them.
-  for (const char* text : {"project(emp,nope)", "project(emp,name,id)"}) {
-    const relalg::query refused(text);
-    EXPECT_THROW(relalg::keptColumns(*refused.expression(), emp.columns()), parser::EInput) << text;
-  }
+// An int text's number, as loading reads it.
+TEST(Core, IntValueReadsAsLoadingDoes) {
   const std::vector<std::pair<std::string, std::optional<std::int32_t>>> ints = {
       {"12", 12},
       {" -3x", -3},
