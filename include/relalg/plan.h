@@ -45,10 +45,11 @@ namespace relalg {
 // A comparison's operand as bound: a column of the select's source, or a
 // literal written in the query.
 struct boundSide {
-  // The position of the column it reads, or `literal` for a literal.
+  // The position of the column it reads, the first of its name, or
+  // `literal` for a literal.
   static constexpr std::size_t literal = static_cast<std::size_t>(-1);
   std::size_t column = literal;
-  // The item as written; for a column, the first column of its name.
+  // The item as written.
   const node* item = nullptr;
   // For a number literal, its value; a text literal is the item's text,
   // single quotes included.
@@ -59,8 +60,6 @@ struct boundSide {
 struct conditionTerm {
   queryWord word;
   const node* at;
-  // Operators and condition words above the term along its path.
-  std::size_t depth = 0;
   // For a comparison, its two operands, and whether both are ints
   // (otherwise both are texts).
   boundSide sides[2] = {};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,11 @@ std::optional<queryWord> conditionWord(std::string_view text);
 
 // The entry of `w`.
 const wordEntry& entryOf(queryWord w);
+// The text of `w`, as a query spells it, for the messages that write a
+// query.
+std::string spelled(queryWord w);
+// Every entry, the operators first, in the order of `queryWord`.
+std::span<const wordEntry> allWords();
 // What operand `index` (0-based) of `w` is.
 operand operandOf(queryWord w, std::size_t index);
 

@@ -40,9 +40,6 @@ std::size_t findWord(std::string_view text, std::string_view word, std::size_t f
   return std::string_view::npos;
 }
 
-// The word's text, as queries spell it.
-std::string spelled(queryWord w) { return std::string(entryOf(w).text); }
-
 // One comparison such as year>=2, as GTE(year,2).
 std::optional<std::string> infixComparison(std::string_view text) {
   static const std::array<std::pair<std::string_view, queryWord>, 8> operators = {{

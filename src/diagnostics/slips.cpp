@@ -88,10 +88,9 @@ void addProductRemarks(inputProblem& w, const std::vector<planStep>& steps, std:
         std::any_of(l.begin(), l.end(), [&](const column& o) { return o.name == c.name; });
     names += (names.empty() ? "" : ",") + c.name + (clash ? "2" : "");
   }
-  w.hints.push_back(
-      "rename one side to tell them apart, as in " + std::string(entryOf(queryWord::product).text) +
-      "(" + shown(left.at->toString()) + "," + std::string(entryOf(queryWord::rename).text) + "(" +
-      shown(right.at->toString()) + "," + right.name + "2(" + shown(names) + ")))");
+  w.hints.push_back("rename one side to tell them apart, as in " + spelled(queryWord::product) +
+                    "(" + shown(left.at->toString()) + "," + spelled(queryWord::rename) + "(" +
+                    shown(right.at->toString()) + "," + right.name + "2(" + shown(names) + ")))");
 }
 
 bool isColumnText(std::string_view text) { return text.empty() || text.front() != '\''; }

@@ -175,7 +175,7 @@ class finder {
       return;
     }
     if (takesWhat == nullptr) return;
-    if (const node* extra = n.child(takes)) surplus(n, *extra, takesWhat);
+    if (const node* extra = n.child(takes)) surplus(n, word, *extra, takesWhat);
   }
 
   void bracketsAfterName(const node& n) {
@@ -184,7 +184,10 @@ class finder {
                                           "value has no operands"));
   }
 
-  void surplus(const node& n, const node& extra, const char* takesWhat) {
+  // The warning for the operands of `n`, the word `w`, from `extra` on,
+  // which `w` does not read.
+  void surplus(const node& n, std::optional<queryWord> w, const node& extra,
+               const char* takesWhat) {
     const std::string word(n.text);
     const std::string ignored = siblingsText(extra);
     // Items of blanks alone, as before a closing bracket, hold nothing.
@@ -192,8 +195,6 @@ class finder {
     // A word takes at least one child, so one comes before `extra`.
     const node* before = n.child(0);
     while (before->nextSibling() != &extra) before = before->nextSibling();
-    const std::optional<queryWord> w =
-        operatorWord(n.text) ? operatorWord(n.text) : conditionWord(n.text);
     for (const queryWord joins : {queryWord::both, queryWord::either}) {
       const std::string_view infix = entryOf(joins).text;
       if (!rightAfterBracket(extra) || !startsWithWord(extra.text, infix)) continue;
@@ -219,7 +220,7 @@ class finder {
                         shown(n.child(0)->toString()) + "," + shown(n.child(1)->text) + "(" +
                         shown(ignored) + "))");
     } else if (w == queryWord::select && extra.nextSibling() == nullptr && extra.hasChildren(1)) {
-      const std::string both(entryOf(queryWord::both).text);
+      const std::string both = spelled(queryWord::both);
       p.hints.push_back("combine conditions with " + both + ": " + word + "(" +
                         shown(n.child(0)->toString()) + "," + both + "(" +
                         shown(n.child(1)->toString()) + "," + shown(extra.toString()) + "))");

@@ -137,7 +137,8 @@ class binder {
   // Enters the node at `n`: a table's step is made at once, an operator's
   // frame waits for its inputs. False when an error ends the plan.
   bool enter(const node& n, std::size_t depth);
-  bool failed(const node& n, std::size_t depth, parser::EInput e, errorStage stage);
+  bool failed(const node& n, std::size_t depth, std::optional<queryWord> w, parser::EInput e,
+              errorStage stage);
   // Makes the step of `f` once its inputs are bound; false when its error
   // ends every evaluation.
   bool finish(const frame& f, planStep& s);
@@ -158,10 +159,11 @@ class binder {
   std::vector<planStep> steps;
 };
 
-bool binder::failed(const node& n, std::size_t depth, parser::EInput e, errorStage stage) {
+bool binder::failed(const node& n, std::size_t depth, std::optional<queryWord> w, parser::EInput e,
+                    errorStage stage) {
   planStep s = begun(n, depth);
-  s.word = operatorWord(n.text);
-  if (!s.word) s.name = n.getText();
+  s.word = w;
+  if (!w) s.name = n.getText();
   s.error = std::make_unique<inputProblem>(std::move(e));
   s.stage = stage;
   steps.push_back(std::move(s));
@@ -174,7 +176,7 @@ bool binder::enter(const node& n, std::size_t depth) {
     // A table name opens no level of its own: only operators and
     // condition words count towards the limit.
     const table* found = tables.find(n.getText());
-    if (found == nullptr) return failed(n, depth, unknownTable(n, tables), errorStage::entering);
+    if (found == nullptr) return failed(n, depth, w, unknownTable(n, tables), errorStage::entering);
     planStep s = begun(n, depth);
     s.name = found->name();
     s.loaded = found;
@@ -184,9 +186,9 @@ bool binder::enter(const node& n, std::size_t depth) {
     return true;
   }
   if (depth >= parser::maxNesting)
-    return failed(n, depth, parser::tooDeep(n), errorStage::entering);
+    return failed(n, depth, w, parser::tooDeep(n), errorStage::entering);
   if (!n.hasChildren(operandCount(*w)))
-    return failed(n, depth, tooFewOperands(n, *w, tables), errorStage::begun);
+    return failed(n, depth, w, tooFewOperands(n, *w, tables), errorStage::begun);
   stack.push_back({&n, depth, *w, {0, 0}, 0});
   return true;
 }
@@ -222,11 +224,8 @@ std::size_t binder::most(const node& expression) {
 
 std::vector<planStep> binder::bind(const node& expression) {
   steps.reserve(most(expression));
-  if (!enter(expression, 0)) {
-    stop();
-    return std::move(steps);
-  }
-  while (!stack.empty()) {
+  const bool entered = enter(expression, 0);
+  while (entered && !stack.empty()) {
     const frame f = stack.back();
     if (f.bound < inputCount(f.word)) {
       if (!enter(*f.n->child(f.bound), f.depth + 1)) break;
@@ -350,7 +349,9 @@ namespace {
 // Gives each step whose node opens a bracket the length of its whole text,
 // through the ")" that closes it or the end of the line, found in one walk
 // of the line by the parser's rules. The walk keeps only the steps' own
-// brackets, so that it costs no memory per node of the tree.
+// brackets, so that it costs no memory per node of the tree. spanLength()
+// of the diagnostics measures one item by walking it, which for every step
+// of a nested query would walk the line once per level.
 void measureBrackets(const tree& t, std::vector<planStep>& steps) {
   const std::string_view line = t.line();
   const node* nodes = &t.root();

@@ -159,7 +159,6 @@ void layOut(const node& root, const schema& columns, std::size_t depth,
       terms.push_back(relalg::conditionTerm{*w, &n});
     else
       terms.push_back(boundComparison(n, w, columns));
-    terms.back().depth = top.depth;
     stack.pop_back();
   }
 }

@@ -5,7 +5,6 @@
 
 #include "diagnostics/hints.h"
 #include "diagnostics/shown.h"
-#include "diagnostics/slips.h"
 #include "parser/compiled_condition.h"
 #include "parser/parser.h"
 #include "table/merge.h"
@@ -36,10 +35,6 @@ void keepComparing(view& source, const compiledCondition::columnAgainstNumber& c
         });
       });
 }
-
-}  // namespace
-
-namespace {
 
 // Tells in.warnings of the warnings `s` found, as evaluation meets them.
 void warnOf(const parser::step& s, const scope& in, bool evaluated = true) {

@@ -52,6 +52,10 @@ const wordEntry& entryOf(queryWord w) {
   return e;
 }
 
+std::string spelled(queryWord w) { return std::string(entryOf(w).text); }
+
+std::span<const wordEntry> allWords() { return words; }
+
 operand operandOf(queryWord w, std::size_t index) {
   const wordEntry& e = entryOf(w);
   return index < e.first.size() ? e.first[index] : e.rest;

@@ -120,6 +120,14 @@ TEST(Unread, HintsWriteOutTheQuery) {
     ASSERT_EQ(found.size(), 1U) << e.line;
     EXPECT_EQ(found[0].hints, std::vector<std::string>{e.hint}) << e.line;
   }
+  // An operator's word where a condition stands is a comparison word
+  // unknown there, and gets no hint about the operator.
+  const std::string line = "select(emp,select(id,2,EQ(id,3)))";
+  const tree parsed(line, '(', ')', ',');
+  const std::vector<inputProblem> found = unreadParts(line, parsed.root(), withEmp());
+  ASSERT_EQ(found.size(), 1U);
+  EXPECT_EQ(found[0].message, "select takes two operands, so EQ(id,3) is not read");
+  EXPECT_TRUE(found[0].hints.empty());
 }
 
 TEST(Unread, SpanReachesTheBracketThatClosesTheItem) {

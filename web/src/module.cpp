@@ -123,14 +123,10 @@ EMSCRIPTEN_KEEPALIVE void relalg_words() {
     return text + "]";
   };
   std::string operands;
-  for (const auto* words : {&operatorWords(), &conditionWords()}) {
-    for (const std::string& w : *words) {
-      const wordEntry& e = entryOf(operatorWord(w) ? *operatorWord(w) : *conditionWord(w));
-      operands += (operands.empty() ? "" : ",") + quoted(w) + ":[" +
-                  quoted(operandName(e.first[0])) + "," + quoted(operandName(e.first[1])) + "," +
-                  quoted(operandName(e.rest)) + "]";
-    }
-  }
+  for (const wordEntry& e : allWords())
+    operands += (operands.empty() ? "" : ",") + quoted(e.text) + ":[" +
+                quoted(operandName(e.first[0])) + "," + quoted(operandName(e.first[1])) + "," +
+                quoted(operandName(e.rest)) + "]";
   data = "{\"operators\":" + list(operatorWords()) + ",\"conditions\":" + list(conditionWords()) +
          ",\"operands\":{" + operands + "}}";
 }
