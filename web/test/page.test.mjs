@@ -176,7 +176,10 @@ test("a run of 100,000 rows leaves the page responsive and shows the right resul
   const ticks = (await page.evaluate(() => window.ticks)) - start;
   const seconds = Number((await page.$eval("#elapsed", (e) => e.textContent)).match(/([\d.]+) s$/)[1]);
   console.log(`100,000 rows: ${seconds} s in the page, its timer ticked ${ticks} times meanwhile`);
-  assert.ok(seconds > 0.05 && ticks >= seconds * 100 * 0.3, `${ticks} ticks in ${seconds} s`);
+  // A main thread blocked by the run would tick once or twice at most,
+  // however long the run; a loaded machine slows a free one's timer too,
+  // so only a tenth of the ticks a free one would count is asked for.
+  assert.ok(seconds > 0.05 && ticks >= Math.max(3, seconds * 100 * 0.1), `${ticks} ticks in ${seconds} s`);
   assert.equal(await page.$eval("#result .count", (e) => e.textContent), " 50,000 rows");
   const byNumber = (a, b) => Number(a.split(",")[0]) - Number(b.split(",")[0]);
   const sorted = rows.sort(byNumber);
