@@ -127,7 +127,7 @@ TIDY_SOURCES := $(sort $(wildcard src/*/*.cpp tests/*/*.cpp explain/*.cpp sql/*.
 # under a jobserver it runs beside the clang-tidy checks.
 .PHONY: lint-configure lint-tidy lint-cppcheck tidy-files FORCE
 lint: lint-tidy lint-cppcheck
-	clang-format --dry-run -Werror include/relalg/*.h src/*.h src/*/*.cpp src/*/*.h tests/*.h \
+	clang-format --dry-run -Werror include/relalg/*.h src/*/*.cpp src/*/*.h tests/*.h \
 	  tests/*/*.cpp tests/*/*.h \
 	  fuzz/*.cpp explain/*.cpp explain/*.h sql/*.cpp sql/*.h check/*.cpp check/*.h
 	mandoc -Tlint -W warning $(wildcard *.1)

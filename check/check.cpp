@@ -14,7 +14,7 @@
 #include "check/generate.h"
 #include "check/options.h"
 #include "check/search.h"
-#include "relalg.h"
+#include "relalg/core.h"
 
 namespace {
 

@@ -4,33 +4,31 @@
 #include <sstream>
 #include <utility>
 
-#include "check/rows.h"
 #include "explain/explanation.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
 #include "explain/text.h"
-#include "relalg.h"
+#include "relalg/catalog.h"
+#include "relalg/core.h"
 #include "relalg/failure.h"
+#include "relalg/relation.h"
+#include "relalg/tree.h"
 #include "relalg/words.h"
-#include "table/catalog.h"
-#include "table/filler.h"
-#include "table/row.h"
-#include "table/table.h"
-#include "tree/tree.h"
 
 // The loaded tables, and each one's rows by number.
 struct database::loaded {
   relalg::input source;
   catalog& tables{source.tables};
-  std::vector<const table*> order;
-  std::vector<std::vector<const row*>> rows;
+  std::vector<relalg::relation> order;
+  std::vector<std::vector<relalg::rowRef>> rows;
 
   void number() {
     for (const auto& entry : tables) {
-      order.push_back(entry.second.get());
-      std::vector<const row*> numbered;
-      numbered.reserve(entry.second->rows().size());
-      for (const row* r : entry.second->rows()) numbered.push_back(r);
+      const relalg::relation t(*entry.second);
+      order.push_back(t);
+      std::vector<relalg::rowRef> numbered;
+      numbered.reserve(t.size());
+      for (const relalg::rowRef r : t.rows()) numbered.push_back(r);
       rows.push_back(std::move(numbered));
     }
   }
@@ -63,24 +61,22 @@ void forEachNode(const node& top, visitor&& visit) {
 // into its new table, so the sub-database goes whole when `sub` does.
 void cutInto(catalog& sub, const database::loaded& in, const choice& rows) {
   for (std::size_t t = 0; t < in.order.size(); ++t) {
-    const table& whole = *in.order[t];
-    std::unique_ptr<table>& slot = sub.slot(whole.name());
-    slot = std::make_unique<table>(whole.name(), whole.getSchema());
-    const std::vector<const row*>& numbered = in.rows[t];
+    const std::vector<relalg::rowRef>& numbered = in.rows[t];
     const std::vector<std::size_t>& picked = rows[t];
     assert(picked.empty() || picked.back() < numbered.size());
-    tableFiller filler(*slot);
-    for (const std::size_t i : picked) filler.add(*numbered[i]);
-    filler.finish();
+    std::vector<relalg::rowRef> chosen;
+    chosen.reserve(picked.size());
+    for (const std::size_t i : picked) chosen.push_back(numbered[i]);
+    relalg::addCopy(sub, in.order[t], chosen);
   }
 }
 
 // A query's result, or its failure, on one sub-database. A query that
 // holds no expression fails without an error of evaluation.
 struct evaluation {
-  std::unique_ptr<view> result;
+  relalg::ownedView result;
   bool failed = false;
-  std::optional<parser::EInput> error;
+  std::optional<inputProblem> error;
 };
 
 evaluation evaluate(const query& q, const catalog& tables) {
@@ -91,7 +87,7 @@ evaluation evaluate(const query& q, const catalog& tables) {
   }
   try {
     e.result = relalg::resultOf(q.tree().read, tables);
-  } catch (const parser::EInput& failed) {
+  } catch (const inputProblem& failed) {
     e.failed = true;
     e.error = failed;
   }
@@ -106,16 +102,16 @@ outcome outcomeOf(const query& q, const evaluation& e, std::size_t shown) {
                         : q.emptyMessage();
     return o;
   }
-  const view& v = *e.result;
-  o.header = v.name() + "(" + schemaText(v.columns()) + ")";
+  const relalg::relation v(*e.result);
+  o.header = v.header();
   for (const column& c : v.columns()) {
     o.names.push_back(c.name);
     o.types.push_back(c.type);
   }
-  o.rowCount = v.rows().size();
-  for (const row* r : v.rows()) {
+  o.rowCount = v.size();
+  for (const relalg::rowRef r : v.rows()) {
     if (o.rows.size() == shown) break;
-    o.rows.push_back(rowText(*r));
+    o.rows.push_back(r.text());
   }
   return o;
 }
@@ -146,20 +142,8 @@ std::unique_ptr<database> database::generated(
     const database& like, const std::vector<std::vector<std::vector<std::string>>>& rows) {
   auto made = std::make_unique<database>();
   for (std::size_t t = 0; t < like.tableCount(); ++t) {
-    const table& model = *like.in->order[t];
-    auto fresh = std::make_unique<table>(model.name(), model.getSchema());
-    std::vector<std::unique_ptr<row>> filled;
-    for (const std::vector<std::string>& texts : rows[t]) {
-      assert(texts.size() == model.columns().size());
-      auto r = std::make_unique<row>();
-      // With room for every value, no append can fail and lose its value.
-      r->reserve(texts.size());
-      for (std::size_t c = 0; c < texts.size(); ++c)
-        r->appendLiteral(model.columns()[c].type, texts[c]);
-      filled.push_back(std::move(r));
-    }
-    fresh->fill(std::move(filled));
-    made->in->tables.slot(model.name()) = std::move(fresh);
+    const relalg::relation model = like.in->order[t];
+    relalg::addTable(made->in->tables, model.name(), model.columns(), rows[t]);
   }
   made->in->number();
   return made;
@@ -169,29 +153,26 @@ const catalog& database::wholeCatalog() const { return in->tables; }
 
 std::size_t database::tableCount() const { return in->order.size(); }
 
-const std::string& database::name(std::size_t t) const { return in->order[t]->name(); }
+const std::string& database::name(std::size_t t) const { return in->order[t].name(); }
 
-std::string database::header(std::size_t t) const {
-  const table& whole = *in->order[t];
-  return whole.name() + "(" + schemaText(whole.columns()) + ")";
-}
+std::string database::header(std::size_t t) const { return in->order[t].header(); }
 
 std::vector<std::string> database::types(std::size_t t) const {
   std::vector<std::string> words;
-  for (const column& c : in->order[t]->columns()) words.push_back(c.type);
+  for (const column& c : in->order[t].columns()) words.push_back(c.type);
   return words;
 }
 
 std::vector<std::string> database::names(std::size_t t) const {
   std::vector<std::string> words;
-  for (const column& c : in->order[t]->columns()) words.push_back(c.name);
+  for (const column& c : in->order[t].columns()) words.push_back(c.name);
   return words;
 }
 
 std::size_t database::rowCount(std::size_t t) const { return in->rows[t].size(); }
 
 std::vector<std::string> database::values(std::size_t t, std::size_t r) const {
-  return textsOf(*in->rows[t][r]);
+  return in->rows[t][r].texts();
 }
 
 choice database::everything() const {
@@ -207,7 +188,7 @@ std::string database::inputText(const std::string& query, const choice& rows) co
   std::string text = query + "\n";
   for (std::size_t t = 0; t < tableCount(); ++t) {
     text += "\n" + header(t) + "\n";
-    for (const std::size_t r : rows[t]) text += rowLineText(*in->rows[t][r]) + "\n";
+    for (const std::size_t r : rows[t]) text += in->rows[t][r].lineText() + "\n";
   }
   return text;
 }
@@ -256,12 +237,14 @@ contrast compareOn(const query& yours, const query& reference, const database& d
     c.differ = a.failed != b.failed;
     return c;
   }
-  c.sameColumns = sameColumns(a.result->columns(), b.result->columns(), names);
+  c.sameColumns = sameColumns(relalg::relation(*a.result).columns(),
+                              relalg::relation(*b.result).columns(), names);
   if (!c.sameColumns) {
     c.differ = true;
     return c;
   }
-  rowsApart apart = rowsApartOf(a.result->rows(), b.result->rows(), shown);
+  relalg::rowsApart apart =
+      relalg::rowsApartOf(relalg::relation(*a.result), relalg::relation(*b.result), shown);
   c.onlyYoursCount = apart.onlyLeftCount;
   c.onlyReferenceCount = apart.onlyRightCount;
   c.onlyYours = std::move(apart.onlyLeft);
@@ -277,8 +260,10 @@ bool differOn(const query& yours, const query& reference, const database& db, co
   const evaluation a = evaluate(yours, sub);
   const evaluation b = evaluate(reference, sub);
   if (a.failed || b.failed) return a.failed != b.failed;
-  if (a.result->columns() != b.result->columns()) return true;
-  return !sameRows(a.result->rows(), b.result->rows());
+  const relalg::relation left(*a.result);
+  const relalg::relation right(*b.result);
+  if (left.columns() != right.columns()) return true;
+  return !relalg::sameRows(left, right);
 }
 
 std::string explainOn(const query& q, const database& db, const choice& rows) {

@@ -11,7 +11,7 @@
 #include "check/grade_formats.h"
 #include "check/grade_options.h"
 #include "check/grader.h"
-#include "relalg.h"
+#include "relalg/core.h"
 #include "relalg/memory_reserve.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "relalg/relation.h"
 #include "relalg/words.h"
 
 namespace {
@@ -31,15 +32,16 @@ void limitWatch::begin(const node& n) {
   open.push_back(level{&n});
 }
 
-void limitWatch::end(const node& n, const view& result) {
+void limitWatch::end(const node& n, const view& ended) {
+  const relalg::relation result(ended);
   if (open.empty() || open.back().at != &n) return;
   open.pop_back();
   if (open.empty()) return;
   level& parent = open.back();
   const std::size_t columns = result.columns().size();
-  const std::size_t rows = result.rows().size();
+  const std::size_t rows = result.size();
   // A table's view shares the table's rows; only results take memory.
-  if (!result.standsForTable()) parent.bytes += rowBytes(rows, columns);
+  if (!result.showsLoadedRows()) parent.bytes += rowBytes(rows, columns);
   if (parent.operands < 2) {
     parent.rows[parent.operands] = rows;
     parent.columns[parent.operands] = columns;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/observer.h"
+#include "relalg/observer.h"
 
 // Keeps one submission's evaluation within its time and memory: an
 // evaluation is a student's data, and may ask for a product of billions of
@@ -35,7 +35,7 @@ class limitWatch : public observer {
   limitWatch(std::chrono::steady_clock::time_point until, std::size_t memoryBytes);
 
   void begin(const node& n) override;
-  void end(const node& n, const view& result) override;
+  void end(const node& n, const view& ended) override;
   void tested(const node& n, bool held) override;
 
  private:

@@ -6,10 +6,7 @@
 #include <utility>
 
 #include "check/grade_limits.h"
-#include "check/rows.h"
-#include "field/field.h"
 #include "relalg/memory_reserve.h"
-#include "table/row.h"
 
 int tableFile::load(std::ostream& err) {
   std::string ignored;
@@ -26,7 +23,7 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
   limitWatch watch(until, memoryBytes);
   try {
     r.rows = relalg::resultOf(q.read(), on.tables(), &watch);
-  } catch (const parser::EInput& e) {
+  } catch (const inputProblem& e) {
     r.what = result::kind::failed;
     r.message = messageOf(q, e);
     r.error = e;
@@ -43,7 +40,7 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
   return r;
 }
 
-std::string messageOf(const gradedQuery& q, const parser::EInput& e) {
+std::string messageOf(const gradedQuery& q, const inputProblem& e) {
   return relalg::formatted(relalg::queryProblem(q.read(), q.file(), e));
 }
 
@@ -66,8 +63,8 @@ std::vector<const node*> inLineOrder(const gradedQuery& q) {
 
 }  // namespace
 
-parser::EInput movedTo(const parser::EInput& e, const gradedQuery& from, const gradedQuery& to) {
-  parser::EInput moved = e;
+inputProblem movedTo(const inputProblem& e, const gradedQuery& from, const gradedQuery& to) {
+  inputProblem moved = e;
   if (e.column == 0) return moved;
   const std::vector<const node*> a = inLineOrder(from);
   const std::vector<const node*> b = inLineOrder(to);
@@ -79,8 +76,8 @@ parser::EInput movedTo(const parser::EInput& e, const gradedQuery& from, const g
   return moved;
 }
 
-rowDifference differenceOf(const view& yours, const view& reference) {
-  rowsApart apart = rowsApartOf(yours.rows(), reference.rows(), 0);
+rowDifference differenceOf(relalg::relation yours, relalg::relation reference) {
+  relalg::rowsApart apart = relalg::rowsApartOf(yours, reference, 0);
   return {apart.onlyLeftCount, apart.onlyRightCount, std::move(apart.witness)};
 }
 
@@ -91,8 +88,8 @@ std::string unreadWarnings(const gradedQuery& q, const catalog& tables) {
   return text;
 }
 
-bool sameResult(const view& a, const view& b) {
-  return a.columns() == b.columns() && sameRows(a.rows(), b.rows());
+bool sameResult(relalg::relation a, relalg::relation b) {
+  return a.columns() == b.columns() && relalg::sameRows(a, b);
 }
 
 namespace {
@@ -116,14 +113,12 @@ struct digester {
 
 }  // namespace
 
-resultDigest digestOf(const view& v) {
+resultDigest digestOf(relalg::relation v) {
   digester h;
   h.add(std::to_string(v.columns().size()));
   for (const column& c : v.columns()) h.add(c.type);
-  digitBuffer digits;
-  for (const row* r : v.rows())
-    for (std::size_t i = 0; i < r->size(); ++i) h.add(textOf(*(*r)[i], digits));
+  relalg::value::digits digits;
+  for (const relalg::rowRef r : v.rows())
+    for (std::size_t i = 0; i < r.size(); ++i) h.add(r[i].textIn(digits));
   return h.d;
 }
-
-std::string headerOf(const view& v) { return v.name() + "(" + schemaText(v.columns()) + ")"; }

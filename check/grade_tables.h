@@ -10,10 +10,10 @@
 
 #include "check/engine.h"
 #include "check/grade_options.h"
-#include "relalg.h"
-#include "table/catalog.h"
-#include "table/table.h"
-#include "tree/tree.h"
+#include "relalg/catalog.h"
+#include "relalg/core.h"
+#include "relalg/relation.h"
+#include "relalg/tree.h"
 
 // The table files a class is graded on, and what a query gives on one.
 
@@ -52,11 +52,13 @@ struct gradedQuery {
 struct result {
   enum class kind { rows, failed, stopped };
   kind what = kind::rows;
-  std::unique_ptr<view> rows;
+  relalg::ownedView rows;
+  // The rows' relation; what == kind::rows.
+  relalg::relation relation() const { return relalg::relation(*rows); }
   // relalg's message against the query's file, with its excerpt, for a
   // failure; the limit reached for a stop.
   std::string message;
-  std::optional<parser::EInput> error;
+  std::optional<inputProblem> error;
 };
 
 // Evaluates `q` on `on`, within `until` and `memoryBytes` (limitWatch).
@@ -65,11 +67,11 @@ result evaluateOn(const gradedQuery& q, const tableFile& on,
                   std::chrono::steady_clock::time_point until, std::size_t memoryBytes);
 
 // relalg's message for the error `e` of `q`, against q's file.
-std::string messageOf(const gradedQuery& q, const parser::EInput& e);
+std::string messageOf(const gradedQuery& q, const inputProblem& e);
 
 // The error `e` of `from` moved to the same item of `to`, a query of the
 // same tree written with other blanks: the item's column in `to`'s line.
-parser::EInput movedTo(const parser::EInput& e, const gradedQuery& from, const gradedQuery& to);
+inputProblem movedTo(const inputProblem& e, const gradedQuery& from, const gradedQuery& to);
 
 // Counts of the rows that one of two results of the same columns lacks,
 // and the value texts of the first such row.
@@ -78,7 +80,7 @@ struct rowDifference {
   std::size_t onlyReference = 0;
   std::vector<std::string> witness;
 };
-rowDifference differenceOf(const view& yours, const view& reference);
+rowDifference differenceOf(relalg::relation yours, relalg::relation reference);
 
 // relalg's warnings about the parts of `q`'s line that evaluation never
 // reads, against q's file, as relalg writes them; empty when there are none.
@@ -86,7 +88,7 @@ rowDifference differenceOf(const view& yours, const view& reference);
 std::string unreadWarnings(const gradedQuery& q, const catalog& tables);
 
 // Whether two results hold the same column types and the same rows.
-bool sameResult(const view& a, const view& b);
+bool sameResult(relalg::relation a, relalg::relation b);
 
 // A digest of a result's column types and rows, which grading keeps in place
 // of the rows: equal results give equal digests, and two different ones the
@@ -96,7 +98,4 @@ struct resultDigest {
   std::uint64_t second = 0;
   bool operator==(const resultDigest&) const = default;
 };
-resultDigest digestOf(const view& v);
-
-// The header line of a result, as the output file writes it.
-std::string headerOf(const view& v);
+resultDigest digestOf(relalg::relation v);

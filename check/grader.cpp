@@ -76,7 +76,7 @@ std::size_t grader::groupOf(const std::vector<result>& results) {
     std::vector<bool> same(files.size(), false);
     for (std::size_t f = 0; f < files.size(); ++f)
       same[f] = results[f].what == result::kind::rows &&
-                sameResult(*results[f].rows, *accepted[a].results[f].rows);
+                sameResult(results[f].relation(), accepted[a].results[f].relation());
     const auto agreed = static_cast<std::size_t>(std::count(same.begin(), same.end(), true));
     if (agreed > bestAgreed) {
       bestAgreed = agreed;
@@ -100,16 +100,17 @@ std::size_t grader::groupOf(const std::vector<result>& results) {
       out.message = mine.message;
       continue;
     }
-    const view& ref = *accepted[reference].results[f].rows;
-    out.digest = digestOf(*mine.rows);
+    const relalg::relation ref = accepted[reference].results[f].relation();
+    const relalg::relation yours = mine.relation();
+    out.digest = digestOf(yours);
     if (passes[f]) {
       out.what = fileOutcome::kind::passed;
-    } else if (mine.rows->columns() != ref.columns()) {
+    } else if (yours.columns() != ref.columns()) {
       out.what = fileOutcome::kind::otherColumns;
-      out.message = "yours gives " + headerOf(*mine.rows) + ", the reference " + headerOf(ref);
+      out.message = "yours gives " + yours.header() + ", the reference " + ref.header();
     } else {
       out.what = fileOutcome::kind::rowsDiffer;
-      out.difference = differenceOf(*mine.rows, ref);
+      out.difference = differenceOf(yours, ref);
     }
   }
   for (std::size_t g = 0; g < states.size(); ++g)

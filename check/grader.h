@@ -79,7 +79,7 @@ class grader {
   struct knownTree {
     std::size_t group = 0;
     std::unique_ptr<gradedQuery> first;
-    std::vector<std::optional<parser::EInput>> errors;
+    std::vector<std::optional<inputProblem>> errors;
     std::vector<std::optional<reduced>> examples;
     // Per table file, whether the search ran out of time.
     std::vector<bool> cutOff;

@@ -15,7 +15,7 @@
 #include "explain/recorder.h"
 #include "explain/report.h"
 #include "explain/text.h"
-#include "relalg.h"
+#include "relalg/core.h"
 #include "relalg/shown.h"
 
 namespace {

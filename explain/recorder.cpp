@@ -34,25 +34,26 @@ void recorder::begin(const node& n) {
   open.push_back(&n);
 }
 
-std::size_t recorder::headingOf(const view& result) {
-  std::string line = result.name() + "(" + schemaText(result.columns()) + ")";
+std::size_t recorder::headingOf(relalg::relation result) {
+  std::string line = result.header();
   const auto [at, added] = headingIndex.try_emplace(line, headings_.size());
-  if (added) headings_.push_back({result.name(), result.getSchema(), std::move(line)});
+  if (added) headings_.push_back({result.name(), result.columns(), std::move(line)});
   return at->second;
 }
 
-void recorder::end(const node& n, const view& result) {
+void recorder::end(const node& n, const view& ended) {
+  const relalg::relation result(ended);
   assert(!open.empty() && open.back() == &n);
   open.pop_back();
   const std::size_t h = headingOf(result);
   step& s = stepOf(n);
   s.ended = true;
-  s.rows = result.rows().size();
+  s.rows = result.size();
   s.heading = h;
   std::size_t taken = 0;
-  for (const row* r : result.rows()) {
+  for (const relalg::rowRef r : result.rows()) {
     if (taken++ == kept) break;
-    s.sample.add(*r);
+    s.sample.add(r);
   }
 }
 

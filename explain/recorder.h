@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "explain/sample.h"
-#include "parser/observer.h"
 #include "relalg/node.h"
+#include "relalg/observer.h"
+#include "relalg/relation.h"
 #include "relalg/schema.h"
-#include "table/table.h"
-#include "tree/tree.h"
+#include "relalg/tree.h"
 
 // A table's name and columns, as a step's result had them.
 struct heading {
@@ -52,7 +52,7 @@ class recorder : public observer {
   recorder(const tree& query, std::size_t keptRows);
 
   void begin(const node& n) override;
-  void end(const node& n, const view& result) override;
+  void end(const node& n, const view& ended) override;
   void tested(const node& n, bool held) override;
 
   // What was recorded for `n`, nullptr when the evaluation never reached it.
@@ -65,7 +65,7 @@ class recorder : public observer {
  private:
   std::size_t indexOf(const node& n) const;
   step& stepOf(const node& n);
-  std::size_t headingOf(const view& result);
+  std::size_t headingOf(relalg::relation result);
 
   const node& root;
   std::size_t kept;

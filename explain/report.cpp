@@ -99,11 +99,12 @@ runReport::runReport(const explanation* e, const catalog* loaded, std::size_t ro
   if (loaded == nullptr) return;
   for (const auto& [name, t] : *loaded) {
     rowSample& sample = tableSamples.emplace_back();
-    for (const row* r : t->rows()) {
+    const relalg::relation loadedTable(*t);
+    for (const relalg::rowRef r : loadedTable.rows()) {
       if (sample.size() == rows) break;
-      sample.add(*r);
+      sample.add(r);
     }
-    tables.push_back({name, t->name() + "(" + schemaText(t->columns()) + ")", t->getSchema(),
-                      t->rows().size(), &sample, sample.size()});
+    tables.push_back({name, loadedTable.header(), loadedTable.columns(), loadedTable.size(),
+                      &sample, sample.size()});
   }
 }

@@ -9,9 +9,9 @@
 
 #include "explain/explanation.h"
 #include "explain/sample.h"
-#include "relalg.h"
+#include "relalg/catalog.h"
+#include "relalg/core.h"
 #include "relalg/schema.h"
-#include "table/catalog.h"
 
 // A table as a report shows it: its name and header line, its columns, how
 // many rows it has, and the text of its first rows.

@@ -2,12 +2,9 @@
 
 #include <cassert>
 
-#include "field/field.h"
-
-void rowSample::add(const row& r) {
+void rowSample::add(relalg::rowRef r) {
   for (std::size_t i = 0; i < r.size(); ++i) {
-    digitBuffer digits;
-    text += textOf(*r[i], digits);
+    r[i].appendText(text);
     valueEnds.push_back(text.size());
   }
   rowEnds.push_back(valueEnds.size());

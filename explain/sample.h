@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table/row.h"
+#include "relalg/relation.h"
 
 // The text of a table's first rows, kept after the table itself is gone:
 // what a drawing shows of a step's result. The values' texts lie end to end
@@ -14,7 +14,7 @@
 class rowSample {
  public:
   // Keeps the text of every value of `r`.
-  void add(const row& r);
+  void add(relalg::rowRef r);
 
   // The number of rows kept.
   std::size_t size() const { return rowEnds.size(); }

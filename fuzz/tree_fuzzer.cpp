@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "relalg/tree.h"
 #include "tree/items.h"
-#include "tree/tree.h"
 
 namespace {
 

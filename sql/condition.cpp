@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "quote.h"
-#include "relalg.h"
+#include "relalg/core.h"
 #include "relalg/utf8.h"
 #include "relalg/words.h"
 #include "tables.h"
@@ -40,13 +40,13 @@ operand resolve(const relalg::boundSide& side, const relation& source, std::stri
             !isIntegerType(source.columns[side.column].type)};
   if (!word.empty() && word[0] == '\'') {
     if (word.find('\0') != std::string_view::npos)
-      throw parser::EInput{std::string("this text holds a NUL byte, ") + d.nulReason, item.column,
-                           item.text.size()};
+      throw inputProblem{std::string("this text holds a NUL byte, ") + d.nulReason, item.column,
+                         item.text.size()};
     if (d.utf8Only && !isUtf8(word))
-      throw parser::EInput{std::string("this text is not valid UTF-8, ") + d.utf8Reason,
-                           item.column,
-                           item.text.size(),
-                           {d.utf8Hint}};
+      throw inputProblem{std::string("this text is not valid UTF-8, ") + d.utf8Reason,
+                         item.column,
+                         item.text.size(),
+                         {d.utf8Hint}};
     operand o{"", true};
     appendString(o.sql, word);
     return o;
@@ -77,10 +77,10 @@ class termTree {
               const dialect& d, std::size_t depth) const {
     const relalg::conditionTerm& t = terms[i];
     if (depth >= d.maxConditionWords) {
-      throw parser::EInput{std::string("the condition is nested too deeply for ") + d.engine +
-                               " (at most " + std::to_string(d.maxConditionWords) +
-                               " condition words along one path)",
-                           t.at->column, t.at->text.size()};
+      throw inputProblem{std::string("the condition is nested too deeply for ") + d.engine +
+                             " (at most " + std::to_string(d.maxConditionWords) +
+                             " condition words along one path)",
+                         t.at->column, t.at->text.size()};
     }
     const bool conjunction = t.word == queryWord::both;
     if (t.word == queryWord::negation) {

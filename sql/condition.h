@@ -14,7 +14,7 @@
 
 // Appends to `out` the SQL form of `condition`, which binding found no
 // error in, over the columns of `source` read through `alias`. Raises
-// parser::EInput for a condition nested deeper than `d` takes, a text with
+// inputProblem for a condition nested deeper than `d` takes, a text with
 // a NUL byte, or one that is not UTF-8 where `d` takes only UTF-8.
 void appendCondition(std::string& out, const relalg::boundCondition& condition,
                      const relation& source, std::string_view alias, const dialect& d);

@@ -75,8 +75,8 @@ sqlNames::sqlNames(const catalog& tables) {
   std::size_t qs = 0;
   std::size_t i = 0;
   for (const auto& entry : tables) {
-    const table& t = *entry.second;
-    names& n = byTable[&t];
+    const relalg::relation t(*entry.second);
+    names& n = byTable[&t.core()];
     n.table = chosen[i++];
     qs = std::max(qs, stepLikeQs(n.table));
     if (t.columns().empty()) {
@@ -90,14 +90,14 @@ sqlNames::sqlNames(const catalog& tables) {
   prefix.assign(qs + 1, 'q');
 }
 
-const std::string& sqlNames::tableName(const table& t) const {
-  const auto found = byTable.find(&t);
+const std::string& sqlNames::tableName(relalg::relation t) const {
+  const auto found = byTable.find(&t.core());
   assert(found != byTable.end());
   return found->second.table;
 }
 
-const std::vector<std::string>& sqlNames::columnNames(const table& t) const {
-  const auto found = byTable.find(&t);
+const std::vector<std::string>& sqlNames::columnNames(relalg::relation t) const {
+  const auto found = byTable.find(&t.core());
   assert(found != byTable.end());
   return found->second.columns;
 }

@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "table/catalog.h"
-#include "table/table.h"
+#include "relalg/catalog.h"
+#include "relalg/relation.h"
 
 // The names a script gives the loaded tables and their columns. SQL cannot
 // take every name relalg can: a name must not be empty or hold a NUL byte,
@@ -27,8 +27,8 @@ class sqlNames {
   // The SQL name of the loaded table `t`, unquoted, and those of its
   // columns in order: one name, the placeholder's, for a table without
   // columns.
-  const std::string& tableName(const table& t) const;
-  const std::vector<std::string>& columnNames(const table& t) const;
+  const std::string& tableName(relalg::relation t) const;
+  const std::vector<std::string>& columnNames(relalg::relation t) const;
 
   // What the names of the query's steps begin with, a number following:
   // "q" unless a table name is made of q's and digits, in which case more

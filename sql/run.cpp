@@ -11,8 +11,8 @@
 
 #include "dialect.h"
 #include "names.h"
-#include "relalg.h"
 #include "relalg/command_line.h"
+#include "relalg/core.h"
 #include "tables.h"
 #include "translate.h"
 
@@ -84,7 +84,7 @@ std::optional<relalg::problem> translateInput(const relalg::input& loaded,
   std::string statement;
   try {
     statement = translate(bound, names, d);
-  } catch (const parser::EInput& e) {
+  } catch (const inputProblem& e) {
     if (quiet && evaluated()) return failed;
     if (tablesProblem) return tablesProblem;
     return relalg::queryProblem(q, loaded.name, e);

@@ -4,13 +4,9 @@
 #include <cstddef>
 #include <string>
 
-#include "field/field.h"
-#include "locate.h"
 #include "quote.h"
 #include "relalg/shown.h"
 #include "relalg/utf8.h"
-#include "table/row.h"
-#include "table/table.h"
 
 namespace {
 
@@ -22,7 +18,7 @@ constexpr std::size_t bytesPerInsert = std::size_t{1} << 20;
 bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 bool notUtf8(std::string_view text) { return !isUtf8(text); }
 
-void appendCreate(std::string& out, const table& t, const sqlNames& names, const dialect& d) {
+void appendCreate(std::string& out, relalg::relation t, const sqlNames& names, const dialect& d) {
   out += "CREATE TABLE ";
   appendIdentifier(out, names.tableName(t));
   out += " (";
@@ -40,14 +36,14 @@ void appendCreate(std::string& out, const table& t, const sqlNames& names, const
   out += ");\n";
 }
 
-void appendRow(std::string& out, const row& r, const schema& columns) {
+void appendRow(std::string& out, relalg::rowRef r, const schema& columns) {
   out += '(';
   // The one row of a table without columns fills its placeholder column.
   if (r.size() == 0) out += "''";
   for (std::size_t i = 0; i < r.size(); ++i) {
     if (i > 0) out += ',';
-    digitBuffer digits;
-    const std::string_view text = textOf(*r[i], digits);
+    relalg::value::digits digits;
+    const std::string_view text = r[i].textIn(digits);
     if (isIntegerType(columns[i].type))
       out += text;
     else
@@ -56,7 +52,7 @@ void appendRow(std::string& out, const row& r, const schema& columns) {
   out += ')';
 }
 
-void writeRows(std::ostream& out, const table& t, const sqlNames& names) {
+void writeRows(std::ostream& out, relalg::relation t, const sqlNames& names) {
   std::string statement;
   std::size_t rows = 0;
   const auto finish = [&] {
@@ -65,7 +61,7 @@ void writeRows(std::ostream& out, const table& t, const sqlNames& names) {
     statement.clear();
     rows = 0;
   };
-  for (const row* r : t.rows()) {
+  for (const relalg::rowRef r : t.rows()) {
     if (rows == 0) {
       statement += "INSERT INTO ";
       appendIdentifier(statement, names.tableName(t));
@@ -73,7 +69,7 @@ void writeRows(std::ostream& out, const table& t, const sqlNames& names) {
     } else {
       statement += ",\n";
     }
-    appendRow(statement, *r, t.columns());
+    appendRow(statement, r, t.columns());
     if (++rows == rowsPerInsert || statement.size() >= bytesPerInsert) finish();
   }
   if (rows > 0) finish();
@@ -83,20 +79,21 @@ void writeRows(std::ostream& out, const table& t, const sqlNames& names) {
 
 std::optional<failure> tableProblem(const relalg::input& loaded, const dialect& d) {
   for (const auto& entry : loaded.tables) {
-    const table& t = *entry.second;
+    const relalg::relation t(*entry.second);
     if (t.columns().size() > d.maxColumns) {
-      return atColumn(loaded, t, d.maxColumns,
-                      "table " + shown(t.name()) + " has " + std::to_string(t.columns().size()) +
-                          " columns, more than " + d.engine + " takes (at most " +
-                          std::to_string(d.maxColumns) + ")");
+      return relalg::atColumn(loaded, t.name(), d.maxColumns,
+                              "table " + shown(t.name()) + " has " +
+                                  std::to_string(t.columns().size()) + " columns, more than " +
+                                  d.engine + " takes (at most " + std::to_string(d.maxColumns) +
+                                  ")");
     }
-    if (std::optional<failure> f = atTextValue(
-            loaded, t, holdsNul,
+    if (std::optional<failure> f = relalg::atTextValue(
+            loaded, t.name(), holdsNul,
             "a value of table " + shown(t.name()) + " holds a NUL byte, " + d.nulReason))
       return f;
     if (!d.utf8Only) continue;
-    if (std::optional<failure> f = atTextValue(
-            loaded, t, notUtf8,
+    if (std::optional<failure> f = relalg::atTextValue(
+            loaded, t.name(), notUtf8,
             "a value of table " + shown(t.name()) + " is not valid UTF-8, " + d.utf8Reason)) {
       f->remarks.push_back({remark::kind::hint, d.utf8Hint, {}});
       return f;
@@ -109,7 +106,7 @@ void writeTables(std::ostream& out, const catalog& tables, const sqlNames& names
                  const dialect& d) {
   out << d.preamble << "BEGIN;\n";
   for (const auto& entry : tables) {
-    const table& t = *entry.second;
+    const relalg::relation t(*entry.second);
     std::string create;
     appendCreate(create, t, names, d);
     out << create;

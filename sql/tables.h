@@ -5,11 +5,10 @@
 #include <string_view>
 
 #include "dialect.h"
-#include "field/field.h"
 #include "names.h"
-#include "relalg.h"
+#include "relalg/catalog.h"
+#include "relalg/core.h"
 #include "relalg/failure.h"
-#include "table/catalog.h"
 
 // The part of a script that holds the loaded tables.
 
@@ -26,4 +25,4 @@ void writeTables(std::ostream& out, const catalog& tables, const sqlNames& names
 
 // Whether a column of relalg's type word `type` is an INTEGER column in
 // SQL; every other column is TEXT.
-inline bool isIntegerType(std::string_view type) { return type == integer::typeWord; }
+inline bool isIntegerType(std::string_view type) { return isIntType(type); }

@@ -7,7 +7,7 @@
 
 #include "condition.h"
 #include "quote.h"
-#include "relalg.h"
+#include "relalg/core.h"
 #include "relation.h"
 #include "tables.h"
 
@@ -93,17 +93,17 @@ relation translator::of(const planStep& s) {
       &translator::unite,  &translator::minus,   &translator::rename};
   if (!s.word) return loaded(s);
   if (s.depth >= d.maxOperators) {
-    throw parser::EInput{std::string("the query is nested too deeply for ") + d.engine +
-                             " (at most " + std::to_string(d.maxOperators) +
-                             " operators along one path)",
-                         s.at->column, s.at->text.size()};
+    throw inputProblem{std::string("the query is nested too deeply for ") + d.engine +
+                           " (at most " + std::to_string(d.maxOperators) +
+                           " operators along one path)",
+                       s.at->column, s.at->text.size()};
   }
   return (this->*operations[static_cast<std::size_t>(*s.word)])(s);
 }
 
 relation translator::loaded(const planStep& s) const {
-  const table& t = *s.loaded;
-  relation r{t.name(), t.getSchema(), identifier(names.tableName(t)), {}, false, 0, 1};
+  const relalg::relation t(*s.loaded);
+  relation r{t.name(), t.columns(), identifier(names.tableName(t)), {}, false, 0, 1};
   for (const std::string& c : names.columnNames(t)) r.sqlColumns.push_back(identifier(c));
   return r;
 }
@@ -111,7 +111,7 @@ relation translator::loaded(const planStep& s) const {
 relation translator::select(const planStep& s) {
   const relation source = input(s, 0);
   if (s.error) {
-    parser::EInput e = *s.error;
+    inputProblem e = *s.error;
     e.message += forEveryQuery;
     throw e;
   }
@@ -137,10 +137,10 @@ relation translator::product(const planStep& s) {
   relation left = input(s, 0);
   relation right = input(s, 1);
   if (s.columns().size() > d.maxColumns) {
-    throw parser::EInput{"product gives " + std::to_string(s.columns().size()) +
-                             " columns, more than " + d.engine + " takes (at most " +
-                             std::to_string(d.maxColumns) + ")",
-                         s.at->column, s.at->text.size()};
+    throw inputProblem{"product gives " + std::to_string(s.columns().size()) +
+                           " columns, more than " + d.engine + " takes (at most " +
+                           std::to_string(d.maxColumns) + ")",
+                       s.at->column, s.at->text.size()};
   }
   // SQLite merges the steps of nested products into one join, which can
   // hold only so many tables; a step kept whole counts as one.
@@ -167,7 +167,7 @@ relation translator::combine(const planStep& s, const char* keyword) {
   const relation left = input(s, 0);
   const relation right = input(s, 1);
   if (s.error) {
-    parser::EInput e = *s.error;
+    inputProblem e = *s.error;
     e.message += forEveryQuery;
     throw e;
   }

@@ -16,7 +16,7 @@
 
 #include "driver/stack.h"
 #include "files.h"
-#include "relalg.h"
+#include "relalg/core.h"
 
 // One whole run of relalg in this process, the way every test that runs
 // the program in-process makes one: in a working folder of its own, on a

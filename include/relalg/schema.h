@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,10 @@ class schema {
  private:
   std::vector<column> columns;
 };
+
+// Whether a column of the type word `type` holds numbers: "int" does, every
+// other type word holds texts.
+bool isIntType(std::string_view type);
 
 // A new schema holding copies of the columns of `left`, then of `right`.
 schema concat(const schema& left, const schema& right);

@@ -10,6 +10,7 @@
 
 #include "diagnostics/shown.h"
 #include "relalg/words.h"
+#include "table/table.h"
 
 namespace {
 

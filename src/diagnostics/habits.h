@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "relalg/catalog.h"
 #include "relalg/node.h"
 #include "relalg/problem.h"
-#include "table/catalog.h"
 
 // Hints for habits from SQL and from textbooks, each with the relational
 // algebra that relalg reads written out for the user's own input.

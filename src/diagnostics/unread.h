@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "relalg/catalog.h"
 #include "relalg/node.h"
 #include "relalg/problem.h"
-#include "table/catalog.h"
 
 // Evaluation reads only some parts of a query line: the first top-level
 // item, and of each operator and condition word the operands it takes.

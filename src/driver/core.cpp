@@ -1,3 +1,5 @@
+#include "relalg/core.h"
+
 #include <cassert>
 #include <cstdio>
 #include <memory>
@@ -10,8 +12,8 @@
 #include "driver/load.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
-#include "relalg.h"
 #include "relalg/failure.h"
+#include "table/table.h"
 
 namespace relalg {
 
@@ -225,7 +227,7 @@ evaluation evaluate(const query& q, const catalog& tables, const std::string& in
   tell(unreadParts(q.line(), q.parsed().root(), tables), "unread part");
   std::vector<inputProblem> found;
   try {
-    e.result = parser::evaluate(bind(q, tables), scope{tables, watch, &found});
+    e.result = ownedView(parser::evaluate(bind(q, tables), scope{tables, watch, &found}).release());
   } catch (const parser::EInput& error) {
     e.failure = queryProblem(q, inputName, error);
     e.failedAt = nodeAt(q, error.column, error.length);
@@ -240,8 +242,8 @@ plan bind(const query& q, const catalog& tables) {
   return parser::bind(q.parsed(), *q.expression(), tables);
 }
 
-std::unique_ptr<view> resultOf(const query& q, const catalog& tables, observer* watch) {
-  return parser::evaluate(bind(q, tables), scope{tables, watch});
+ownedView resultOf(const query& q, const catalog& tables, observer* watch) {
+  return ownedView(parser::evaluate(bind(q, tables), scope{tables, watch}).release());
 }
 
 std::vector<problem> unreadWarnings(const query& q, const catalog& tables,
@@ -254,6 +256,8 @@ std::vector<problem> unreadWarnings(const query& q, const catalog& tables,
 }
 
 std::optional<std::int32_t> intValue(std::string_view text) { return parser::readInt(text); }
+
+const std::size_t maxNesting = parser::maxNesting;
 
 evaluation evaluate(const input& in, const query& q, observer* watch, const warningWatch& warned) {
   evaluation e = evaluate(q, in.tables, in.name, watch, warned);

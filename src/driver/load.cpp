@@ -17,9 +17,9 @@
 #include "driver/warnings.h"
 #include "parser/parser.h"
 #include "relalg/failure.h"
+#include "relalg/tree.h"
 #include "table/filler.h"
 #include "tree/items.h"
-#include "tree/tree.h"
 
 namespace {
 

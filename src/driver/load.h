@@ -9,9 +9,9 @@
 #include "driver/input.h"
 #include "driver/warnings.h"
 #include "parser/parser.h"
-#include "relalg.h"
+#include "relalg/catalog.h"
+#include "relalg/core.h"
 #include "relalg/failure.h"
-#include "table/catalog.h"
 
 // Loading an input file, shared by every program that reads one.
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "relalg.h"
+#include "relalg/core.h"
 #include "relalg/entry.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "driver/output.h"
-#include "relalg.h"
+#include "relalg/core.h"
+#include "table/table.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "driver/warnings.h"
 
+#include "table/table.h"
+
 void warnings::add(const std::string& kind, const failure& w) {
   tally& t = kinds[kind];
   if (++t.count > few) return;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "relalg.h"
+#include "relalg/core.h"
 #include "relalg/failure.h"
 
 // Warnings about input that loads but is most likely a slip, kept as data

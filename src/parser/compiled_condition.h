@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "field/field.h"
-#include "parser/observer.h"
+#include "parser/scope.h"
 #include "relalg/node.h"
 #include "relalg/plan.h"
 #include "relalg/schema.h"

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "field/field.h"
-#include "parser/observer.h"
+#include "parser/scope.h"
+#include "relalg/catalog.h"
 #include "relalg/node.h"
 #include "relalg/plan.h"
 #include "relalg/problem.h"
 #include "relalg/schema.h"
-#include "table/catalog.h"
+#include "relalg/tree.h"
 #include "table/row.h"
 #include "table/table.h"
 #include "tree/items.h"
-#include "tree/tree.h"
 
 // A build for a machine with a smaller stack than the 8 MiB of a program's
 // main thread (WebAssembly in a browser has about 1 MiB) sets a lower

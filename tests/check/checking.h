@@ -12,6 +12,7 @@
 
 #include "check/engine.h"
 #include "check/search.h"
+#include "table/table.h"
 #include "tests/files.h"
 #include "tests/whole_run.h"
 

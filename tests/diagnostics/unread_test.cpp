@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tree/tree.h"
+#include "relalg/tree.h"
+#include "table/table.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // queries uses it: queries over one load and over other catalogs, failures
 // as data that name their node and read as relalg writes them, and
 // warnings kept in the order they were found.
+#include "relalg/core.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "relalg.h"
+#include "parser/parser.h"
+#include "table/table.h"
 
 namespace {
 
@@ -152,7 +155,7 @@ TEST(Core, AResultAloneIsWhatEvaluateGives) {
     const relalg::query q(text);
     const relalg::evaluation whole = relalg::evaluate(q, in->tables, in->name);
     try {
-      const std::unique_ptr<view> alone = relalg::resultOf(q, in->tables);
+      const relalg::ownedView alone = relalg::resultOf(q, in->tables);
       ASSERT_FALSE(whole.failure) << text;
       EXPECT_EQ(alone->toString(), whole.result->toString()) << text;
     } catch (const parser::EInput& e) {

@@ -12,8 +12,8 @@
 
 #include "driver/input.h"
 #include "driver/load.h"
-#include "relalg.h"
-#include "table/catalog.h"
+#include "relalg/catalog.h"
+#include "relalg/core.h"
 #include "tests/whole_run.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "../whole_run.h"
-#include "relalg.h"
+#include "relalg/core.h"
+#include "table/table.h"
 
 namespace {
 

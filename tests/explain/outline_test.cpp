@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tree/tree.h"
+#include "relalg/tree.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "parser/parser.h"
-#include "tree/tree.h"
+#include "relalg/tree.h"
 
 namespace {
 
@@ -136,8 +136,8 @@ TEST(RowSample, KeepsEachValueAndJoinsThemAsTheOutputFileDoes) {
   row r;
   r.append(new integer(-7));
   r.append(new char10("'a,b'"));
-  sample.add(r);
-  sample.add(empty);
+  sample.add(relalg::rowRef(r));
+  sample.add(relalg::rowRef(empty));
   ASSERT_EQ(sample.size(), 2U);
   EXPECT_EQ(sample.width(0), 2U);
   EXPECT_EQ(sample.value(0, 0), "-7");

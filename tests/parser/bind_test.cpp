@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "parser/parser.h"
-#include "relalg.h"
+#include "relalg/core.h"
 #include "relalg/plan.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "parser/observer.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,7 +7,8 @@
 #include <vector>
 
 #include "parser/parser.h"
-#include "tree/tree.h"
+#include "parser/scope.h"
+#include "relalg/tree.h"
 
 namespace {
 

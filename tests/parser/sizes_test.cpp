@@ -24,7 +24,9 @@
 #include <variant>
 #include <vector>
 
-#include "relalg.h"
+#include "parser/parser.h"
+#include "relalg/core.h"
+#include "table/table.h"
 
 namespace {
 
@@ -228,7 +230,7 @@ TEST_P(OperatorSizes, EveryOperatorGivesTheModelsRows) {
       ASSERT_FALSE(in.failure.has_value()) << in.failure->where.message;
       for (const sizedQuery& q : queriesOver(t, rows)) {
         const relalg::query parsed(q.text);
-        std::unique_ptr<view> result;
+        relalg::ownedView result;
         try {
           result = relalg::resultOf(parsed, in.tables);
         } catch (const parser::EInput& e) {
@@ -442,7 +444,7 @@ TEST_P(RandomQueriesOfSize, GiveTheModelsRows) {
         SCOPED_TRACE(std::to_string(rows) + " rows, " + nameOf(how) +
                      (fewDistinct ? ", few distinct: " : ", many distinct: ") + e.text);
         const relalg::query parsed(e.text);
-        std::unique_ptr<view> result;
+        relalg::ownedView result;
         try {
           result = relalg::resultOf(parsed, in.tables);
         } catch (const parser::EInput& failed) {

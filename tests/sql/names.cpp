@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "driver/load.h"
-#include "table/catalog.h"
+#include "relalg/catalog.h"
+#include "table/table.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ TEST(SqlNames, KeptWhereSqlTakesThemAndMadeUpOtherwise) {
     for (const expectedTable& expected : e.tables) {
       const table* t = tables.find(expected.relalgName);
       ASSERT_NE(t, nullptr) << e.what;
-      EXPECT_EQ(names.tableName(*t), expected.sqlName) << e.what;
-      EXPECT_EQ(names.columnNames(*t), expected.columns) << e.what;
+      EXPECT_EQ(names.tableName(relalg::relation(*t)), expected.sqlName) << e.what;
+      EXPECT_EQ(names.columnNames(relalg::relation(*t)), expected.columns) << e.what;
     }
   }
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "parser/parser.h"
-#include "tree/tree.h"
+#include "relalg/tree.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "table/catalog.h"
+#include "relalg/catalog.h"
 
 namespace {
 

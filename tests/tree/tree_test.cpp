@@ -1,4 +1,4 @@
-#include "tree/tree.h"
+#include "relalg/tree.h"
 
 #include <gtest/gtest.h>
 

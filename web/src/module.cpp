@@ -17,7 +17,7 @@
 #include "explain/json.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
-#include "relalg.h"
+#include "relalg/core.h"
 #include "relalg/words.h"
 
 namespace {

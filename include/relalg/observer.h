@@ -1,16 +1,14 @@
 #pragma once
 
-#include <vector>
-
 #include "relalg/node.h"
-#include "relalg/problem.h"
-#include "table/catalog.h"
-#include "table/table.h"
+
+class view;
 
 // Told about each step of an evaluation as it happens, for tools that show
 // how a query was evaluated. The nodes and views it is shown belong to the
-// evaluation: an observer may read them during the call and keep what it
-// reads (counts, texts), never the objects themselves.
+// evaluation: an observer may read them during the call (a view through
+// relalg::relation) and keep what it reads (counts, texts), never the
+// objects themselves.
 class observer {
  public:
   virtual ~observer() = default;
@@ -24,12 +22,4 @@ class observer {
   // condition word, an operand, a column name or a new name. What is never
   // read is named by a warning instead.
   virtual void read(const node& n) { static_cast<void>(n); }
-};
-
-// What an evaluation reads besides the query: the loaded tables, who
-// watches it, if anyone, and where the warnings it finds go, if anywhere.
-struct scope {
-  const catalog& tables;
-  observer* watch = nullptr;
-  std::vector<inputProblem>* warnings = nullptr;
 };

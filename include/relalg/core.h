@@ -18,14 +18,14 @@
 #include <string_view>
 #include <vector>
 
-#include "parser/observer.h"
-#include "parser/parser.h"
+#include "relalg/catalog.h"
 #include "relalg/failure.h"
 #include "relalg/node.h"
+#include "relalg/observer.h"
 #include "relalg/plan.h"
-#include "table/catalog.h"
-#include "table/table.h"
-#include "tree/tree.h"
+#include "relalg/problem.h"
+#include "relalg/relation.h"
+#include "relalg/tree.h"
 
 namespace relalg {
 
@@ -129,6 +129,27 @@ struct input {
   ::failure noExpression;
 };
 
+// Places in an input for messages about a loaded table, found from the
+// lines that loading kept of it: those of the last block bearing its name.
+// They are for the few runs that end in such a message.
+
+// The failure `message` at the header item of column `position` of the
+// table `name` of `in`; `position` must be one of its columns.
+failure atColumn(const input& in, const std::string& name, std::size_t position,
+                 std::string message);
+
+// A test of a text value.
+using textTest = bool (*)(std::string_view text);
+
+// The failure `message` at the first value, in a row line of the table
+// `name` of `in`, in a column whose type is not "int", that is `bad`;
+// nothing when no value is. `in` must have been loaded with its row lines
+// kept. A test that a line without a bad value never meets whole, as a NUL
+// byte or a byte that is no part of UTF-8, lets most lines be passed over
+// without being split into values.
+std::optional<failure> atTextValue(const input& in, const std::string& name, textTest bad,
+                                   const std::string& message);
+
 // Reads the file at `path` into `contents`. Returns the problem when it
 // cannot: `unreadable`, or `memory`.
 std::optional<problem> readInput(const std::string& path, std::string& contents);
@@ -169,14 +190,14 @@ class query {
 
 // The error `e`, raised for an item of `q`'s line by evaluation or by a
 // program that reads the query its own way, as a `query` problem.
-problem queryProblem(const query& q, const std::string& inputName, const parser::EInput& e);
+problem queryProblem(const query& q, const std::string& inputName, const inputProblem& e);
 
 // How one evaluation ended: its result, or the error and the node of the
 // query the error is about, and the warnings about the query.
 struct evaluation {
   // The query's result; its rows may point to values of the catalog's
   // tables, so it must go before them.
-  std::unique_ptr<view> result;
+  ownedView result;
   std::optional<problem> failure;
   // The node whose item the error names, or the innermost operator that was
   // being evaluated when the error names none; nullptr for a query that
@@ -212,11 +233,11 @@ plan bind(const query& q, const catalog& tables);
 // The result of `q`'s expression over `tables`, and no more: no warnings,
 // and the error as evaluation raises it, for a program that evaluates one
 // query many times and words its errors only when it needs them (with
-// queryProblem()). Raises parser::EInput for an error in the query,
+// queryProblem()). Raises inputProblem for an error in the query,
 // std::bad_alloc, and what `watch` raises to stop the evaluation, which
 // then leaves nothing behind. `q` must hold an expression; the result's
 // rows may point to values of `tables`.
-std::unique_ptr<view> resultOf(const query& q, const catalog& tables, observer* watch = nullptr);
+ownedView resultOf(const query& q, const catalog& tables, observer* watch = nullptr);
 
 // The warnings about the parts of `q`'s line that evaluation never reads,
 // naming `inputName`, as evaluate() gives them first; `tables` tells which
@@ -229,7 +250,7 @@ std::vector<problem> unreadWarnings(const query& q, const catalog& tables,
 std::optional<std::int32_t> intValue(std::string_view text);
 
 // How many operators and condition words a query may nest along one path.
-inline constexpr std::size_t maxNesting = parser::maxNesting;
+extern const std::size_t maxNesting;
 
 // One whole run of the program: `args` are the command-line arguments after
 // the program name (input path, output path, anything further ignored).
