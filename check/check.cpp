@@ -65,7 +65,15 @@ struct job {
       c.yoursDrawing = explainOn(yours, db, rows);
       c.referenceDrawing = explainOn(reference, db, rows);
     }
+    c.runs = runsOn(db, rows);
     return c;
+  }
+
+  // Both runs on `rows` of `db` for --explain with --json.
+  std::optional<runReports> runsOn(const database& db, const choice& rows) const {
+    if (!o.explain || !o.json) return std::nullopt;
+    return runReports{explainJsonOn(yours, db, rows, o.treeRows),
+                      explainJsonOn(reference, db, rows, o.treeRows)};
   }
 
   counterexampleReport onGivenTables(const contrast& whole) const {
@@ -163,6 +171,7 @@ struct job {
     } else {
       onGeneratedTables(r);
     }
+    if (r.what == checkReport::finding::otherColumns) r.givenRuns = runsOn(given, given.everything());
     const int written = r.example && !o.write.empty() ? writeCounterexample(*r.example) : 0;
     if (o.json)
       writeReportJson(out, r);

@@ -1,5 +1,9 @@
 #include "check/check_report.h"
 
+#include <sstream>
+#include <string>
+#include <utility>
+
 #include "check/report.h"
 #include "explain/escape.h"
 
@@ -124,9 +128,9 @@ void writeSearchJson(std::ostream& out, const searchReport& s) {
   out << R"({"count": )" << s.tried << R"(, "complete": )" << jsonTruth(s.complete) << '}';
 }
 
-}  // namespace
-
-void writeReportText(std::ostream& out, const checkReport& r) {
+// The findings before the counterexample, as the report of text gives
+// them: the verdict's lines, then the details.
+void writeFindings(std::ostream& out, const checkReport& r) {
   if (r.what == checkReport::finding::otherColumns) {
     writeColumns(out, r.given, r.names);
     return;
@@ -167,13 +171,34 @@ void writeReportText(std::ostream& out, const checkReport& r) {
           << rowCount(c.rows) << "; " << fewest(c, r.rowsPerTable, "generated database") << ".\n";
       break;
   }
-  writeCounterexample(out, c);
+}
+
+// The findings split after the verdict: its first line, or its first two
+// when the given tables agree and a difference was found elsewhere.
+std::pair<std::string, std::string> headlineAndDetails(const checkReport& r) {
+  std::ostringstream text;
+  writeFindings(text, r);
+  const std::string all = text.str();
+  const bool twoLines = r.what == checkReport::finding::differs &&
+                        r.example->from != counterexampleReport::source::givenTables;
+  std::size_t end = all.find('\n');
+  if (twoLines) end = all.find('\n', end + 1);
+  return {all.substr(0, end), all.substr(end + 1)};
+}
+
+}  // namespace
+
+void writeReportText(std::ostream& out, const checkReport& r) {
+  writeFindings(out, r);
+  if (r.example) writeCounterexample(out, *r.example);
 }
 
 void writeReportJson(std::ostream& out, const checkReport& r) {
   const bool differ = r.what != checkReport::finding::noDifference;
+  const auto [headline, details] = headlineAndDetails(r);
   out << "{\n  \"version\": 1,\n  \"verdict\": \"" << (differ ? "different" : "no difference found")
-      << "\",\n  \"other_columns\": " << jsonTruth(r.what == checkReport::finding::otherColumns)
+      << "\",\n  \"headline\": " << jsonString(headline) << ",\n  \"details\": " << jsonString(details)
+      << ",\n  \"other_columns\": " << jsonTruth(r.what == checkReport::finding::otherColumns)
       << ",\n  \"rows_per_table\": " << r.rowsPerTable << ",\n  \"yours\": ";
   writeOutcomeJson(out, r.given.yours);
   out << ",\n  \"reference\": ";
@@ -209,5 +234,13 @@ void writeReportJson(std::ostream& out, const checkReport& r) {
     }
     out << "]\n  }";
   }
+  out << ",\n  \"reports\": ";
+  const std::optional<runReports>& runs = r.example ? r.example->runs : r.givenRuns;
+  if (runs)
+    out << "{\"on\": \"" << (r.example ? "counterexample" : "given tables")
+        << "\",\n    \"yours\": " << runs->yours << ",\n    \"reference\": " << runs->reference
+        << "}";
+  else
+    out << "null";
   out << "\n}\n";
 }

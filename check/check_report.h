@@ -11,6 +11,13 @@
 // What one run of relalg-check found, as data: made once by the check, and
 // written as the report of text or as JSON (--json, docs/check-json.md).
 
+// Each query's run as relalg-explain --json reports it (JSON texts), for
+// --explain with --json.
+struct runReports {
+  std::string yours;
+  std::string reference;
+};
+
 // A set of rows on which the two queries differ.
 struct counterexampleReport {
   enum class source {
@@ -43,6 +50,8 @@ struct counterexampleReport {
   bool explained = false;
   std::string yoursDrawing;
   std::string referenceDrawing;
+  // Both runs on it, for --explain with --json.
+  std::optional<runReports> runs;
   // Where --write wrote it, empty when it was not written.
   std::string writtenTo;
 };
@@ -84,6 +93,9 @@ struct checkReport {
   searchReport givenSets;
   searchReport generated;
   std::vector<valuesReport> values;
+  // --explain with --json, when the results' columns differ: both runs on
+  // the given tables.
+  std::optional<runReports> givenRuns;
 };
 
 // The report as relalg-check writes it on standard output.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "explain/explanation.h"
+#include "explain/json.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
 #include "explain/text.h"
@@ -266,21 +267,46 @@ bool differOn(const query& yours, const query& reference, const database& db, co
   return !relalg::sameRows(left, right);
 }
 
-std::string explainOn(const query& q, const database& db, const choice& rows) {
+namespace {
+
+// Evaluates `q`, which holds an expression, on `rows` of `db` as
+// relalg-explain watches a run, and hands its report to `render`: the
+// drawing shows each step's first `shownRows` rows; a `whole` report, as
+// the page shows a run, also lists the tables of `db` cut to `rows` and
+// the query's warnings.
+template <class renderer>
+void explainedOn(const query& q, const database& db, const choice& rows, std::size_t shownRows,
+                 bool whole, renderer&& render) {
   catalog sub;
   cutInto(sub, db.tables(), rows);
   const relalg::query& read = q.tree().read;
-  if (read.expression() == nullptr) return q.emptyMessage();
-  recorder record(read.parsed(), 0);
+  recorder record(read.parsed(), shownRows);
   relalg::evaluation done = relalg::evaluate(read, sub, q.file(), &record);
   done.result.reset();
   const failure* failed = done.failure ? &done.failure->where : nullptr;
   const explanation drawn(*read.expression(), record, failed, done.failedAt);
-  const std::vector<relalg::problem> told;
-  const runReport report(&drawn, nullptr, 0, read.line(), told,
-                         done.failure ? &*done.failure : nullptr);
+  const std::vector<relalg::problem> none;
+  const runReport report(&drawn, whole ? &sub : nullptr, shownRows, read.line(),
+                         whole ? done.warnings : none, done.failure ? &*done.failure : nullptr);
+  render(report);
+}
+
+}  // namespace
+
+std::string explainOn(const query& q, const database& db, const choice& rows) {
+  if (q.tree().expression() == nullptr) return q.emptyMessage();
   std::ostringstream out;
   out << q.line() << '\n';
-  writeText(out, report, glyphs::boxes, 0);
+  explainedOn(q, db, rows, 0, false,
+              [&](const runReport& report) { writeText(out, report, glyphs::boxes, 0); });
+  return out.str();
+}
+
+std::string explainJsonOn(const query& q, const database& db, const choice& rows,
+                          std::size_t shownRows) {
+  assert(q.tree().expression() != nullptr);
+  std::ostringstream out;
+  explainedOn(q, db, rows, shownRows, true,
+              [&](const runReport& report) { writeJson(out, report); });
   return out.str();
 }

@@ -148,3 +148,8 @@ bool differOn(const query& yours, const query& reference, const database& db, co
 
 // relalg-explain's drawing of `q` evaluated on `rows` of `db`.
 std::string explainOn(const query& q, const database& db, const choice& rows);
+// The report of the same run as relalg-explain --json writes it, each
+// step's table and each table of `db` cut to `rows` with its first
+// `shownRows` rows.
+std::string explainJsonOn(const query& q, const database& db, const choice& rows,
+                          std::size_t shownRows);

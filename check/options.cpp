@@ -6,7 +6,7 @@
 
 const char* const checkUsage =
     "usage: relalg-check [--names] [--rows K] [--budget SECONDS] [--write FILE] [--explain] "
-    "[--json] INPUT (REFERENCE | --expect QUERY)";
+    "[--json [--tree-rows N]] INPUT (REFERENCE | --expect QUERY)";
 
 const char* const checkHelp =
     "usage: relalg-check [options] INPUT REFERENCE\n"
@@ -25,12 +25,15 @@ const char* const checkHelp =
     "  --write FILE      write the counterexample to FILE as an input of relalg\n"
     "  --explain         draw both queries' trees on the counterexample\n"
     "  --json            write the report as JSON (docs/check-json.md)\n"
+    "  --tree-rows N     with --explain and --json, each step of both queries'\n"
+    "                    runs with its first N rows (default 100)\n"
     "  --help            print this help\n";
 
 std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& args) {
   static const std::vector<knownOption> known = {{"names"},      {"explain"},      {"help"},
                                                  {"json"},       {"expect", true}, {"write", true},
-                                                 {"rows", true}, {"budget", true}};
+                                                 {"rows", true}, {"budget", true},
+                                                 {"tree-rows", true}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line) return std::nullopt;
   checkOptions o;
@@ -50,10 +53,10 @@ std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& arg
     } else if (given.name == "write") {
       if (given.value.empty()) return std::nullopt;
       o.write = given.value;
-    } else if (given.name == "rows") {
+    } else if (given.name == "rows" || given.name == "tree-rows") {
       const std::optional<std::size_t> k = readCount(given.value);
       if (!k) return std::nullopt;
-      o.rows = *k;
+      (given.name == "rows" ? o.rows : o.treeRows) = *k;
     } else {
       const std::optional<double> seconds = readDecimal(given.value);
       if (!seconds) return std::nullopt;

@@ -21,6 +21,9 @@ struct checkOptions {
   std::string write;
   // --rows: the most rows per table of a generated database.
   std::size_t rows = 3;
+  // --tree-rows: with --explain and --json, how many rows each step of a
+  // query's run shows.
+  std::size_t treeRows = 100;
   // --budget: how long the searches may take together, in seconds.
   double budget = 2;
 };

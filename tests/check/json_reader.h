@@ -20,6 +20,7 @@ struct jsonValue {
   std::vector<jsonValue> items;
   std::map<std::string, jsonValue> fields;
 
+  bool operator==(const jsonValue&) const = default;
   bool has(const std::string& name) const { return fields.contains(name); }
   const jsonValue& operator[](const std::string& name) const { return fields.at(name); }
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "explain/explain.h"
 #include "tests/check/checking.h"
 #include "tests/check/json_reader.h"
 
@@ -95,6 +96,17 @@ TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
     EXPECT_EQ(j["other_columns"].truth, c.otherColumns);
     EXPECT_EQ(j["rows_per_table"].number, c.more.empty() ? 3 : 1);
     EXPECT_EQ(j["yours"]["failed"].truth, false);
+    // The report of text begins with the headline and the details, then
+    // the counterexample, if there is one.
+    const std::string findings = j["headline"].text + "\n" + j["details"].text;
+    ASSERT_TRUE(r.text.starts_with(findings)) << r.text;
+    EXPECT_EQ(std::count(j["headline"].text.begin(), j["headline"].text.end(), '\n'),
+              std::string(c.source == nullptr ? "" : c.source) == "generated" ? 1 : 0);
+    if (c.source == nullptr)
+      EXPECT_EQ(r.text, findings);
+    else
+      EXPECT_TRUE(r.text.substr(findings.size()).starts_with("\n" + r.written));
+    EXPECT_EQ(j["reports"].what, jsonValue::kind::null);
     if (c.source == nullptr) {
       EXPECT_EQ(j["counterexample"].what, jsonValue::kind::null);
       EXPECT_EQ(r.written, "");
@@ -151,11 +163,44 @@ TEST(CheckJson, TheDifferenceOnTheGivenTablesIsCountedAndShown) {
   EXPECT_EQ(j["counterexample"]["smallest"].truth, true);
 }
 
-TEST(CheckJson, ExplainAddsBothTrees) {
+// What relalg-explain --json reports of a run of `contents` with each
+// step's first `rows` rows.
+jsonValue explainJsonOf(const std::string& contents, const std::string& rows) {
+  const scratchFile input("json-explained.txt", contents);
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(explainRun({"--json", "--rows", rows, input.path().string()}, out, err), 0) << err.str();
+  const std::optional<jsonValue> read = jsonReader::read(out.str());
+  EXPECT_TRUE(read.has_value()) << out.str();
+  return read.value_or(jsonValue{});
+}
+
+TEST(CheckJson, ExplainAddsBothTreesAndBothRunsAsRelalgExplainReportsThem) {
   const checked r = check("select(emp,GT(id,1))", "select(emp,GTE(id,1))", {"--explain"});
   const jsonValue& ce = r.json["counterexample"];
   EXPECT_TRUE(ce["yours_tree"].text.starts_with("select(emp,GT(id,1))\n")) << ce["yours_tree"].text;
   EXPECT_TRUE(ce["reference_tree"].text.starts_with("select(emp,GTE(id,1))\n"));
+  const jsonValue& runs = r.json["reports"];
+  EXPECT_EQ(runs["on"].text, "counterexample");
+  const std::string rest = r.written.substr(r.written.find('\n'));
+  EXPECT_EQ(runs["yours"], explainJsonOf(r.written, "100"));
+  EXPECT_EQ(runs["reference"], explainJsonOf("select(emp,GTE(id,1))" + rest, "100"));
+
+  // Columns that differ: both runs on the given tables, each step with
+  // the rows --tree-rows asks for.
+  const checked other =
+      check("project(emp,id)", "project(emp,name)", {"--explain", "--tree-rows", "1"});
+  const jsonValue& given = other.json["reports"];
+  EXPECT_EQ(given["on"].text, "given tables");
+  EXPECT_EQ(given["yours"], explainJsonOf(inputOf("project(emp,id)", tables), "1"));
+  EXPECT_EQ(given["reference"], explainJsonOf(inputOf("project(emp,name)", tables), "1"));
+}
+
+TEST(CheckJson, TreeRowsIsACount) {
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(checkRun({"--json", "--tree-rows", "many", "a", "b"}, out, err), 1);
+  EXPECT_TRUE(err.str().starts_with("usage: relalg-check")) << err.str();
 }
 
 }  // namespace

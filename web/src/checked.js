@@ -14,18 +14,19 @@ function scrolling(className, text) {
   return pre;
 }
 
-// What one query gives on the counterexample: its result, or its message.
-function outcome(title, run) {
+// What one query gives on the counterexample: its result from its run's
+// report, or relalg's message from the check's outcome.
+function outcome(title, report, given) {
   const part = element("section", "outcome");
   part.appendChild(element("h4", "", title));
-  const report = run.data;
-  if (report?.result != null) part.appendChild(listing(report.steps[report.result].table));
-  else part.appendChild(scrolling("error", new TextDecoder().decode(run.messages)));
+  if (report.result != null) part.appendChild(listing(report.steps[report.result].table));
+  else part.appendChild(scrolling("error", given.message.replace(/\n$/, "")));
   return part;
 }
 
-// A tree of one query's run, with its tools, under `title`.
-function tree(title, run, prefix) {
+// A tree of one query's run (its report, as relalg-explain --json gives
+// it), with its tools, under `title`.
+function tree(title, report, prefix) {
   const part = element("section", "check-tree");
   part.setAttribute("aria-label", title);
   part.appendChild(element("h4", "", title));
@@ -35,28 +36,19 @@ function tree(title, run, prefix) {
   const view = new treeView(drawing, detail, { prefix, name: title });
   // Two trees stand side by side: each starts fitted to its half.
   const show = () => {
-    view.show(run.data);
+    view.show(report);
     view.fit();
   };
   return { part, show };
 }
 
-// The verdict of a check whose queries differ: relalg-check's first line,
-// and its second when the first says that the given tables agree.
-function verdictOf(report) {
-  const lines = report.split("\n");
-  return lines.slice(0, /^They differ/.test(lines[1]) ? 2 : 1).join("\n");
-}
-
 // The difference, when the check found one (status 3).
 function showDifference(result, answer, openInput) {
-  const verdict = verdictOf(answer.report);
+  const { check } = answer;
+  const verdict = check.headline;
   result.appendChild(element("p", "verdict differ", verdict));
-  const counterexample = new TextDecoder().decode(answer.counterexample);
-  const at = answer.report.indexOf(`\n${counterexample}\n`);
-  const found = at >= 0;
-  const rest = answer.report.slice(verdict.length + 1, found ? at : undefined);
-  result.appendChild(scrolling("check-report", rest));
+  const found = check.counterexample != null;
+  result.appendChild(scrolling("check-report", check.details));
   const open = button(
     found ? "Open the counterexample as input" : "Open your query on these tables as input",
     () => openInput(new Uint8Array(answer.counterexample)),
@@ -67,12 +59,12 @@ function showDifference(result, answer, openInput) {
     tables.setAttribute("aria-label", "The counterexample");
     tables.appendChild(element("h4", "", "The counterexample"));
     tables.appendChild(open);
-    for (const t of answer.yours.data.tables) tables.appendChild(listing(t));
+    for (const t of check.reports.yours.tables) tables.appendChild(listing(t));
     result.appendChild(tables);
     const outcomes = element("div", "outcomes");
     outcomes.append(
-      outcome("yours gives on it:", answer.yours),
-      outcome("the reference gives on it:", answer.reference),
+      outcome("yours gives on it:", check.reports.yours, check.counterexample.yours),
+      outcome("the reference gives on it:", check.reports.reference, check.counterexample.reference),
     );
     result.appendChild(outcomes);
   } else {
@@ -81,8 +73,8 @@ function showDifference(result, answer, openInput) {
   const where = found ? "on it" : "on the tables";
   const trees = element("div", "check-trees");
   const drawn = [
-    tree(`Your query ${where}`, answer.yours, "exercise-yours-"),
-    tree(`The reference ${where}`, answer.reference, "exercise-reference-"),
+    tree(`Your query ${where}`, check.reports.yours, "exercise-yours-"),
+    tree(`The reference ${where}`, check.reports.reference, "exercise-reference-"),
   ];
   for (const d of drawn) trees.appendChild(d.part);
   result.appendChild(trees);
@@ -97,7 +89,7 @@ export function showChecked(result, answer, openInput) {
   result.appendChild(element("p", "check-time", `checked in ${(answer.elapsed / 1000).toFixed(2)} s`));
   if (answer.status === 0) {
     result.appendChild(element("p", "verdict right", "right"));
-    result.appendChild(scrolling("check-report", answer.report));
+    result.appendChild(scrolling("check-report", `${answer.check.headline}\n${answer.check.details}`));
     return "right";
   }
   if (answer.status === 3) return showDifference(result, answer, openInput);

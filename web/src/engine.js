@@ -93,48 +93,38 @@ const answerFile = "answer.txt";
 const referenceFile = "reference.txt";
 const counterexampleFile = "counterexample.txt";
 
-// `bytes` with its first line (up to the first line feed) replaced by
-// `line`.
-function withFirstLine(bytes, line) {
-  const end = bytes.indexOf(10);
-  const rest = end < 0 ? new Uint8Array(0) : bytes.subarray(end);
-  const head = new TextEncoder().encode(line);
-  const joined = new Uint8Array(head.length + rest.length);
-  joined.set(head);
-  joined.set(rest, head.length);
-  return joined;
-}
-
 // relalg-check's comparison of the query of `answer` (the bytes of an
 // input: the query to check on line 1, then the tables) with the query
-// line `reference`, each step in a fresh instance that `fresh()` gives.
-// Resolves with the check's status (0 agree, 3 differ, 1 or 2 as relalg's),
-// its report and messages as texts, and, when the queries differ, the
-// database they differ on as an input (`counterexample`: the rows found, or
-// the given tables when the columns differ and there are no rows to find)
-// with each query's page run on it (`yours`, `reference`: as runPage gives,
-// each table with its first `rows` rows).
+// line `reference`, in a fresh instance that `fresh()` gives. Resolves with
+// the check's status (0 agree, 3 differ, 1 or 2 as relalg's), its messages
+// as a text, and its report as relalg-check --json --explain writes it
+// (`check`, null when the check ended in an error): each query's run in it
+// shows each step's first `rows` rows. When the queries differ,
+// `counterexample` is the database they differ on as an input: the rows
+// found, as the check wrote them, or the given tables when the columns
+// differ and there are no rows to find.
 export async function checkAnswer(fresh, answer, reference, rows) {
   const module = await fresh();
   module.FS.writeFile(`/${answerFile}`, answer);
   module.FS.writeFile(`/${referenceFile}`, `${reference}\n`);
-  const checked = checkWithArguments(module, [answerFile, referenceFile, "--write", counterexampleFile]);
+  const checked = checkWithArguments(module, [
+    "--json",
+    "--explain",
+    "--tree-rows",
+    String(rows),
+    "--write",
+    counterexampleFile,
+    answerFile,
+    referenceFile,
+  ]);
   const decode = (bytes) => new TextDecoder().decode(bytes);
-  const written = `\nwritten to ${counterexampleFile}\n`;
-  let report = decode(bytesAt(module, module._relalg_data(), module._relalg_data_size()));
-  const result = { status: checked.status, report, messages: decode(checked.messages) };
-  if (checked.status !== 3) return result;
-  let on = answer;
-  if (module.FS.analyzePath(`/${counterexampleFile}`).exists) {
-    on = module.FS.readFile(`/${counterexampleFile}`);
-    // The file is the page's to offer, not a path to tell.
-    if (report.endsWith(written)) report = `${report.slice(0, -written.length)}\n`;
-  }
-  return {
-    ...result,
-    report,
-    counterexample: on,
-    yours: runPage(await fresh(), on, rows),
-    reference: runPage(await fresh(), withFirstLine(on, reference), rows),
+  const report = decode(bytesAt(module, module._relalg_data(), module._relalg_data_size()));
+  const result = {
+    status: checked.status,
+    messages: decode(checked.messages),
+    check: report === "" ? null : JSON.parse(report),
   };
+  if (checked.status !== 3) return result;
+  const written = module.FS.analyzePath(`/${counterexampleFile}`).exists;
+  return { ...result, counterexample: written ? module.FS.readFile(`/${counterexampleFile}`) : answer };
 }

@@ -104,7 +104,7 @@ for (const [where, url] of [
     assert.ok(await page.$eval("main", (m) => getComputedStyle(m).display === "none"), "the playground is hidden");
     await answer(page, joinTask, wrong);
     const expected = await checkAnswer(freshInstance, new TextEncoder().encode(inputFor(sample, wrong)), sample.tasks[joinTask].reference, 100);
-    const first = expected.report.split("\n")[0];
+    const first = expected.check.headline;
     assert.equal(await text(page, ".verdict.differ"), first);
     assert.equal(await text(page, "#exercise-status"), first);
     // The counterexample's rows, as the check found them.
@@ -120,16 +120,16 @@ for (const [where, url] of [
     const outcomes = await page.$$eval(".outcome", (os) =>
       os.map((o) => [o.querySelector("h4").textContent, [...o.querySelectorAll("tbody tr")].map((tr) => tr.cells[0].textContent)]),
     );
-    const gives = (run) => run.data.steps[run.data.result].table.sample.map((v) => v[0]);
+    const gives = (report) => report.steps[report.result].table.sample.map((v) => v[0]);
     assert.deepEqual(outcomes, [
-      ["yours gives on it:", gives(expected.yours)],
-      ["the reference gives on it:", gives(expected.reference)],
+      ["yours gives on it:", gives(expected.check.reports.yours)],
+      ["the reference gives on it:", gives(expected.check.reports.reference)],
     ]);
     assert.notDeepEqual(outcomes[0][1], outcomes[1][1]);
     const trees = await page.$$eval(".check-tree svg", (ss) => ss.map((s) => [s.id, s.querySelectorAll("g.step").length]));
     assert.deepEqual(trees, [
-      ["exercise-yours-tree", expected.yours.data.steps.length],
-      ["exercise-reference-tree", expected.reference.data.steps.length],
+      ["exercise-yours-tree", expected.check.reports.yours.steps.length],
+      ["exercise-reference-tree", expected.check.reports.reference.steps.length],
     ]);
     console.log(`a wrong answer from ${where}: ${await text(page, ".check-time")}`);
     await page.screenshot({ path: join(shots, `exercise-wrong-${where.split(" ").at(-1)}.png`), fullPage: true });
@@ -159,7 +159,8 @@ test("the counterexample opens as the playground's input and runs", async () => 
   const editorText = await page.$$eval("#editor .cm-line", (ls) => ls.map((l) => l.textContent).join("\n"));
   assert.equal(editorText, new TextDecoder().decode(expected.counterexample));
   const shown = await page.$$eval("#result tbody tr", (trs) => trs.map((tr) => tr.cells[0].textContent));
-  assert.deepEqual(shown, expected.yours.data.steps[expected.yours.data.result].table.sample.map((v) => v[0]));
+  const yours = expected.check.reports.yours;
+  assert.deepEqual(shown, yours.steps[yours.result].table.sample.map((v) => v[0]));
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -7,7 +7,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import test from "node:test";
 
-import { checkAnswer, checkWithArguments, runNamed } from "../src/engine.js";
+import { checkAnswer, checkWithArguments, runNamed, runPage } from "../src/engine.js";
 import { inputFor, readExerciseSet } from "../src/exerciseset.js";
 import { freshInstance, root } from "./module.mjs";
 
@@ -67,9 +67,23 @@ test("the sample set holds the university example's tables, and every reference 
 
 const joinTask = sample.tasks.find((t) => t.title === "Who takes Databases");
 
-function resultRows(run) {
-  const step = run.data.steps[run.data.result];
+function resultRows(report) {
+  const step = report.steps[report.result];
   return step.table.sample.map((values) => values.join(","));
+}
+
+// `bytes` with its first line (up to the first line feed) replaced by
+// `line`.
+function withFirstLine(bytes, line) {
+  const end = bytes.indexOf(10);
+  return new Uint8Array([...encode(line), ...(end < 0 ? [] : bytes.subarray(end))]);
+}
+
+// The check's runs are what the page's own run of each query on the same
+// input reports.
+async function expectPageRuns(checked, on, reference, rows) {
+  assert.deepEqual(checked.check.reports.yours, runPage(await freshInstance(), on, rows).data);
+  assert.deepEqual(checked.check.reports.reference, runPage(await freshInstance(), withFirstLine(on, reference), rows).data);
 }
 
 test("a wrong answer gets the rows the two differ on, and each query's run on them", async () => {
@@ -78,37 +92,41 @@ test("a wrong answer gets the rows the two differ on, and each query's run on th
   const checked = await checkAnswer(freshInstance, answer, joinTask.reference, 10);
   assert.equal(checked.status, 3);
   assert.equal(checked.messages, "");
-  assert.match(checked.report, /^The two queries differ on the given tables: yours gives 5 rows, the reference 3 rows\.\n/);
-  assert.match(checked.report, /\nyours gives on it:\n/);
-  assert.doesNotMatch(checked.report, /written to/);
+  const { check } = checked;
+  assert.equal(check.verdict, "different");
+  assert.equal(check.headline, "The two queries differ on the given tables: yours gives 5 rows, the reference 3 rows.");
+  assert.doesNotMatch(check.details, /written to|gives on it/);
   const counterexample = decode(checked.counterexample);
-  assert.ok(checked.report.includes(`\n${counterexample}\n`), "the report shows the counterexample as written");
+  assert.equal(check.counterexample.input, counterexample, "the report's counterexample is the one written");
   assert.equal(counterexample.split("\n")[0], wrong);
   // The counterexample is some of the given rows, and fewer of them.
   const given = new Set(inputFor(sample, "").split("\n").slice(2));
   const rows = counterexample.split("\n").slice(2).filter((l) => l !== "" && !l.includes("("));
   assert.ok(rows.length > 0 && rows.length < given.size);
   for (const row of rows) assert.ok(given.has(row), row);
-  assert.equal(checked.yours.data.query, wrong);
-  assert.equal(checked.reference.data.query, joinTask.reference);
-  assert.equal(checked.yours.status, 0);
-  assert.equal(checked.reference.status, 0);
-  assert.notDeepEqual(resultRows(checked.yours), resultRows(checked.reference));
-  assert.deepEqual(checked.yours.data.tables, checked.reference.data.tables);
+  assert.equal(check.reports.on, "counterexample");
+  assert.equal(check.reports.yours.query, wrong);
+  assert.equal(check.reports.reference.query, joinTask.reference);
+  assert.notDeepEqual(resultRows(check.reports.yours), resultRows(check.reports.reference));
+  assert.deepEqual(check.reports.yours.tables, check.reports.reference.tables);
+  await expectPageRuns(checked, checked.counterexample, joinTask.reference, 10);
 });
 
 test("a right answer agrees, and results of other columns are told without rows", async () => {
   const right = await checkAnswer(freshInstance, encode(inputFor(sample, joinTask.reference)), joinTask.reference, 10);
   assert.equal(right.status, 0);
-  assert.match(right.report, /^The two queries agree on the given tables: both give 3 rows\.\n/);
+  assert.equal(right.check.verdict, "no difference found");
+  assert.equal(right.check.headline, "The two queries agree on the given tables: both give 3 rows.");
+  assert.equal(right.check.reports, null);
   assert.equal(right.counterexample, undefined);
   const answer = encode(inputFor(sample, "project(student,id)"));
   const columns = await checkAnswer(freshInstance, answer, joinTask.reference, 10);
   assert.equal(columns.status, 3);
-  assert.match(columns.report, /^The results have different columns:\n {2}yours: {9}student\(id int\)\n/);
+  assert.equal(columns.check.headline, "The results have different columns:");
+  assert.match(columns.check.details, /^ {2}yours: {9}student\(id int\)\n/);
   assert.deepEqual(columns.counterexample, answer);
-  assert.notDeepEqual(columns.yours.data.steps[columns.yours.data.result].table.columns,
-    columns.reference.data.steps[columns.reference.data.result].table.columns);
+  assert.equal(columns.check.reports.on, "given tables");
+  await expectPageRuns(columns, answer, joinTask.reference, 10);
 });
 
 test("an error names the answer's or the reference's file", async () => {
@@ -120,7 +138,7 @@ test("an error names the answer's or the reference's file", async () => {
     const checked = await checkAnswer(freshInstance, encode(inputFor(sample, query)), reference, 10);
     assert.equal(checked.status, 2, query);
     assert.match(checked.messages, expected);
-    assert.equal(checked.report, "");
+    assert.equal(checked.check, null);
   }
 });
 
@@ -151,12 +169,13 @@ test("an answer right on the given tables but not on others gets a generated cou
   const close = "project(select(student,GT(year,2)),name)";
   const checked = await checkAnswer(freshInstance, encode(inputFor(sample, close)), task.reference, 10);
   assert.equal(checked.status, 3);
-  const [first, second] = checked.report.split("\n");
+  const [first, second] = checked.check.headline.split("\n");
   assert.match(first, /^The two queries agree on the given tables: both give 2 rows\.$/);
   assert.match(second, /^They differ on a generated database, not made of the given rows/);
   const counterexample = decode(checked.counterexample);
   const students = counterexample.split("\n\n").find((b) => b.startsWith("student("));
   const years = students.split("\n").slice(1).map((row) => Number(row.split(",").at(-1)));
   assert.ok(years.some((y) => y > 3), `no student beyond the third year: ${years}`);
-  assert.notDeepEqual(resultRows(checked.yours), resultRows(checked.reference));
+  assert.notDeepEqual(resultRows(checked.check.reports.yours), resultRows(checked.check.reports.reference));
+  await expectPageRuns(checked, checked.counterexample, task.reference, 10);
 });
