@@ -171,7 +171,8 @@ struct job {
     } else {
       onGeneratedTables(r);
     }
-    if (r.what == checkReport::finding::otherColumns) r.givenRuns = runsOn(given, given.everything());
+    if (r.what == checkReport::finding::otherColumns)
+      r.givenRuns = runsOn(given, given.everything());
     const int written = r.example && !o.write.empty() ? writeCounterexample(*r.example) : 0;
     if (o.json)
       writeReportJson(out, r);

@@ -197,7 +197,8 @@ void writeReportJson(std::ostream& out, const checkReport& r) {
   const bool differ = r.what != checkReport::finding::noDifference;
   const auto [headline, details] = headlineAndDetails(r);
   out << "{\n  \"version\": 1,\n  \"verdict\": \"" << (differ ? "different" : "no difference found")
-      << "\",\n  \"headline\": " << jsonString(headline) << ",\n  \"details\": " << jsonString(details)
+      << "\",\n  \"headline\": " << jsonString(headline)
+      << ",\n  \"details\": " << jsonString(details)
       << ",\n  \"other_columns\": " << jsonTruth(r.what == checkReport::finding::otherColumns)
       << ",\n  \"rows_per_table\": " << r.rowsPerTable << ",\n  \"yours\": ";
   writeOutcomeJson(out, r.given.yours);
@@ -237,9 +238,9 @@ void writeReportJson(std::ostream& out, const checkReport& r) {
   out << ",\n  \"reports\": ";
   const std::optional<runReports>& runs = r.example ? r.example->runs : r.givenRuns;
   if (runs)
-    out << "{\"on\": \"" << (r.example ? "counterexample" : "given tables")
+    out << R"({"on": ")" << (r.example ? "counterexample" : "given tables")
         << "\",\n    \"yours\": " << runs->yours << ",\n    \"reference\": " << runs->reference
-        << "}";
+        << '}';
   else
     out << "null";
   out << "\n}\n";

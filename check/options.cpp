@@ -30,10 +30,9 @@ const char* const checkHelp =
     "  --help            print this help\n";
 
 std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& args) {
-  static const std::vector<knownOption> known = {{"names"},      {"explain"},      {"help"},
-                                                 {"json"},       {"expect", true}, {"write", true},
-                                                 {"rows", true}, {"budget", true},
-                                                 {"tree-rows", true}};
+  static const std::vector<knownOption> known = {
+      {"names"},       {"explain"},    {"help"},         {"json"},           {"expect", true},
+      {"write", true}, {"rows", true}, {"budget", true}, {"tree-rows", true}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line) return std::nullopt;
   checkOptions o;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "diagnostics/unread.h"
+#include "table/table.h"
 #include "tests/whole_run.h"
 
 namespace {

@@ -169,7 +169,8 @@ jsonValue explainJsonOf(const std::string& contents, const std::string& rows) {
   const scratchFile input("json-explained.txt", contents);
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(explainRun({"--json", "--rows", rows, input.path().string()}, out, err), 0) << err.str();
+  EXPECT_EQ(explainRun({"--json", "--rows", rows, input.path().string()}, out, err), 0)
+      << err.str();
   const std::optional<jsonValue> read = jsonReader::read(out.str());
   EXPECT_TRUE(read.has_value()) << out.str();
   return read.value_or(jsonValue{});
