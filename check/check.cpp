@@ -13,6 +13,7 @@
 #include "check/first_line.h"
 #include "check/generate.h"
 #include "check/options.h"
+#include "check/prove.h"
 #include "check/search.h"
 #include "relalg/core.h"
 
@@ -136,6 +137,30 @@ struct job {
     }
   }
 
+  // When the given tables agree: a proof where one can be had, and the
+  // search of generated databases where it cannot. A database the proof
+  // finds serves when the search finds none.
+  void onUntoldTables(checkReport& r) const {
+    const proof p = proveEquivalence(yours, reference, given, now() + budget / 2);
+    if (p.what == proof::outcome::equivalent) {
+      r.what = checkReport::finding::equivalent;
+      r.orderings = p.orderings;
+      return;
+    }
+    onGeneratedTables(r);
+    if (r.what != checkReport::finding::noDifference || p.what != proof::outcome::different) return;
+    const std::unique_ptr<database> built = database::generated(given, p.rows);
+    const differs test = testOn(*built);
+    const choice all = built->everything();
+    // A proof's database differs by its making; the test says so again.
+    if (!test(all)) return;
+    const reduced found = reduce(all, all, test, until());
+    r.example = counterexampleOf(*built, found.rows);
+    r.example->from = counterexampleReport::source::proof;
+    r.example->smallest = found.smallest;
+    r.what = checkReport::finding::differs;
+  }
+
   // Writes the counterexample where --write says. Returns 0, or 1 when the
   // file cannot be written.
   int writeCounterexample(counterexampleReport& c) const {
@@ -169,7 +194,7 @@ struct job {
       r.what = checkReport::finding::differs;
       r.example = onGivenTables(r.given);
     } else {
-      onGeneratedTables(r);
+      onUntoldTables(r);
     }
     if (r.what == checkReport::finding::otherColumns)
       r.givenRuns = runsOn(given, given.everything());
@@ -185,7 +210,10 @@ struct job {
       return p.status();
     }
     if (written != 0) return written;
-    return r.what == checkReport::finding::noDifference ? 0 : 3;
+    return r.what == checkReport::finding::noDifference ||
+                   r.what == checkReport::finding::equivalent
+               ? 0
+               : 3;
   }
 };
 

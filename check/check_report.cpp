@@ -92,9 +92,11 @@ const char* sourceName(source s) {
     case source::someGivenRows:
       return "some given rows";
     case source::generated:
+      return "generated";
+    case source::proof:
       break;
   }
-  return "generated";
+  return "proof";
 }
 
 void writeCounterexampleJson(std::ostream& out, const counterexampleReport& c) {
@@ -135,6 +137,17 @@ void writeFindings(std::ostream& out, const checkReport& r) {
     writeColumns(out, r.given, r.names);
     return;
   }
+  if (r.what == checkReport::finding::equivalent) {
+    out << "The two queries are equivalent: proved for every database of the given tables' "
+           "headers.\n";
+    if (r.orderings == 0)
+      out << "Neither gives a row on any database: no order of values passes their conditions.\n";
+    else
+      out << "The proof evaluated both on " << r.orderings
+          << (r.orderings == 1 ? " ordering" : " orderings")
+          << " of their values, which stand for every database.\n";
+    return;
+  }
   if (r.what == checkReport::finding::noDifference) {
     writeAgreement(out, r);
     writeTried(out, "set of the given rows", "sets of the given rows", r.givenSets, r.rowsPerTable);
@@ -170,6 +183,15 @@ void writeFindings(std::ostream& out, const checkReport& r) {
           << (c.smallest ? "Smallest generated counterexample: " : "Generated counterexample: ")
           << rowCount(c.rows) << "; " << fewest(c, r.rowsPerTable, "generated database") << ".\n";
       break;
+    case source::proof:
+      writeAgreement(out, r);
+      out << "They differ on a database that the proof of equivalence built, which the generated "
+             "ones missed.\n\n"
+          << (c.smallest ? "Smallest counterexample of its rows: " : "Counterexample: ")
+          << rowCount(c.rows)
+          << (c.smallest ? "; no set of fewer of them differs.\n"
+                         : ", from which no single row can be taken out.\n");
+      break;
   }
 }
 
@@ -194,9 +216,13 @@ void writeReportText(std::ostream& out, const checkReport& r) {
 }
 
 void writeReportJson(std::ostream& out, const checkReport& r) {
-  const bool differ = r.what != checkReport::finding::noDifference;
+  const bool differ =
+      r.what != checkReport::finding::noDifference && r.what != checkReport::finding::equivalent;
   const auto [headline, details] = headlineAndDetails(r);
-  out << "{\n  \"version\": 1,\n  \"verdict\": \"" << (differ ? "different" : "no difference found")
+  const char* verdict = differ                                       ? "different"
+                        : r.what == checkReport::finding::equivalent ? "equivalent"
+                                                                     : "no difference found";
+  out << "{\n  \"version\": 1,\n  \"verdict\": \"" << verdict
       << "\",\n  \"headline\": " << jsonString(headline)
       << ",\n  \"details\": " << jsonString(details)
       << ",\n  \"other_columns\": " << jsonTruth(r.what == checkReport::finding::otherColumns)
@@ -235,6 +261,11 @@ void writeReportJson(std::ostream& out, const checkReport& r) {
     }
     out << "]\n  }";
   }
+  out << ",\n  \"proof\": ";
+  if (r.what == checkReport::finding::equivalent)
+    out << R"({"orderings": )" << r.orderings << '}';
+  else
+    out << "null";
   out << ",\n  \"reports\": ";
   const std::optional<runReports>& runs = r.example ? r.example->runs : r.givenRuns;
   if (runs)

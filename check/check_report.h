@@ -24,6 +24,7 @@ struct counterexampleReport {
     givenTables,    // cut down from the given tables, on which the queries differ
     someGivenRows,  // a few of the given rows, though all of them agree
     generated,      // a generated database
+    proof,          // a database that the proof of equivalence built
   };
   source from = source::givenTables;
   std::size_t rows = 0;
@@ -79,6 +80,7 @@ struct checkReport {
     otherColumns,  // the results' columns differ
     differs,       // a counterexample was found
     noDifference,  // nothing tried tells the two queries apart
+    equivalent,    // proved to give the same rows on every database
   };
   finding what = finding::noDifference;
   // --names, --rows.
@@ -93,6 +95,9 @@ struct checkReport {
   searchReport givenSets;
   searchReport generated;
   std::vector<valuesReport> values;
+  // For equivalent: how many orderings of the queries' values the proof
+  // evaluated.
+  std::size_t orderings = 0;
   // --explain with --json, when the results' columns differ: both runs on
   // the given tables.
   std::optional<runReports> givenRuns;

@@ -41,6 +41,9 @@ class schema {
 // Whether a column of the type word `type` holds numbers: "int" does, every
 // other type word holds texts.
 bool isIntType(std::string_view type);
+// Whether any value has the type word `type`: "int" and "char" do. A
+// table with a column of another type word holds no row.
+bool holdsValues(std::string_view type);
 
 // A new schema holding copies of the columns of `left`, then of `right`.
 schema concat(const schema& left, const schema& right);

@@ -11,6 +11,8 @@ bool schema::operator==(const schema& other) const {
 
 bool isIntType(std::string_view type) { return type == integer::typeWord; }
 
+bool holdsValues(std::string_view type) { return knownTypeWord(type) != nullptr; }
+
 schema concat(const schema& left, const schema& right) {
   schema joined = left;
   for (const column& c : right) joined.append(c);

@@ -76,9 +76,12 @@ TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
        "generated",
        {}},
       {"other columns", "project(emp,id)", "project(emp,name)", "different", true, nullptr, {}},
-      // A search that tries every database, so that both runs try as many.
+      {"equivalent", "select(emp,GT(id,1))", "select(emp,NOT(LTE(id,1)))", "equivalent", false,
+       nullptr, {}},
+      // A minus keeps the proof out of reach. A search that tries every
+      // database, so that both runs try as many.
       {"no difference found",
-       "select(emp,GT(id,1))",
+       "minus(emp,select(emp,LTE(id,1)))",
        "select(emp,NOT(LTE(id,1)))",
        "no difference found",
        false,
@@ -93,6 +96,10 @@ TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
     EXPECT_EQ(j["version"].number, 1);
     EXPECT_EQ(j["verdict"].text, c.verdict);
     EXPECT_EQ(r.status, std::string(c.verdict) == "different" ? 3 : 0);
+    if (std::string(c.verdict) == "equivalent")
+      EXPECT_GT(j["proof"]["orderings"].number, 0);
+    else
+      EXPECT_EQ(j["proof"].what, jsonValue::kind::null);
     EXPECT_EQ(j["other_columns"].truth, c.otherColumns);
     EXPECT_EQ(j["rows_per_table"].number, c.more.empty() ? 3 : 1);
     EXPECT_EQ(j["yours"]["failed"].truth, false);

@@ -231,7 +231,10 @@ TEST(CheckProperties, EquivalentRewritesNeverGetACounterexample) {
           checkRun({"--budget", "0.05", "--expect", reference, input.path().string()}, out, err), 0)
           << yours << " against " << reference << " on\n"
           << tables << out.str() << err.str();
-      EXPECT_NE(out.str().find("no difference on "), std::string::npos) << out.str();
+      // Proved, or, where a proof is out of reach, not told apart.
+      EXPECT_TRUE(out.str().find("no difference on ") != std::string::npos ||
+                  out.str().starts_with("The two queries are equivalent: proved"))
+          << out.str();
     }
   }
 }
