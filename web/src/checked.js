@@ -1,5 +1,6 @@
-// What a check of an answer shows: "right" with relalg-check's report of
-// what it tried; or relalg-check's words for the difference, the
+// What a check of an answer shows: "proved", or "no difference found" with
+// what was tried, and relalg-check's report; or its words for the
+// difference, the
 // counterexample's tables, what each query gives on it, both trees drawn on
 // it and a button that opens it as the playground's input; or the message
 // of a query that failed.
@@ -88,9 +89,13 @@ function showDifference(result, answer, openInput) {
 export function showChecked(result, answer, openInput) {
   result.appendChild(element("p", "check-time", `checked in ${(answer.elapsed / 1000).toFixed(2)} s`));
   if (answer.status === 0) {
-    result.appendChild(element("p", "verdict right", "right"));
+    // Only a proof says the answer is right; a search that found nothing
+    // says only that.
+    const proved = answer.check.verdict === "equivalent";
+    const words = proved ? "proved" : "no difference found";
+    result.appendChild(element("p", `verdict ${proved ? "proved" : "unproved"}`, words));
     result.appendChild(scrolling("check-report", `${answer.check.headline}\n${answer.check.details}`));
-    return "right";
+    return words;
   }
   if (answer.status === 3) return showDifference(result, answer, openInput);
   result.appendChild(scrolling("error", answer.messages.replace(/\n$/, "")));

@@ -1,6 +1,6 @@
 // The exercise view and the tree's tools of the built page in a real
 // headless Chromium: a wrong answer shows the counterexample and a right
-// one "right", from a server and from disk; a counterexample of generated
+// one "proved", from a server and from disk; a counterexample of generated
 // tables; Stop; the counterexample opened as the playground's input; sets
 // from a link (a script's and the page's own), a file, a bad file and the
 // folder the page is built with; a step's first rows while it is pointed
@@ -136,9 +136,16 @@ for (const [where, url] of [
     await noViolations(page, "a wrong answer");
 
     await answer(page, joinTask, sample.tasks[joinTask].reference);
-    assert.equal(await text(page, ".verdict.right"), "right");
-    assert.match(await text(page, ".check-report"), /^The two queries agree on the given tables: both give 3 rows\.\n/);
+    assert.equal(await text(page, ".verdict.proved"), "proved");
+    assert.equal(await text(page, "#exercise-status"), "proved");
+    assert.match(await text(page, ".check-report"), /^The two queries are equivalent: proved for every database/);
     assert.equal(await page.$(".counterexample"), null);
+    // Where no proof is had, the page says no more than the search found.
+    const reference = sample.tasks[joinTask].reference;
+    await answer(page, joinTask, `minus(${reference},minus(${reference},${reference}))`);
+    assert.equal(await text(page, ".verdict.unproved"), "no difference found");
+    assert.match(await text(page, ".check-report"), /This does not prove the queries equivalent/);
+    await answer(page, joinTask, reference);
     console.log(`a right answer from ${where}: ${await text(page, ".check-time")}`);
     assert.equal(await text(page, "#elapsed"), "", "the playground's clock is its runs'");
     await page.screenshot({ path: join(shots, `exercise-right-${where.split(" ").at(-1)}.png`), fullPage: true });

@@ -115,10 +115,17 @@ test("a wrong answer gets the rows the two differ on, and each query's run on th
 test("a right answer agrees, and results of other columns are told without rows", async () => {
   const right = await checkAnswer(freshInstance, encode(inputFor(sample, joinTask.reference)), joinTask.reference, 10);
   assert.equal(right.status, 0);
-  assert.equal(right.check.verdict, "no difference found");
-  assert.equal(right.check.headline, "The two queries agree on the given tables: both give 3 rows.");
+  assert.equal(right.check.verdict, "equivalent");
+  assert.match(right.check.headline, /^The two queries are equivalent: proved for every database/);
   assert.equal(right.check.reports, null);
   assert.equal(right.counterexample, undefined);
+  // A minus keeps a proof out of reach: the search then says only what it
+  // tried.
+  const unproved = await checkAnswer(freshInstance, encode(inputFor(sample, `minus(${joinTask.reference},minus(${joinTask.reference},${joinTask.reference}))`)), joinTask.reference, 10);
+  assert.equal(unproved.status, 0);
+  assert.equal(unproved.check.verdict, "no difference found");
+  assert.equal(unproved.check.headline, "The two queries agree on the given tables: both give 3 rows.");
+  assert.match(unproved.check.details, /This does not prove the queries equivalent/);
   const answer = encode(inputFor(sample, "project(student,id)"));
   const columns = await checkAnswer(freshInstance, answer, joinTask.reference, 10);
   assert.equal(columns.status, 3);
