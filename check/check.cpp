@@ -183,7 +183,12 @@ struct job {
     checkReport r;
     r.names = o.names;
     r.rowsPerTable = o.rows;
-    r.given = compareOn(yours, reference, given, given.everything(), o.names, shownRows);
+    r.given = compareOn(yours, reference, given, given.everything(), o.names, shownRows, true);
+    // relalg's warnings about each query, as relalg writes them, before
+    // anything else is told.
+    for (const outcome* q : {&r.given.yours, &r.given.reference})
+      for (const std::string& w : q->warnings) err << w;
+    err << std::flush;
     if (r.given.yours.failed || r.given.reference.failed) {
       err << r.given.yours.message << r.given.reference.message << std::flush;
       return 2;

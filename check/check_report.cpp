@@ -234,6 +234,11 @@ void writeReportJson(std::ostream& out, const checkReport& r) {
   writeOnlyJson(out, r.given.onlyYoursCount, r.given.onlyYours);
   out << ",\n  \"only_reference\": ";
   writeOnlyJson(out, r.given.onlyReferenceCount, r.given.onlyReference);
+  out << ",\n  \"warnings\": {\"yours\": ";
+  writeStrings(out, r.given.yours.warnings);
+  out << R"(, "reference": )";
+  writeStrings(out, r.given.reference.warnings);
+  out << '}';
   out << ",\n  \"counterexample\": ";
   if (r.example)
     writeCounterexampleJson(out, *r.example);

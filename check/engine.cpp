@@ -77,30 +77,41 @@ void cutInto(catalog& sub, const database::loaded& in, const choice& rows) {
 struct evaluation {
   relalg::ownedView result;
   bool failed = false;
-  std::optional<inputProblem> error;
+  std::optional<relalg::problem> error;
+  std::vector<relalg::problem> warnings;
 };
 
-evaluation evaluate(const query& q, const catalog& tables) {
+// With `warned`, the evaluation relalg makes, which finds the warnings
+// too; otherwise the result alone.
+evaluation evaluate(const query& q, const catalog& tables, bool warned = false) {
   evaluation e;
   if (q.tree().expression() == nullptr) {
     e.failed = true;
+    return e;
+  }
+  if (warned) {
+    relalg::evaluation done = relalg::evaluate(q.tree().read, tables, q.file());
+    e.result = std::move(done.result);
+    e.failed = done.failure.has_value();
+    e.error = std::move(done.failure);
+    e.warnings = std::move(done.warnings);
     return e;
   }
   try {
     e.result = relalg::resultOf(q.tree().read, tables);
   } catch (const inputProblem& failed) {
     e.failed = true;
-    e.error = failed;
+    e.error = relalg::queryProblem(q.tree().read, q.file(), failed);
   }
   return e;
 }
 
 outcome outcomeOf(const query& q, const evaluation& e, std::size_t shown) {
   outcome o;
+  for (const relalg::problem& w : e.warnings) o.warnings.push_back(relalg::formatted(w));
   if (e.failed) {
     o.failed = true;
-    o.message = e.error ? relalg::formatted(relalg::queryProblem(q.tree().read, q.file(), *e.error))
-                        : q.emptyMessage();
+    o.message = e.error ? relalg::formatted(*e.error) : q.emptyMessage();
     return o;
   }
   const relalg::relation v(*e.result);
@@ -226,11 +237,11 @@ std::vector<std::pair<std::string, std::string>> query::comparisons() const {
 std::optional<std::int32_t> intOf(std::string_view text) { return relalg::intValue(text); }
 
 contrast compareOn(const query& yours, const query& reference, const database& db,
-                   const choice& rows, bool names, std::size_t shown) {
+                   const choice& rows, bool names, std::size_t shown, bool warned) {
   catalog sub;
   cutInto(sub, db.tables(), rows);
-  const evaluation a = evaluate(yours, sub);
-  const evaluation b = evaluate(reference, sub);
+  const evaluation a = evaluate(yours, sub, warned);
+  const evaluation b = evaluate(reference, sub, warned);
   contrast c;
   c.yours = outcomeOf(yours, a, shown);
   c.reference = outcomeOf(reference, b, shown);

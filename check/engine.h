@@ -116,6 +116,9 @@ struct outcome {
   std::vector<std::string> types;
   std::size_t rowCount = 0;
   std::vector<std::string> rows;
+  // relalg's warnings about the query on these rows, each as relalg writes
+  // it, when they were asked for.
+  std::vector<std::string> warnings;
 };
 
 // What two queries gave on the same rows, and the rows of one result that
@@ -137,9 +140,10 @@ struct contrast {
 
 // Evaluates both queries on `rows` of `db` and tells how their results
 // differ, keeping the texts of the first `shown` rows of each result and of
-// each difference. `names` makes column names count.
+// each difference. `names` makes column names count; `warned` keeps each
+// query's warnings.
 contrast compareOn(const query& yours, const query& reference, const database& db,
-                   const choice& rows, bool names, std::size_t shown);
+                   const choice& rows, bool names, std::size_t shown, bool warned = false);
 
 // Whether the two queries differ on `rows` of `db`: different rows, or one
 // query failing where the other does not. Both must give the same columns

@@ -81,9 +81,10 @@ rowDifference differenceOf(relalg::relation yours, relalg::relation reference) {
   return {apart.onlyLeftCount, apart.onlyRightCount, std::move(apart.witness)};
 }
 
-std::string unreadWarnings(const gradedQuery& q, const catalog& tables) {
+std::string warningsAbout(const gradedQuery& q, const catalog& tables) {
   std::string text;
-  for (const relalg::problem& p : relalg::unreadWarnings(q.read(), tables, q.file()))
+  if (q.expression() == nullptr) return text;
+  for (const relalg::problem& p : relalg::queryWarnings(q.read(), tables, q.file()))
     text += relalg::formatted(p);
   return text;
 }

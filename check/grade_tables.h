@@ -82,10 +82,11 @@ struct rowDifference {
 };
 rowDifference differenceOf(relalg::relation yours, relalg::relation reference);
 
-// relalg's warnings about the parts of `q`'s line that evaluation never
-// reads, against q's file, as relalg writes them; empty when there are none.
+// relalg's warnings about `q` that do not depend on rows (relalg::
+// queryWarnings), against q's file, as relalg writes them; empty when there
+// are none.
 // `tables` tells which names are tables.
-std::string unreadWarnings(const gradedQuery& q, const catalog& tables);
+std::string warningsAbout(const gradedQuery& q, const catalog& tables);
 
 // Whether two results hold the same column types and the same rows.
 bool sameResult(relalg::relation a, relalg::relation b);

@@ -178,7 +178,7 @@ submissionGrade grader::grade(const std::string& path, std::size_t index) {
     g.reason = *why;
     return g;
   }
-  g.warnings = unreadWarnings(parsed, files.front()->tables());
+  g.warnings = warningsAbout(parsed, files.front()->tables());
   knownTree& known = evaluated(parsed);
   const groupState& s = states[known.group];
   std::vector<std::string> messages;

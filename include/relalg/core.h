@@ -245,6 +245,16 @@ ownedView resultOf(const query& q, const catalog& tables, observer* watch = null
 std::vector<problem> unreadWarnings(const query& q, const catalog& tables,
                                     const std::string& inputName);
 
+// Every warning about `q` that does not depend on rows, naming
+// `inputName`, as evaluate() gives them, without evaluating: those about
+// unread parts, then each step's, a few of each kind and then how many
+// more. It leaves out only what rows decide: the note of a select whose
+// source has no rows, and that evaluation stops at an error that rows
+// raise before it tells the warnings of later steps. `q` must hold an
+// expression. Raises std::bad_alloc.
+std::vector<problem> queryWarnings(const query& q, const catalog& tables,
+                                   const std::string& inputName);
+
 // The number an "int" text stands for, as loading reads one; nothing when
 // it stands for none in the signed 32-bit range.
 std::optional<std::int32_t> intValue(std::string_view text);

@@ -255,6 +255,22 @@ std::vector<problem> unreadWarnings(const query& q, const catalog& tables,
   return told;
 }
 
+std::vector<problem> queryWarnings(const query& q, const catalog& tables,
+                                   const std::string& inputName) {
+  std::vector<problem> told;
+  warnings warns(inputName, told);
+  warnAboutQuery(q.line(), unreadParts(q.line(), q.parsed().root(), tables), "unread part", warns);
+  // A step's warnings are told as it finishes its inputs, which is just
+  // before it finishes: in the plan's order.
+  std::vector<inputProblem> found;
+  const plan bound = bind(q, tables);
+  for (const planStep& s : bound.steps())
+    found.insert(found.end(), s.warnings.begin(), s.warnings.end());
+  warnAboutQuery(q.line(), found, "query", warns);
+  warns.finish();
+  return told;
+}
+
 std::optional<std::int32_t> intValue(std::string_view text) { return parser::readInt(text); }
 
 const std::size_t maxNesting = parser::maxNesting;

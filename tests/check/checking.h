@@ -61,6 +61,18 @@ inline std::string relalgGives(const std::string& contents) {
   return gives;
 }
 
+// What relalg writes on standard error for `contents` read as the file
+// `name`, when the run ends well: its warnings.
+inline std::string relalgWarnings(const std::string& contents, const std::string& name) {
+  relalg::input in;
+  relalg::load(contents, name, in);
+  std::string text;
+  for (const relalg::problem& w : in.warnings) text += relalg::formatted(w);
+  const relalg::query q(in.query);
+  for (const relalg::problem& w : relalg::evaluate(in, q).warnings) text += relalg::formatted(w);
+  return text;
+}
+
 // The input of `query` over `tables`, the text of table blocks.
 inline std::string inputOf(const std::string& query, const std::string& tables) {
   std::string text = query;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "check/grade_options.h"
+#include "tests/check/checking.h"
 #include "tests/check/json_reader.h"
 #include "tests/driver/stack.h"
 #include "tests/files.h"
@@ -496,6 +497,25 @@ TEST(GradeMessages, APartOfTheLineNeverReadIsWarnedOfInTheFeedback) {
       {"--grade", "--tables", "tables.txt", "--format", "gradescope", "reference.txt", "extra.txt"},
       dir.path());
   EXPECT_NE(parsed(gradescope.out)["output"].text.find(warning), std::string::npos);
+}
+
+// Every kind of relalg's warnings, hints and notes included, as relalg
+// writes them on the first table file.
+TEST(GradeMessages, ASlipRelalgWarnsOfIsInTheFeedbackAsRelalgWritesIt) {
+  const scratchFolder dir("slips");
+  write(dir, "tables.txt", bigTables(3));
+  write(dir, "reference.txt", "select(t,GT(a,1))\n");
+  write(dir, "slip.txt", "select(t,AND(GT(a,1),EQ(a,a)))\n");
+  const jsonValue v = parsed(grading({"--grade", "--tables", "tables.txt", "--format", "json",
+                                      "reference.txt", "slip.txt"},
+                                     dir.path())
+                                 .out);
+  const std::string tables = bigTables(3);
+  const std::string input = "select(t,AND(GT(a,1),EQ(a,a)))" + tables.substr(tables.find('\n'));
+  EXPECT_EQ(v["submissions"].items[0]["verdict"].text, "correct");
+  EXPECT_EQ(v["submissions"].items[0]["warnings"].text, relalgWarnings(input, "slip.txt"));
+  EXPECT_NE(v["submissions"].items[0]["warnings"].text.find("compares column a with itself"),
+            std::string::npos);
 }
 
 TEST(GradeMessages, TheSameTreeWithOtherBlanksIsToldAtItsOwnColumn) {

@@ -21,6 +21,8 @@ const std::string tables =
 struct checked {
   int status = -1;
   std::string text;
+  // What the text run wrote on standard error.
+  std::string err;
   jsonValue json;
   std::string written;
 };
@@ -39,7 +41,7 @@ checked check(const std::string& yours, const std::string& reference,
   std::vector<std::string> textArgs = args;
   textArgs.push_back(input.path().string());
   c.status = checkRun(textArgs, text, err);
-  EXPECT_EQ(err.str(), "");
+  c.err = err.str();
   c.text = text.str();
   args.insert(args.end(), {"--json", "--write", written.path().string(), input.path().string()});
   std::ostringstream json;
@@ -76,8 +78,13 @@ TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
        "generated",
        {}},
       {"other columns", "project(emp,id)", "project(emp,name)", "different", true, nullptr, {}},
-      {"equivalent", "select(emp,GT(id,1))", "select(emp,NOT(LTE(id,1)))", "equivalent", false,
-       nullptr, {}},
+      {"equivalent",
+       "select(emp,GT(id,1))",
+       "select(emp,NOT(LTE(id,1)))",
+       "equivalent",
+       false,
+       nullptr,
+       {}},
       // A minus keeps the proof out of reach. A search that tries every
       // database, so that both runs try as many.
       {"no difference found",
@@ -91,6 +98,7 @@ TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const checked r = check(c.yours, c.reference, c.more);
+    EXPECT_EQ(r.err, "");
     const jsonValue& j = r.json;
     ASSERT_EQ(j.what, jsonValue::kind::object);
     EXPECT_EQ(j["version"].number, 1);
@@ -114,6 +122,7 @@ TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
     else
       EXPECT_TRUE(r.text.substr(findings.size()).starts_with("\n" + r.written));
     EXPECT_EQ(j["reports"].what, jsonValue::kind::null);
+    EXPECT_TRUE(j["warnings"]["yours"].items.empty());
     if (c.source == nullptr) {
       EXPECT_EQ(j["counterexample"].what, jsonValue::kind::null);
       EXPECT_EQ(r.written, "");
@@ -202,6 +211,19 @@ TEST(CheckJson, ExplainAddsBothTreesAndBothRunsAsRelalgExplainReportsThem) {
   EXPECT_EQ(given["on"].text, "given tables");
   EXPECT_EQ(given["yours"], explainJsonOf(inputOf("project(emp,id)", tables), "1"));
   EXPECT_EQ(given["reference"], explainJsonOf(inputOf("project(emp,name)", tables), "1"));
+}
+
+TEST(CheckJson, EachQuerysWarningsAreThereAsRelalgWritesThem) {
+  const checked r = check("select(emp,EQ(id,id))", "select(emp,AND(GT(id,0),GT(id,0),GT(id,9)))");
+  const jsonValue& w = r.json["warnings"];
+  ASSERT_EQ(w["yours"].items.size(), 1U);
+  EXPECT_TRUE(w["yours"].items[0].text.starts_with("relalg: ")) << w["yours"].items[0].text;
+  EXPECT_NE(w["yours"].items[0].text.find("compares column id with itself"), std::string::npos);
+  EXPECT_EQ(w["reference"].items.size(), 1U);
+  EXPECT_TRUE(w["reference"].items.at(0).text.starts_with("relalg: --expect:1:"))
+      << w["reference"].items.at(0).text;
+  // Standard error holds them too, in the same order.
+  EXPECT_EQ(r.err, w["yours"].items[0].text + w["reference"].items.at(0).text);
 }
 
 TEST(CheckJson, TreeRowsIsACount) {

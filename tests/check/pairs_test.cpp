@@ -100,7 +100,8 @@ TEST_P(WrongRightPairs, DifferOnTheSmallestCounterexampleThatEverySubsetAgreesWi
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(checkRun({"--expect", p.right, input.path().string()}, out, err), 3);
-  EXPECT_EQ(err.str(), "");
+  // relalg's own warnings, as relalg writes them.
+  EXPECT_EQ(err.str(), relalgWarnings(inputOf(p.wrong, *p.tables), input.path().string()));
   EXPECT_NE(out.str().find("Smallest counterexample: " + std::to_string(p.smallest) +
                            (p.smallest == 1 ? " row" : " rows") + " of the given tables"),
             std::string::npos)

@@ -178,6 +178,29 @@ TEST(Core, UnreadPartsAreWarnedAsEvaluateWarnsThem) {
     EXPECT_EQ(relalg::formatted(alone[i]), relalg::formatted(whole.warnings[i])) << i;
 }
 
+// Slips that the plan finds whatever the rows: told as evaluation tells
+// them, over tables whose selects' sources have rows.
+TEST(Core, QueryWarningsAreThoseEvaluationTells) {
+  const auto in = loaded("emp" + tables);
+  for (const char* text : {
+           "select(emp,EQ(id,id))",
+           "select(emp,AND(GT(id,1),LT(id,5),EQ(id,2)))",
+           "project(emp,id,id) trailing",
+           "select(select(emp,GT(id,1)),OR(EQ(id,id),LT(id,id)))",
+           "union(project(emp,id),project(emp,id))",
+           "emp",
+       }) {
+    const relalg::query q(text);
+    const relalg::evaluation whole = relalg::evaluate(q, in->tables, in->name);
+    std::string expected;
+    for (const relalg::problem& p : whole.warnings) expected += relalg::formatted(p);
+    std::string found;
+    for (const relalg::problem& p : relalg::queryWarnings(q, in->tables, in->name))
+      found += relalg::formatted(p);
+    EXPECT_EQ(found, expected) << text;
+  }
+}
+
 // An int text's number, as loading reads it.
 TEST(Core, IntValueReadsAsLoadingDoes) {
   const std::vector<std::pair<std::string, std::optional<std::int32_t>>> ints = {

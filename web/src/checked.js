@@ -43,6 +43,18 @@ function tree(title, report, prefix) {
   return { part, show };
 }
 
+// relalg's warnings about each query, as relalg writes them, when there
+// are any: the commonest slips are named there.
+function warningsOf(check) {
+  const all = [...check.warnings.yours, ...check.warnings.reference];
+  if (all.length === 0) return null;
+  const part = element("section", "check-warnings");
+  part.setAttribute("aria-label", "Warnings");
+  part.appendChild(element("h4", "", all.length === 1 ? "A warning" : `${all.length} warnings`));
+  part.appendChild(scrolling("warning", all.join("").replace(/\n$/, "")));
+  return part;
+}
+
 // The difference, when the check found one (status 3).
 function showDifference(result, answer, openInput) {
   const { check } = answer;
@@ -88,6 +100,8 @@ function showDifference(result, answer, openInput) {
 // in the playground. Returns the line a screen reader is told.
 export function showChecked(result, answer, openInput) {
   result.appendChild(element("p", "check-time", `checked in ${(answer.elapsed / 1000).toFixed(2)} s`));
+  const warned = answer.check == null ? null : warningsOf(answer.check);
+  if (warned != null) result.appendChild(warned);
   if (answer.status === 0) {
     // Only a proof says the answer is right; a search that found nothing
     // says only that.

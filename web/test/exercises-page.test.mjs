@@ -140,6 +140,10 @@ for (const [where, url] of [
     assert.equal(await text(page, "#exercise-status"), "proved");
     assert.match(await text(page, ".check-report"), /^The two queries are equivalent: proved for every database/);
     assert.equal(await page.$(".counterexample"), null);
+    // relalg's warnings about a query reach the check.
+    const slip = sample.tasks[joinTask].reference.replace(/^project\(/, "project(select(").replace(/\),(\w+)\)$/, "),EQ($1,$1)),$1)");
+    await answer(page, joinTask, slip);
+    assert.match(await text(page, ".check-warnings pre"), /^relalg: answer\.txt:1:\d+: warning: EQ\(\w+,\w+\) compares column \w+ with itself/);
     // Where no proof is had, the page says no more than the search found.
     const reference = sample.tasks[joinTask].reference;
     await answer(page, joinTask, `minus(${reference},minus(${reference},${reference}))`);
