@@ -70,6 +70,16 @@ std::string freshInt(const std::vector<std::string>& ints) {
   return std::to_string(v);
 }
 
+// `text` with a letter added at its end, inside the quotes of a quoted
+// text: after `text` in byte order, yet before every text after it that
+// does not begin as it does, so that it lies between 'DB101' and 'DB102'.
+std::optional<std::string> extendedText(const std::string& text) {
+  const bool quoted = text.size() >= 2 && text.front() == '\'' && text.back() == '\'';
+  std::string longer = quoted ? text.substr(0, text.size() - 1) + "a'" : text + "a";
+  if (!readsBackAnywhere(longer)) return std::nullopt;
+  return longer;
+}
+
 std::string freshText(const std::vector<std::string>& texts) {
   const bool quoted = std::any_of(texts.begin(), texts.end(),
                                   [](const std::string& v) { return v.starts_with('\''); });
@@ -108,6 +118,7 @@ valueSet valuesFor(const database& given, const std::vector<bool>& named, const 
     if (type == "char" && text.starts_with('\'')) {
       if (const auto before = besideText(text, -1)) addOnce(into, *before);
       addOnce(into, text);
+      if (const auto longer = extendedText(text)) addOnce(into, *longer);
       if (const auto after = besideText(text, 1)) addOnce(into, *after);
     } else if (type == "int" && !text.starts_with('\'')) {
       if (const std::optional<std::int32_t> c = intOf(text))

@@ -20,7 +20,9 @@ struct valueSet {
 // The values to try in each column of the tables in `named`. A column
 // gets each int constant c that a comparison of either query holds against
 // its name, with c-1 and c+1, and each text constant with a text just
-// before and one just after it (its last byte one lower and one higher);
+// before and one just after it (its last byte one lower and one higher)
+// and the text with "a" added inside its quotes, which lies between it and
+// the text just after;
 // the first two of its values in the given tables; the same of every
 // column that a comparison holds against it, so that the two can be equal;
 // and the one fresh value of its type, unlike all the others, which every

@@ -150,6 +150,44 @@ TEST(CheckProperties, ACounterexampleIsMadeOfGivenRowsDiffersInRelalgAndLosesNoR
   EXPECT_GT(counterexamples, 100U);
 }
 
+// Whenever the report calls a counterexample of the given rows smallest,
+// no set of fewer given rows differs: brute force over every subset
+// agrees, whichever search found it.
+TEST(CheckProperties, ASmallestCounterexampleOfGivenRowsIsSmallestByBruteForce) {
+  queryMaker make(20270104);
+  std::size_t claims = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    // Every other trial, a pair whose one-row counterexamples lie apart
+    // from its two-row ones, so that a search that skips sets of one row
+    // says smallest of two.
+    const bool fixed = trial % 2 == 0;
+    const std::string yours =
+        fixed ? "minus(minus(union(r,s),select(r,NEQ(a,b))),minus(project(product(s,r),a,b),r))"
+              : make.relation(3);
+    const std::string reference = fixed ? "s" : make.relation(3);
+    const std::string tables = make.tables();
+    const scratchFile input("smallest.txt", inputOf(yours, tables));
+    std::ostringstream out;
+    std::ostringstream err;
+    if (checkRun({"--budget", "0.05", "--expect", reference, input.path().string()}, out, err) != 3)
+      continue;
+    const std::string report = out.str();
+    const std::string claim = "Smallest counterexample: ";
+    const std::size_t at = report.find(claim);
+    if (at == std::string::npos || report.find(" of the given tables", at) == std::string::npos)
+      continue;
+    ++claims;
+    const std::size_t rows = std::stoul(report.substr(at + claim.size()));
+    const loadedInput in(inputOf(yours, tables));
+    ASSERT_NE(in.yours, nullptr);
+    const query other(reference, "--expect");
+    EXPECT_EQ(smallestByBruteForce(in.db, differsOn(in.db, *in.yours, other)), rows)
+        << yours << " against " << reference << " on\n"
+        << tables << report;
+  }
+  EXPECT_GT(claims, 100U);
+}
+
 // Pairs of selects over text columns whose constants sit next to bytes a
 // row line cannot hold in their place (a quote, a line feed, a comma, a
 // bracket), over tables of empty texts, blanks, quotes and one-column rows:
