@@ -111,7 +111,7 @@ struct job {
       r.what = checkReport::finding::differs;
       return;
     }
-    const valueSet values = valuesFor(given, named, yours, reference);
+    const valueSet values = valuesFor(given, named, yours, reference, o.rows);
     const std::unique_ptr<database> pool =
         database::generated(given, candidateRows(given, named, values));
     const generatedSearch s =

@@ -93,7 +93,7 @@ std::string freshText(const std::vector<std::string>& texts) {
 }  // namespace
 
 valueSet valuesFor(const database& given, const std::vector<bool>& named, const query& yours,
-                   const query& reference) {
+                   const query& reference, std::size_t perTable) {
   // Column names, each with the type words of the columns that bear it.
   std::map<std::string, std::set<std::string>> typesOf;
   for (std::size_t t = 0; t < given.tableCount(); ++t) {
@@ -176,9 +176,23 @@ valueSet valuesFor(const database& given, const std::vector<bool>& named, const 
       for (const std::string& v : column) addOnce(allOfType[types[c]], v);
     }
   }
-  // The fresh values, once every other value is known.
-  const std::string freshNumber = freshInt(allOfType["int"]);
-  const std::string freshWords = freshText(allOfType["char"]);
+  // The fresh values, once every other value is known: one at least, and
+  // as many as a column needs to hold `perTable` distinct values. Every
+  // column of a type shares them, in the same order.
+  std::vector<std::string> freshNumbers;
+  std::vector<std::string> freshWords;
+  for (std::size_t i = 0; i < std::max<std::size_t>(perTable, 1); ++i) {
+    freshNumbers.push_back(freshInt(allOfType["int"]));
+    allOfType["int"].push_back(freshNumbers.back());
+    freshWords.push_back(freshText(allOfType["char"]));
+    allOfType["char"].push_back(freshWords.back());
+  }
+  const auto addFresh = [&](std::vector<std::string>& column,
+                            const std::vector<std::string>& fresh) {
+    column.push_back(fresh[0]);
+    for (std::size_t i = 1; i < fresh.size() && column.size() < perTable; ++i)
+      column.push_back(fresh[i]);
+  };
   for (std::size_t t = 0; t < given.tableCount(); ++t) {
     const std::vector<std::string> types = given.types(t);
     for (std::size_t c = 0; c < values.columns[t].size(); ++c) {
@@ -186,10 +200,10 @@ valueSet valuesFor(const database& given, const std::vector<bool>& named, const 
       if (types[c] == "int") {
         std::sort(column.begin(), column.end(),
                   [](const std::string& a, const std::string& b) { return *intOf(a) < *intOf(b); });
-        column.push_back(freshNumber);
+        addFresh(column, freshNumbers);
       } else if (types[c] == "char") {
         std::sort(column.begin(), column.end());
-        column.push_back(freshWords);
+        addFresh(column, freshWords);
       }
     }
   }

@@ -25,11 +25,13 @@ struct valueSet {
 // the text just after;
 // the first two of its values in the given tables; the same of every
 // column that a comparison holds against it, so that the two can be equal;
-// and the one fresh value of its type, unlike all the others, which every
-// column of that type shares. A constant held against a name that no given
+// and the fresh values of its type, unlike all the others, which every
+// column of that type shares: one, and more while the column holds fewer
+// than `perTable` values, so that a table of `perTable` rows can hold as
+// many distinct values in each column. A constant held against a name that no given
 // column bears (one that a rename made) goes to every column of its type.
 valueSet valuesFor(const database& given, const std::vector<bool>& named, const query& yours,
-                   const query& reference);
+                   const query& reference, std::size_t perTable);
 
 // Every row a generated table may hold, per table of `given`: the rows of
 // `values`, every combination, as many as mostCandidates allows; none for

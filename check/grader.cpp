@@ -354,7 +354,7 @@ tableGrade grader::searchOnce(const query& yours, const std::string& tree, std::
   const database& given = model->db;
   const query& ref = accepted[reference].parsed->checked;
   const std::vector<bool> named = namedTables(given, yours, ref);
-  const valueSet values = valuesFor(given, named, yours, ref);
+  const valueSet values = valuesFor(given, named, yours, ref, o.rows);
   const std::unique_ptr<database> pool =
       database::generated(given, candidateRows(given, named, values));
   const database& made = *pool;
