@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "check/grade_options.h"
+#include "relalg/words.h"
 #include "tests/check/checking.h"
 #include "tests/check/json_reader.h"
 #include "tests/driver/stack.h"
@@ -497,6 +498,63 @@ TEST(GradeMessages, APartOfTheLineNeverReadIsWarnedOfInTheFeedback) {
       {"--grade", "--tables", "tables.txt", "--format", "gradescope", "reference.txt", "extra.txt"},
       dir.path());
   EXPECT_NE(parsed(gradescope.out)["output"].text.find(warning), std::string::npos);
+}
+
+// Failures group by the error's kind and item, not by the place the
+// message points at: two queries that miss the same column at other
+// columns of their lines fail the same way.
+TEST(GradeGroups, FailuresOfOneKindAndItemAtOtherPlacesShareAGroup) {
+  const scratchFolder dir("failures");
+  write(dir, "tables.txt", bigTables(3));
+  write(dir, "reference.txt", "t\n");
+  write(dir, "a.txt", "project(t,c)\n");
+  write(dir, "b.txt", "project(select(t,GT(a,1)),  c)\n");
+  write(dir, "c.txt", "project(t,d)\n");
+  const jsonValue v = parsed(grading({"--grade", "--tables", "tables.txt", "--format", "json",
+                                      "reference.txt", "a.txt", "b.txt", "c.txt"},
+                                     dir.path())
+                                 .out);
+  using group = std::pair<std::string, std::vector<std::string>>;
+  EXPECT_EQ(groupsOf(v),
+            (std::vector<group>{{"failed", {"a.txt", "b.txt"}}, {"failed", {"c.txt"}}}));
+}
+
+// Every word of the query language can be forbidden and required, and a
+// submission is held to it: the rule reads the words from the one table.
+TEST(GradeRules, EveryWordCanBeForbiddenAndRequired) {
+  const scratchFolder dir("rules");
+  write(dir, "tables.txt", bigTables(3));
+  write(dir, "reference.txt", "t\n");
+  // Queries of t(a int, b int) that use every word between them.
+  const std::vector<std::string> uses = {
+      "project(select(t,AND(EQ(a,1),NOT(OR(NEQ(a,b),LT(a,2))))),a,b)",
+      "union(minus(t,select(t,AND(LTE(a,b),GT(b,1)))),select(t,GTE(a,0)))",
+      "project(select(product(t,rename(t,u(c,d))),EQ(a,c)),a,b)",
+  };
+  for (const wordEntry& e : allWords()) {
+    const std::string word(e.text);
+    SCOPED_TRACE(word);
+    const auto with = std::find_if(uses.begin(), uses.end(), [&](const std::string& q) {
+      return q.find(word + "(") != std::string::npos;
+    });
+    ASSERT_NE(with, uses.end());
+    write(dir, "sub.txt", *with + "\n");
+    write(dir, "plain.txt", "t\n");
+    const run forbidden = grading({"--grade", "--tables", "tables.txt", "--format", "json",
+                                   "--forbid", word, "reference.txt", "sub.txt"},
+                                  dir.path());
+    ASSERT_EQ(forbidden.status, 0) << forbidden.err;
+    const jsonValue f = parsed(forbidden.out);
+    EXPECT_EQ(f["submissions"].items.at(0)["verdict"].text, "rule broken");
+    EXPECT_EQ(f["submissions"].items.at(0)["reason"].text,
+              "uses " + word + ", which is not allowed");
+    const run required = grading({"--grade", "--tables", "tables.txt", "--format", "json",
+                                  "--require", word, "reference.txt", "plain.txt"},
+                                 dir.path());
+    ASSERT_EQ(required.status, 0) << required.err;
+    EXPECT_EQ(parsed(required.out)["submissions"].items.at(0)["reason"].text,
+              "does not use " + word + ", which is required");
+  }
 }
 
 // Every kind of relalg's warnings, hints and notes included, as relalg
