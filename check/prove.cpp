@@ -65,8 +65,10 @@ std::optional<std::string> textBetween(const std::optional<std::string>& low,
       const std::string prefix = h.substr(0, n);
       tries.push_back(prefix);
       const auto b = static_cast<unsigned char>(h[n]);
-      if (b > 0x20) tries.push_back(prefix + static_cast<char>(b - 1));
-      if (b > 0x20) tries.push_back(prefix + static_cast<char>(b - 1) + "~");
+      if (b > 0x20) {
+        tries.push_back(prefix + static_cast<char>(b - 1));
+        tries.push_back(prefix + static_cast<char>(b - 1) + "~");
+      }
     }
   }
   for (const std::string& t : tries) {
@@ -226,11 +228,10 @@ class orderingSearch {
   // Whether the gap `g` of numbers can hold `n` distinct ints.
   bool numbersFit(std::size_t g, std::size_t n) const {
     const std::vector<std::int32_t>& c = lits.numbers;
-    const std::int64_t low = g == 0 ? std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1
-                                    : std::int64_t{c[g - 1]};
-    const std::int64_t high = g == c.size()
-                                  ? std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1
-                                  : std::int64_t{c[g]};
+    std::int64_t low = std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1;
+    std::int64_t high = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    if (g > 0) low = c[g - 1];
+    if (g < c.size()) high = c[g];
     return static_cast<std::int64_t>(n) <= high - low - 1;
   }
 
@@ -322,9 +323,9 @@ class orderingSearch {
   // Whether `q` evaluated on `tables` gives `row`.
   static bool gives(const query& q, const catalog& tables, const std::vector<std::string>& row) {
     const relalg::ownedView result = relalg::resultOf(q.core(), tables);
-    for (const relalg::rowRef r : relalg::relation(*result).rows())
-      if (r.texts() == row) return true;
-    return false;
+    const relalg::rowRange rows = relalg::relation(*result).rows();
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const relalg::rowRef r) { return r.texts() == row; });
   }
 
   found leaf() {

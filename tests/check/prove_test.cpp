@@ -100,6 +100,18 @@ TEST(Prove, MinusAndErrorsThatRowsMayRaiseAreNotDecided) {
   }
 }
 
+// The bracket form word(operand,...).
+std::string call(const std::string& word, std::initializer_list<std::string> operands) {
+  std::string text = word;
+  text += '(';
+  for (const std::string& o : operands) {
+    if (text.back() != '(') text += ',';
+    text += o;
+  }
+  text += ')';
+  return text;
+}
+
 // Random queries without minus over two tables, each against a rewrite
 // that keeps its meaning or a change of one comparison that may not.
 class randomQueries {
@@ -125,14 +137,14 @@ class randomQueries {
     for (int steps = 1 + pick(2); steps > 0; --steps) {
       const auto [x, y] = condition(cols, 2);
       const std::string ra = a;
-      a = "select(" + a + "," + x + ")";
-      b = pick(3) == 0 ? "union(select(" + b + "," + y + "),select(" + ra + "," + x + "))"
-                       : "select(" + b + "," + y + ")";
+      a = call("select", {a, x});
+      b = pick(3) == 0 ? call("union", {call("select", {b, y}), call("select", {ra, x})})
+                       : call("select", {b, y});
     }
     if (pick(2) == 0) {
-      std::string kept = cols[0].first;
-      a = "project(" + a + "," + kept + ")";
-      b = "project(" + b + "," + kept + ")";
+      const std::string& kept = cols[0].first;
+      a = call("project", {a, kept});
+      b = call("project", {b, kept});
     }
     return {a, b};
   }
@@ -160,21 +172,21 @@ class randomQueries {
       for (const auto& [c, n] : cols)
         if (n == number && c != col) other = c;
     const int w = pick(6);
-    const std::string a = std::string(words[w]) + "(" + col + "," + other + ")";
+    const std::string a = call(words[w], {col, other});
     std::string b;
     switch (pick(3)) {
       case 0:
         b = a;
         break;
       case 1:
-        b = std::string(swapped[w]) + "(" + other + "," + col + ")";
+        b = call(swapped[w], {other, col});
         break;
       default:
-        b = "NOT(" + std::string(negation[w]) + "(" + col + "," + other + "))";
+        b = call("NOT", {call(negation[w], {col, other})});
     }
     if (changeLeft > 0 && pick(2) == 0) {
       --changeLeft;
-      b = std::string(words[(w + 1 + pick(5)) % 6]) + "(" + col + "," + other + ")";
+      b = call(words[(w + 1 + pick(5)) % 6], {col, other});
     }
     return {a, b};
   }
@@ -186,10 +198,11 @@ class randomQueries {
     if (pick(2) == 0) {
       // De Morgan.
       if (pick(2) == 0)
-        return {"AND(" + l1 + "," + r1 + ")", "NOT(OR(NOT(" + l2 + "),NOT(" + r2 + ")))"};
-      return {"AND(" + l1 + "," + r1 + ")", "AND(" + r2 + "," + l2 + ")"};
+        return {call("AND", {l1, r1}),
+                call("NOT", {call("OR", {call("NOT", {l2}), call("NOT", {r2})})})};
+      return {call("AND", {l1, r1}), call("AND", {r2, l2})};
     }
-    return {"OR(" + l1 + "," + r1 + ")", "OR(" + r2 + "," + l2 + ")"};
+    return {call("OR", {l1, r1}), call("OR", {r2, l2})};
   }
 
   std::mt19937 random;
@@ -202,13 +215,15 @@ std::unique_ptr<database> randomDatabase(const database& like, std::mt19937& ran
   static const char* const ints[] = {"-2", "-1", "0", "1", "2", "3", "4"};
   static const char* const texts[] = {"'DB101'", "'DB101a'", "'DB102'", "'ann'", "'anna'",
                                       "'bob'",   "''",       "'a'",     "'z'",   "'DB100'"};
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   std::vector<std::vector<std::vector<std::string>>> rows(like.tableCount());
   for (std::size_t t = 0; t < like.tableCount(); ++t) {
     const std::vector<std::string> types = like.types(t);
-    for (std::uint32_t n = random() % 4; n > 0; --n) {
+    for (int n = pick(4); n > 0; --n) {
       std::vector<std::string> row;
+      row.reserve(types.size());
       for (const std::string& type : types)
-        row.emplace_back(type == "int" ? ints[random() % 7] : texts[random() % 10]);
+        row.emplace_back(type == "int" ? ints[pick(7)] : texts[pick(10)]);
       rows[t].push_back(std::move(row));
     }
   }
@@ -225,7 +240,7 @@ TEST(Prove, AgreesWithBruteForceOnRandomPairs) {
   std::size_t orderings = 0;
   for (int i = 0; i < 240; ++i) {
     const auto [a, b] = queries.pair(i % 2 == 1);
-    SCOPED_TRACE(a + " against " + b);
+    SCOPED_TRACE(testing::Message() << a << " against " << b);
     const query yours(a, "input.txt");
     const query reference(b, "reference.txt");
     const proof found = proveEquivalence(yours, reference, in.db, inSeconds(20));
