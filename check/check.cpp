@@ -83,9 +83,34 @@ struct job {
     std::size_t tried = 0;
     const choice start = seedFor(given, pool, whole.witness, test, tried);
     const reduced found = reduce(start, pool, test, until());
+    if (const std::optional<counterexampleReport> toward = theWayShown(whole, pool, found))
+      return *toward;
     counterexampleReport c = counterexampleOf(given, found.rows);
     c.from = counterexampleReport::source::givenTables;
     c.smallest = found.smallest;
+    return c;
+  }
+
+  // When on the given tables only one query has rows the other lacks,
+  // and `found` differs the other way (a minus can do that), the fewest
+  // rows of `pool` on which that one query has such a row, so that the
+  // counterexample shows what the report's first line says.
+  std::optional<counterexampleReport> theWayShown(const contrast& whole, const choice& pool,
+                                                  const reduced& found) const {
+    const bool onlyYours = whole.onlyReferenceCount == 0;
+    if (onlyYours == (whole.onlyYoursCount == 0)) return std::nullopt;
+    const contrast on = compareOn(yours, reference, given, found.rows, o.names, 0);
+    if ((onlyYours ? on.onlyYoursCount : on.onlyReferenceCount) > 0) return std::nullopt;
+    const differs alone = [&](const choice& rows) {
+      return aloneOn(yours, reference, given, rows, onlyYours);
+    };
+    // The pool gives what the whole tables give, which the test holds of.
+    const reduced toward = reduce(pool, pool, alone, until());
+    counterexampleReport c = counterexampleOf(given, toward.rows);
+    c.from = counterexampleReport::source::givenTables;
+    c.smallest = toward.smallest;
+    c.alone = onlyYours ? counterexampleReport::side::yours : counterexampleReport::side::reference;
+    c.otherWay = sizeOf(found.rows);
     return c;
   }
 

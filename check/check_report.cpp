@@ -104,6 +104,11 @@ void writeCounterexampleJson(std::ostream& out, const counterexampleReport& c) {
       << ",\n    \"smallest\": " << jsonTruth(c.smallest)
       << ",\n    \"up_to_rows_per_table\": " << jsonTruth(c.withinLimit);
   if (c.from == source::generated) out << ",\n    \"databases_tried\": " << c.tried;
+  out << ",\n    \"alone\": ";
+  if (c.alone == counterexampleReport::side::either)
+    out << "null";
+  else
+    out << (c.alone == counterexampleReport::side::yours ? "\"yours\"" : "\"reference\"");
   out << ",\n    \"tables\": [";
   for (std::size_t t = 0; t < c.tables.size(); ++t) {
     const counterexampleReport::table& table = c.tables[t];
@@ -162,6 +167,18 @@ void writeFindings(std::ostream& out, const checkReport& r) {
     case source::givenTables:
       writeDifference(out, r.given);
       out << '\n';
+      if (c.alone != counterexampleReport::side::either) {
+        const char* shows = c.alone == counterexampleReport::side::yours
+                                ? "yours has a row the reference lacks"
+                                : "the reference has a row yours lacks";
+        out << (c.smallest ? "Smallest counterexample on which " : "Counterexample on which ")
+            << shows << ": " << rowCount(c.rows) << " of the given tables"
+            << (c.smallest ? "; no set of fewer rows shows that"
+                           : ", from which no single row can be taken out without losing that")
+            << "; " << rowCount(c.otherWay) << (c.otherWay == 1 ? " differs" : " differ")
+            << " the other way.\n";
+        break;
+      }
       if (c.smallest)
         out << "Smallest counterexample: " << rowCount(c.rows)
             << " of the given tables; no set of fewer rows differs.\n";

@@ -27,6 +27,14 @@ struct counterexampleReport {
     proof,          // a database that the proof of equivalence built
   };
   source from = source::givenTables;
+  // Which side has the rows the other lacks, when the counterexample was
+  // chosen to show the difference the way the given tables show it: on
+  // them only one query has rows the other lacks, and the fewest rows
+  // that differ at all differ the other way.
+  enum class side { either, yours, reference };
+  side alone = side::either;
+  // Then the size of that smaller set, which differs the other way.
+  std::size_t otherWay = 0;
   std::size_t rows = 0;
   // Whether no set of fewer rows differs; for a search among databases of
   // at most `rowsPerTable` rows per table, with `withinLimit` when the

@@ -304,6 +304,20 @@ void explainedOn(const query& q, const database& db, const choice& rows, std::si
 
 }  // namespace
 
+bool aloneOn(const query& yours, const query& reference, const database& db, const choice& rows,
+             bool yoursAlone) {
+  catalog sub;
+  cutInto(sub, db.tables(), rows);
+  const evaluation a = evaluate(yours, sub);
+  const evaluation b = evaluate(reference, sub);
+  if (a.failed || b.failed) return false;
+  const relalg::relation left(*a.result);
+  const relalg::relation right(*b.result);
+  if (left.columns() != right.columns()) return false;
+  const relalg::rowsApart apart = relalg::rowsApartOf(left, right, 0);
+  return (yoursAlone ? apart.onlyLeftCount : apart.onlyRightCount) > 0;
+}
+
 std::string explainOn(const query& q, const database& db, const choice& rows) {
   if (q.tree().expression() == nullptr) return q.emptyMessage();
   std::ostringstream out;

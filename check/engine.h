@@ -150,6 +150,12 @@ contrast compareOn(const query& yours, const query& reference, const database& d
 // wherever both run. The fast path of every search.
 bool differOn(const query& yours, const query& reference, const database& db, const choice& rows);
 
+// Whether, on `rows` of `db`, both queries run, give the same columns and
+// `yours` gives a row that `reference` lacks (with `yoursAlone`) or the
+// reference one that yours lacks.
+bool aloneOn(const query& yours, const query& reference, const database& db, const choice& rows,
+             bool yoursAlone);
+
 // relalg-explain's drawing of `q` evaluated on `rows` of `db`.
 std::string explainOn(const query& q, const database& db, const choice& rows);
 // The report of the same run as relalg-explain --json writes it, each

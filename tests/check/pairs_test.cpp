@@ -102,10 +102,28 @@ TEST_P(WrongRightPairs, DifferOnTheSmallestCounterexampleThatEverySubsetAgreesWi
   EXPECT_EQ(checkRun({"--expect", p.right, input.path().string()}, out, err), 3);
   // relalg's own warnings, as relalg writes them.
   EXPECT_EQ(err.str(), relalgWarnings(inputOf(p.wrong, *p.tables), input.path().string()));
-  EXPECT_NE(out.str().find("Smallest counterexample: " + std::to_string(p.smallest) +
-                           (p.smallest == 1 ? " row" : " rows") + " of the given tables"),
-            std::string::npos)
-      << out.str();
+  const std::string report = out.str();
+  const std::string toward =
+      "Smallest counterexample on which yours has a row the reference lacks: ";
+  if (const std::size_t at = report.find(toward); at != std::string::npos) {
+    // The smallest set differs the other way: the report shows the
+    // fewest rows on which yours has a row the reference lacks, as the
+    // given tables do, and says how few differ the other way.
+    const std::size_t rows = std::stoul(report.substr(at + toward.size()));
+    EXPECT_EQ(
+        smallestByBruteForce(
+            in.db, [&](const choice& c) { return aloneOn(*in.yours, right, in.db, c, true); }),
+        rows);
+    EXPECT_NE(report.find(std::to_string(p.smallest) +
+                          (p.smallest == 1 ? " row differs" : " rows differ") + " the other way"),
+              std::string::npos)
+        << report;
+  } else {
+    EXPECT_NE(report.find("Smallest counterexample: " + std::to_string(p.smallest) +
+                          (p.smallest == 1 ? " row" : " rows") + " of the given tables"),
+              std::string::npos)
+        << report;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Check, WrongRightPairs, testing::ValuesIn(pairs),

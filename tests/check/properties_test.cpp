@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -137,11 +138,24 @@ TEST(CheckProperties, ACounterexampleIsMadeOfGivenRowsDiffersInRelalgAndLosesNoR
     const std::vector<std::string> rest(lines.begin() + 1, lines.end());
     EXPECT_NE(relalgGives(withQuery(yours, rest)), relalgGives(withQuery(reference, rest)));
 
-    // Without any one of its rows, the two agree.
+    // Without any one of its rows, the two agree; or, for one chosen to
+    // show the difference the way the given tables show it, that side
+    // no longer has a row the other lacks.
+    const bool yoursAlone = out.str().find("on which yours has a row") != std::string::npos;
+    const bool referenceAlone =
+        out.str().find("on which the reference has a row") != std::string::npos;
     for (std::size_t i = 0; i < rest.size(); ++i) {
       if (rest[i].empty() || rest[i].find('(') != std::string::npos) continue;
       std::vector<std::string> fewer = rest;
       fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i));
+      if (yoursAlone || referenceAlone) {
+        const loadedInput cut(withQuery(yours, fewer));
+        ASSERT_NE(cut.yours, nullptr);
+        const query other(reference, "--expect");
+        EXPECT_FALSE(aloneOn(*cut.yours, other, cut.db, cut.db.everything(), yoursAlone))
+            << "without " << rest[i];
+        continue;
+      }
       EXPECT_EQ(relalgGives(withQuery(yours, fewer)), relalgGives(withQuery(reference, fewer)))
           << "without " << rest[i];
     }
@@ -172,18 +186,31 @@ TEST(CheckProperties, ASmallestCounterexampleOfGivenRowsIsSmallestByBruteForce) 
     if (checkRun({"--budget", "0.05", "--expect", reference, input.path().string()}, out, err) != 3)
       continue;
     const std::string report = out.str();
-    const std::string claim = "Smallest counterexample: ";
-    const std::size_t at = report.find(claim);
-    if (at == std::string::npos || report.find(" of the given tables", at) == std::string::npos)
-      continue;
-    ++claims;
-    const std::size_t rows = std::stoul(report.substr(at + claim.size()));
     const loadedInput in(inputOf(yours, tables));
     ASSERT_NE(in.yours, nullptr);
     const query other(reference, "--expect");
-    EXPECT_EQ(smallestByBruteForce(in.db, differsOn(in.db, *in.yours, other)), rows)
-        << yours << " against " << reference << " on\n"
-        << tables << report;
+    // The claim, and the test brute force holds it to: any difference, or
+    // one side's rows alone where the report chose that side.
+    const struct {
+      const char* words;
+      differs test;
+    } kinds[] = {
+        {"Smallest counterexample: ", differsOn(in.db, *in.yours, other)},
+        {"Smallest counterexample on which yours has a row the reference lacks: ",
+         [&](const choice& c) { return aloneOn(*in.yours, other, in.db, c, true); }},
+        {"Smallest counterexample on which the reference has a row yours lacks: ",
+         [&](const choice& c) { return aloneOn(*in.yours, other, in.db, c, false); }},
+    };
+    for (const auto& claim : kinds) {
+      const std::size_t at = report.find(claim.words);
+      if (at == std::string::npos || report.find(" of the given tables", at) == std::string::npos)
+        continue;
+      ++claims;
+      const std::size_t rows = std::stoul(report.substr(at + std::strlen(claim.words)));
+      EXPECT_EQ(smallestByBruteForce(in.db, claim.test), rows)
+          << yours << " against " << reference << " on\n"
+          << tables << report;
+    }
   }
   EXPECT_GT(claims, 100U);
 }
