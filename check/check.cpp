@@ -48,16 +48,20 @@ struct job {
 
   // The counterexample `rows` of `db`: its tables, what each query gives
   // on it, and both trees on it for --explain.
+  // Tables that neither query names are left out: no row of theirs can
+  // change what either gives.
   counterexampleReport counterexampleOf(const database& db, const choice& rows) const {
     counterexampleReport c;
     c.rows = sizeOf(rows);
+    const std::vector<bool> named = namedTables(db, yours, reference);
     for (std::size_t t = 0; t < db.tableCount(); ++t) {
+      if (!named[t]) continue;
       counterexampleReport::table& table = c.tables.emplace_back();
       table.name = db.name(t);
       table.header = db.header(t);
       for (const std::size_t r : rows[t]) table.rows.push_back(db.values(t, r));
     }
-    c.input = db.inputText(yours.line(), rows);
+    c.input = db.inputText(yours.line(), rows, &named);
     const contrast on = compareOn(yours, reference, db, rows, o.names, SIZE_MAX);
     c.yours = on.yours;
     c.reference = on.reference;
@@ -66,15 +70,17 @@ struct job {
       c.yoursDrawing = explainOn(yours, db, rows);
       c.referenceDrawing = explainOn(reference, db, rows);
     }
-    c.runs = runsOn(db, rows);
+    c.runs = runsOn(db, rows, &named);
     return c;
   }
 
-  // Both runs on `rows` of `db` for --explain with --json.
-  std::optional<runReports> runsOn(const database& db, const choice& rows) const {
+  // Both runs on `rows` of `db` (its tables that `only` marks, when
+  // given) for --explain with --json.
+  std::optional<runReports> runsOn(const database& db, const choice& rows,
+                                   const std::vector<bool>* only = nullptr) const {
     if (!o.explain || !o.json) return std::nullopt;
-    return runReports{explainJsonOn(yours, db, rows, o.treeRows),
-                      explainJsonOn(reference, db, rows, o.treeRows)};
+    return runReports{explainJsonOn(yours, db, rows, o.treeRows, only),
+                      explainJsonOn(reference, db, rows, o.treeRows, only)};
   }
 
   counterexampleReport onGivenTables(const contrast& whole) const {

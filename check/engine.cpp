@@ -60,8 +60,10 @@ void forEachNode(const node& top, visitor&& visit) {
 // The tables of `in` cut to `rows`, in a catalog of their own: what every
 // evaluation of a check reads. Each chosen row is copied with its values
 // into its new table, so the sub-database goes whole when `sub` does.
-void cutInto(catalog& sub, const database::loaded& in, const choice& rows) {
+void cutInto(catalog& sub, const database::loaded& in, const choice& rows,
+             const std::vector<bool>* only = nullptr) {
   for (std::size_t t = 0; t < in.order.size(); ++t) {
+    if (only != nullptr && !(*only)[t]) continue;
     const std::vector<relalg::rowRef>& numbered = in.rows[t];
     const std::vector<std::size_t>& picked = rows[t];
     assert(picked.empty() || picked.back() < numbered.size());
@@ -196,9 +198,11 @@ choice database::everything() const {
 
 choice database::nothing() const { return choice(tableCount()); }
 
-std::string database::inputText(const std::string& query, const choice& rows) const {
+std::string database::inputText(const std::string& query, const choice& rows,
+                                const std::vector<bool>* only) const {
   std::string text = query + "\n";
   for (std::size_t t = 0; t < tableCount(); ++t) {
+    if (only != nullptr && !(*only)[t]) continue;
     text += "\n" + header(t) + "\n";
     for (const std::size_t r : rows[t]) text += in->rows[t][r].lineText() + "\n";
   }
@@ -287,9 +291,9 @@ namespace {
 // the query's warnings.
 template <class renderer>
 void explainedOn(const query& q, const database& db, const choice& rows, std::size_t shownRows,
-                 bool whole, renderer&& render) {
+                 bool whole, renderer&& render, const std::vector<bool>* only = nullptr) {
   catalog sub;
-  cutInto(sub, db.tables(), rows);
+  cutInto(sub, db.tables(), rows, only);
   const relalg::query& read = q.tree().read;
   recorder record(read.parsed(), shownRows);
   relalg::evaluation done = relalg::evaluate(read, sub, q.file(), &record);
@@ -328,10 +332,10 @@ std::string explainOn(const query& q, const database& db, const choice& rows) {
 }
 
 std::string explainJsonOn(const query& q, const database& db, const choice& rows,
-                          std::size_t shownRows) {
+                          std::size_t shownRows, const std::vector<bool>* only) {
   assert(q.tree().expression() != nullptr);
   std::ostringstream out;
-  explainedOn(q, db, rows, shownRows, true,
-              [&](const runReport& report) { writeJson(out, report); });
+  explainedOn(
+      q, db, rows, shownRows, true, [&](const runReport& report) { writeJson(out, report); }, only);
   return out.str();
 }

@@ -58,8 +58,10 @@ class database {
   // No row of any table.
   choice nothing() const;
   // An input file that relalg reads back as this database cut to `rows`:
-  // `query` on line 1, then every table, headers kept, with the chosen rows.
-  std::string inputText(const std::string& query, const choice& rows) const;
+  // `query` on line 1, then every table (or those that `only` marks),
+  // headers kept, with the chosen rows.
+  std::string inputText(const std::string& query, const choice& rows,
+                        const std::vector<bool>* only = nullptr) const;
 
   struct loaded;
   const loaded& tables() const { return *in; }
@@ -159,7 +161,7 @@ bool aloneOn(const query& yours, const query& reference, const database& db, con
 // relalg-explain's drawing of `q` evaluated on `rows` of `db`.
 std::string explainOn(const query& q, const database& db, const choice& rows);
 // The report of the same run as relalg-explain --json writes it, each
-// step's table and each table of `db` cut to `rows` with its first
-// `shownRows` rows.
+// step's table and each table of `db` cut to `rows` (those that `only`
+// marks, when given) with its first `shownRows` rows.
 std::string explainJsonOn(const query& q, const database& db, const choice& rows,
-                          std::size_t shownRows);
+                          std::size_t shownRows, const std::vector<bool>* only = nullptr);

@@ -141,6 +141,9 @@ TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
       EXPECT_EQ(relalgGives(c.reference + rest), "0\n" + referenceRows);
       EXPECT_NE(yoursRows, referenceRows);
       EXPECT_EQ(ce["written_to"].what, jsonValue::kind::string);
+      // Only the tables a query names: dept's rows cannot change either.
+      for (const jsonValue& t : ce["tables"].items) EXPECT_EQ(t["name"].text, "emp");
+      EXPECT_EQ(r.written.find("dept("), std::string::npos) << r.written;
       // Its tables hold as many rows as it counts.
       double rows = 0;
       for (const jsonValue& t : ce["tables"].items)
