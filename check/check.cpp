@@ -10,10 +10,12 @@
 
 #include "check/check_report.h"
 #include "check/engine.h"
+#include "check/fault.h"
 #include "check/first_line.h"
 #include "check/generate.h"
 #include "check/options.h"
 #include "check/prove.h"
+#include "check/repair.h"
 #include "check/search.h"
 #include "relalg/core.h"
 
@@ -39,6 +41,11 @@ struct job {
   std::chrono::steady_clock::duration budget;
 
   static deadline now() { return std::chrono::steady_clock::now(); }
+  // When the search for repairs must end: the check's budget again, a
+  // second at most.
+  deadline repairDeadline() const {
+    return now() + std::min<std::chrono::steady_clock::duration>(budget, std::chrono::seconds(1));
+  }
   // When a search that starts now must end.
   deadline until() const { return now() + budget; }
 
@@ -71,6 +78,12 @@ struct job {
       c.referenceDrawing = explainOn(reference, db, rows);
     }
     c.runs = runsOn(db, rows, &named);
+    if (o.hints != checkOptions::hintLevel::none) c.wrongStep = faultOn(yours, reference, db, rows);
+    if (o.hints == checkOptions::hintLevel::repair) {
+      c.repairsSought = true;
+      c.repairs = repairsOf(yours, reference, given, knownDifference{&db, &rows}, o.rows, 3,
+                            repairDeadline());
+    }
     return c;
   }
 
@@ -234,6 +247,14 @@ struct job {
     }
     if (r.what == checkReport::finding::otherColumns)
       r.givenRuns = runsOn(given, given.everything());
+    r.line = yours.line();
+    r.file = yours.file();
+    if (r.what == checkReport::finding::otherColumns &&
+        o.hints == checkOptions::hintLevel::repair) {
+      r.repairsSought = true;
+      r.repairs =
+          repairsOf(yours, reference, given, knownDifference{}, o.rows, 3, repairDeadline());
+    }
     const int written = r.example && !o.write.empty() ? writeCounterexample(*r.example) : 0;
     if (o.json)
       writeReportJson(out, r);

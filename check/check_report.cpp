@@ -6,6 +6,7 @@
 
 #include "check/report.h"
 #include "explain/escape.h"
+#include "relalg/failure.h"
 
 namespace {
 
@@ -225,11 +226,94 @@ std::pair<std::string, std::string> headlineAndDetails(const checkReport& r) {
   return {all.substr(0, end), all.substr(end + 1)};
 }
 
+// The place of a repair's edits, "1:25" and "1:25 and 1:40".
+std::string placesOf(const repair& p) {
+  std::string text;
+  for (const edit& e : p.edits) {
+    if (!text.empty()) text += " and ";
+    text += "1:" + std::to_string(e.column);
+  }
+  return text;
+}
+
+std::string saysOf(const repair& p) {
+  std::string text;
+  for (const edit& e : p.edits) {
+    if (!text.empty()) text += ", and ";
+    text += e.says;
+  }
+  return text;
+}
+
+// The fault, as relalg writes a message, then each repair as a hint.
+void writeHints(std::ostream& out, const checkReport& r) {
+  const std::optional<fault> f = r.example ? r.example->wrongStep : std::nullopt;
+  const bool sought = r.example ? r.example->repairsSought : r.repairsSought;
+  const std::vector<repair>& repairs = r.example ? r.example->repairs : r.repairs;
+  std::vector<remark> hints;
+  hints.reserve(repairs.size() + 1);
+  for (const repair& p : repairs) {
+    std::string text = saysOf(p);
+    text += " at ";
+    text += placesOf(p);
+    text += ": ";
+    text += p.query;
+    text += " agrees with the reference (";
+    text += p.proved ? "proved" : "no difference found";
+    text += ")";
+    hints.push_back({remark::kind::hint, std::move(text), {}});
+  }
+  if (sought && repairs.empty())
+    hints.push_back({remark::kind::note,
+                     "no edit of one or two steps was found that agrees with the reference",
+                     {}});
+  if (!f && hints.empty()) return;
+  out << '\n';
+  if (f) {
+    const failure shown{1, f->column, f->why, excerpt::of(r.line, 1, f->column, f->length), hints};
+    out << formatted(r.file, false, "fault: ", shown);
+    return;
+  }
+  for (const remark& h : hints)
+    out << (h.what == remark::kind::hint ? "hint: " : "note: ") << h.text << '\n';
+}
+
+void writeRepairsJson(std::ostream& out, const checkReport& r) {
+  out << ",\n  \"fault\": ";
+  const std::optional<fault> f = r.example ? r.example->wrongStep : std::nullopt;
+  if (f)
+    out << R"({"column": )" << f->column << R"(, "length": )" << f->length << R"(, "operator": )"
+        << (f->word.empty() ? "null" : jsonString(f->word)) << R"(, "why": )" << jsonString(f->why)
+        << '}';
+  else
+    out << "null";
+  out << ",\n  \"repairs\": ";
+  const bool sought = r.example ? r.example->repairsSought : r.repairsSought;
+  const std::vector<repair>& repairs = r.example ? r.example->repairs : r.repairs;
+  if (!sought) {
+    out << "null";
+    return;
+  }
+  out << '[';
+  for (std::size_t i = 0; i < repairs.size(); ++i) {
+    const repair& p = repairs[i];
+    out << (i == 0 ? "" : ", ") << R"({"query": )" << jsonString(p.query) << R"(, "edits": [)";
+    for (std::size_t e = 0; e < p.edits.size(); ++e)
+      out << (e == 0 ? "" : ", ") << R"({"column": )" << p.edits[e].column << R"(, "length": )"
+          << p.edits[e].length << R"(, "text": )" << jsonString(p.edits[e].text) << R"(, "says": )"
+          << jsonString(p.edits[e].says) << '}';
+    out << R"(], "verdict": )" << (p.proved ? R"("equivalent")" : R"("no difference found")")
+        << '}';
+  }
+  out << ']';
+}
+
 }  // namespace
 
 void writeReportText(std::ostream& out, const checkReport& r) {
   writeFindings(out, r);
   if (r.example) writeCounterexample(out, *r.example);
+  writeHints(out, r);
 }
 
 void writeReportJson(std::ostream& out, const checkReport& r) {
@@ -283,6 +367,7 @@ void writeReportJson(std::ostream& out, const checkReport& r) {
     }
     out << "]\n  }";
   }
+  writeRepairsJson(out, r);
   out << ",\n  \"proof\": ";
   if (r.what == checkReport::finding::equivalent)
     out << R"({"orderings": )" << r.orderings << '}';

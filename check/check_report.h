@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "check/engine.h"
+#include "check/fault.h"
+#include "check/repair.h"
 
 // What one run of relalg-check found, as data: made once by the check, and
 // written as the report of text or as JSON (--json, docs/check-json.md).
@@ -61,6 +63,11 @@ struct counterexampleReport {
   std::string referenceDrawing;
   // Both runs on it, for --explain with --json.
   std::optional<runReports> runs;
+  // The step of the answer that goes wrong on it, when --hints asks, and
+  // with --hints repair whether repairs were looked for and those found.
+  std::optional<fault> wrongStep;
+  bool repairsSought = false;
+  std::vector<repair> repairs;
   // Where --write wrote it, empty when it was not written.
   std::string writtenTo;
 };
@@ -106,6 +113,14 @@ struct checkReport {
   // For equivalent: how many orderings of the queries' values the proof
   // evaluated.
   std::size_t orderings = 0;
+  // For --hints repair, when the results' columns differ: whether repairs
+  // were looked for, and those found, the best first.
+  bool repairsSought = false;
+  std::vector<repair> repairs;
+  // The answer's line and file, which the fault and the repairs point
+  // into.
+  std::string line;
+  std::string file;
   // --explain with --json, when the results' columns differ: both runs on
   // the given tables.
   std::optional<runReports> givenRuns;

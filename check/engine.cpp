@@ -1,6 +1,7 @@
 #include "check/engine.h"
 
 #include <cassert>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -307,6 +308,59 @@ void explainedOn(const query& q, const database& db, const choice& rows, std::si
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps the rows' texts of every node's result as evaluation yields it.
+class resultKeeper : public observer {
+ public:
+  void begin(const node& /*n*/) override {}
+  void end(const node& n, const view& result) override {
+    const relalg::relation r(result);
+    kept& k = results[&n];
+    k.types.clear();
+    for (const column& c : r.columns()) k.types.push_back(c.type);
+    k.rows.clear();
+    for (const relalg::rowRef row : r.rows()) k.rows.push_back(row.text());
+  }
+  void tested(const node& /*n*/, bool /*held*/) override {}
+
+  struct kept {
+    std::vector<std::string> types;
+    std::vector<std::string> rows;
+  };
+  std::map<const node*, kept> results;
+};
+
+}  // namespace
+
+std::vector<stepOutcome> stepsOn(const query& q, const database& db, const choice& rows) {
+  std::vector<stepOutcome> steps;
+  const relalg::query& read = q.tree().read;
+  if (read.expression() == nullptr) return steps;
+  catalog sub;
+  cutInto(sub, db.tables(), rows);
+  resultKeeper keeper;
+  try {
+    static_cast<void>(relalg::resultOf(read, sub, &keeper));
+  } catch (const inputProblem&) {
+    // The steps finished before the error keep their rows.
+  }
+  const relalg::plan p = relalg::bind(read, sub);
+  for (const relalg::planStep& s : p.steps()) {
+    stepOutcome& o = steps.emplace_back();
+    o.column = s.column;
+    o.length = s.length;
+    if (s.word) o.word = std::string(entryOf(*s.word).text);
+    o.inputs.assign(s.inputs().begin(), s.inputs().end());
+    if (const auto found = keeper.results.find(s.at); found != keeper.results.end()) {
+      o.types = found->second.types;
+      o.rows = found->second.rows;
+      o.evaluated = true;
+    }
+  }
+  return steps;
+}
 
 bool aloneOn(const query& yours, const query& reference, const database& db, const choice& rows,
              bool yoursAlone) {

@@ -158,6 +158,25 @@ bool differOn(const query& yours, const query& reference, const database& db, co
 bool aloneOn(const query& yours, const query& reference, const database& db, const choice& rows,
              bool yoursAlone);
 
+// One step of a query evaluated on some rows: where it stands in the
+// query line, its operator word (empty for a table), the positions of its
+// inputs among the steps, its result's column types and its rows' texts
+// in row order. `evaluated` is false for a step that the evaluation did
+// not finish, as after an error.
+struct stepOutcome {
+  std::size_t column = 0;
+  std::size_t length = 0;
+  std::string word;
+  std::vector<std::size_t> inputs;
+  std::vector<std::string> types;
+  std::vector<std::string> rows;
+  bool evaluated = false;
+};
+
+// Every step of `q`'s plan, inputs first, evaluated on `rows` of `db`;
+// nothing for a query that holds no expression.
+std::vector<stepOutcome> stepsOn(const query& q, const database& db, const choice& rows);
+
 // relalg-explain's drawing of `q` evaluated on `rows` of `db`.
 std::string explainOn(const query& q, const database& db, const choice& rows);
 // The report of the same run as relalg-explain --json writes it, each

@@ -6,7 +6,7 @@
 
 const char* const checkUsage =
     "usage: relalg-check [--names] [--rows K] [--budget SECONDS] [--write FILE] [--explain] "
-    "[--json [--tree-rows N]] INPUT (REFERENCE | --expect QUERY)";
+    "[--json [--tree-rows N]] [--hints none|fault|repair] INPUT (REFERENCE | --expect QUERY)";
 
 const char* const checkHelp =
     "usage: relalg-check [options] INPUT REFERENCE\n"
@@ -27,12 +27,15 @@ const char* const checkHelp =
     "  --json            write the report as JSON (docs/check-json.md)\n"
     "  --tree-rows N     with --explain and --json, each step of both queries'\n"
     "                    runs with its first N rows (default 100)\n"
+    "  --hints WHAT      when they differ: none, fault (the step that goes wrong)\n"
+    "                    or repair (that, and edits that agree; the default)\n"
     "  --help            print this help\n";
 
 std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& args) {
   static const std::vector<knownOption> known = {
-      {"names"},       {"explain"},    {"help"},         {"json"},           {"expect", true},
-      {"write", true}, {"rows", true}, {"budget", true}, {"tree-rows", true}};
+      {"names"},           {"explain"},     {"help"},       {"json"},
+      {"expect", true},    {"write", true}, {"rows", true}, {"budget", true},
+      {"tree-rows", true}, {"hints", true}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line) return std::nullopt;
   checkOptions o;
@@ -52,6 +55,15 @@ std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& arg
     } else if (given.name == "write") {
       if (given.value.empty()) return std::nullopt;
       o.write = given.value;
+    } else if (given.name == "hints") {
+      if (given.value == "none")
+        o.hints = checkOptions::hintLevel::none;
+      else if (given.value == "fault")
+        o.hints = checkOptions::hintLevel::fault;
+      else if (given.value == "repair")
+        o.hints = checkOptions::hintLevel::repair;
+      else
+        return std::nullopt;
     } else if (given.name == "rows" || given.name == "tree-rows") {
       const std::optional<std::size_t> k = readCount(given.value);
       if (!k) return std::nullopt;

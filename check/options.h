@@ -24,6 +24,10 @@ struct checkOptions {
   // --tree-rows: with --explain and --json, how many rows each step of a
   // query's run shows.
   std::size_t treeRows = 100;
+  // --hints: what the report adds to a difference: nothing, the step of
+  // the answer that goes wrong, or that and checked repairs.
+  enum class hintLevel { none, fault, repair };
+  hintLevel hints = hintLevel::repair;
   // --budget: how long the searches may take together, in seconds.
   double budget = 2;
 };

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,28 @@ inline std::string relalgWarnings(const std::string& contents, const std::string
   const relalg::query q(in.query);
   for (const relalg::problem& w : relalg::evaluate(in, q).warnings) text += relalg::formatted(w);
   return text;
+}
+
+// A random database of `like`'s headers, up to three rows a table, each
+// value drawn from `ints` or `texts` by its column's type.
+inline std::unique_ptr<database> randomDatabase(const database& like, std::mt19937& random,
+                                                const std::vector<std::string>& ints,
+                                                const std::vector<std::string>& texts) {
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  std::vector<std::vector<std::vector<std::string>>> rows(like.tableCount());
+  for (std::size_t t = 0; t < like.tableCount(); ++t) {
+    const std::vector<std::string> types = like.types(t);
+    for (std::size_t n = pick(4); n > 0; --n) {
+      std::vector<std::string> row;
+      row.reserve(types.size());
+      for (const std::string& type : types)
+        row.push_back(type == "int" ? ints[pick(ints.size())] : texts[pick(texts.size())]);
+      rows[t].push_back(std::move(row));
+    }
+  }
+  return database::generated(like, rows);
 }
 
 // The input of `query` over `tables`, the text of table blocks.

@@ -97,7 +97,10 @@ TEST(CheckJson, EachFindingHasItsVerdictAndItsParts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const checked r = check(c.yours, c.reference, c.more);
+    // The findings alone: the hints have a test of their own.
+    std::vector<std::string> more = c.more;
+    more.insert(more.end(), {"--hints", "none"});
+    const checked r = check(c.yours, c.reference, more);
     EXPECT_EQ(r.err, "");
     const jsonValue& j = r.json;
     ASSERT_EQ(j.what, jsonValue::kind::object);
@@ -227,6 +230,39 @@ TEST(CheckJson, EachQuerysWarningsAreThereAsRelalgWritesThem) {
       << w["reference"].items.at(0).text;
   // Standard error holds them too, in the same order.
   EXPECT_EQ(r.err, w["yours"].items[0].text + w["reference"].items.at(0).text);
+}
+
+TEST(CheckJson, TheFaultAndTheRepairsAreThere) {
+  const checked r = check("select(emp,GT(id,1))", "select(emp,GTE(id,1))");
+  const jsonValue& f = r.json["fault"];
+  EXPECT_EQ(f["column"].number, 1);
+  EXPECT_EQ(f["length"].number, 20);
+  EXPECT_EQ(f["operator"].text, "select");
+  EXPECT_NE(f["why"].text.find("this select does not give the row 1,'ann',10"), std::string::npos)
+      << f["why"].text;
+  const jsonValue& repairs = r.json["repairs"];
+  ASSERT_FALSE(repairs.items.empty());
+  const jsonValue& first = repairs.items[0];
+  EXPECT_EQ(first["query"].text, "select(emp,GTE(id,1))");
+  EXPECT_EQ(first["verdict"].text, "equivalent");
+  ASSERT_EQ(first["edits"].items.size(), 1U);
+  EXPECT_EQ(first["edits"].items[0]["column"].number, 12);
+  EXPECT_EQ(first["edits"].items[0]["text"].text, "GTE");
+  // The text report says the same, as relalg writes a message.
+  EXPECT_NE(r.text.find("fault: this select does not give the row 1,'ann',10"), std::string::npos)
+      << r.text;
+  EXPECT_NE(r.text.find("hint: change GT to GTE at 1:12: select(emp,GTE(id,1)) agrees with the "
+                        "reference (proved)"),
+            std::string::npos)
+      << r.text;
+  // --hints none and fault leave out what they say they do.
+  const checked none = check("select(emp,GT(id,1))", "select(emp,GTE(id,1))", {"--hints", "none"});
+  EXPECT_EQ(none.json["fault"].what, jsonValue::kind::null);
+  EXPECT_EQ(none.json["repairs"].what, jsonValue::kind::null);
+  const checked fault =
+      check("select(emp,GT(id,1))", "select(emp,GTE(id,1))", {"--hints", "fault"});
+  EXPECT_EQ(fault.json["fault"]["operator"].text, "select");
+  EXPECT_EQ(fault.json["repairs"].what, jsonValue::kind::null);
 }
 
 TEST(CheckJson, TreeRowsIsACount) {

@@ -209,26 +209,11 @@ class randomQueries {
   int changeLeft = 0;
 };
 
-// A random database of `like`'s headers, its values the queries'
-// literals, their neighbours and a few others.
-std::unique_ptr<database> randomDatabase(const database& like, std::mt19937& random) {
-  static const char* const ints[] = {"-2", "-1", "0", "1", "2", "3", "4"};
-  static const char* const texts[] = {"'DB101'", "'DB101a'", "'DB102'", "'ann'", "'anna'",
-                                      "'bob'",   "''",       "'a'",     "'z'",   "'DB100'"};
-  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-  std::vector<std::vector<std::vector<std::string>>> rows(like.tableCount());
-  for (std::size_t t = 0; t < like.tableCount(); ++t) {
-    const std::vector<std::string> types = like.types(t);
-    for (int n = pick(4); n > 0; --n) {
-      std::vector<std::string> row;
-      row.reserve(types.size());
-      for (const std::string& type : types)
-        row.emplace_back(type == "int" ? ints[pick(7)] : texts[pick(10)]);
-      rows[t].push_back(std::move(row));
-    }
-  }
-  return database::generated(like, rows);
-}
+// The values of random databases: the queries' literals, their
+// neighbours and a few others.
+const std::vector<std::string> randomInts = {"-2", "-1", "0", "1", "2", "3", "4"};
+const std::vector<std::string> randomTexts = {"'DB101'", "'DB101a'", "'DB102'", "'ann'", "'anna'",
+                                              "'bob'",   "''",       "'a'",     "'z'",   "'DB100'"};
 
 TEST(Prove, AgreesWithBruteForceOnRandomPairs) {
   const loadedInput in(inputOf("student", tables));
@@ -249,7 +234,7 @@ TEST(Prove, AgreesWithBruteForceOnRandomPairs) {
     if (found.what == proof::outcome::equivalent) {
       ++equivalent;
       for (int d = 0; d < 60; ++d) {
-        const std::unique_ptr<database> db = randomDatabase(in.db, random);
+        const std::unique_ptr<database> db = randomDatabase(in.db, random, randomInts, randomTexts);
         ASSERT_FALSE(differOn(yours, reference, *db, db->everything()))
             << db->inputText(a, db->everything());
       }
