@@ -16,7 +16,9 @@ std::string counterexampleText(const counterexample& c, bool hidden) {
   else
     text += ", from which no single row can be taken out";
   if (hidden) return text + ". Its rows are hidden.\n";
-  return text + ":\n\n" + c.input + "\n" + c.yours + "\n" + c.reference;
+  text += ":\n\n" + c.input + "\n" + c.yours + "\n" + c.reference;
+  if (!c.fault.empty()) text += "\n" + c.fault;
+  return text;
 }
 
 }  // namespace

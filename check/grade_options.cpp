@@ -10,7 +10,7 @@ const char* const gradeUsage =
     "usage: relalg-check --grade [--tables FILE] [--hidden FILE] [--also REFERENCE] "
     "[--forbid WORD] [--require WORD] [--search] [--format FORMAT] [--results FILE] "
     "[--points P] [--limit SECONDS] [--memory MIB] [--budget SECONDS] [--rows K] "
-    "REFERENCE SUBMISSION...";
+    "[--hints none|fault|repair] REFERENCE SUBMISSION...";
 
 const char* const gradeHelp =
     "usage: relalg-check --grade [options] REFERENCE SUBMISSION...\n"
@@ -28,6 +28,9 @@ const char* const gradeHelp =
     "  --format FORMAT   text (default), csv, json, gradescope, prairielearn, report\n"
     "  --results FILE    write the grades to FILE instead of standard output\n"
     "  --points P        points per table file, and for the search (default 1)\n"
+    "  --hints WHAT      what feedback adds to a counterexample: none, fault (the\n"
+    "                    step that goes wrong; the default) or repair (that, and a\n"
+    "                    checked edit that agrees with the reference)\n"
     "  --limit SECONDS   time one submission may take on each table file (default 5)\n"
     "  --memory MIB      memory the rows of one evaluation may take (default 512)\n"
     "  --budget SECONDS  time one counterexample search may take (default 0.5)\n"
@@ -65,9 +68,10 @@ bool asksForGrading(const std::vector<std::string>& args) {
 
 std::optional<gradeOptions> readGradeOptions(const std::vector<std::string>& args) {
   static const std::vector<knownOption> known = {
-      {"grade"},        {"search"},       {"help"},          {"tables", true}, {"hidden", true},
-      {"also", true},   {"forbid", true}, {"require", true}, {"format", true}, {"results", true},
-      {"points", true}, {"limit", true},  {"budget", true},  {"memory", true}, {"rows", true}};
+      {"grade"},        {"search"},        {"help"},         {"tables", true},
+      {"hidden", true}, {"also", true},    {"forbid", true}, {"require", true},
+      {"format", true}, {"results", true}, {"points", true}, {"limit", true},
+      {"budget", true}, {"memory", true},  {"rows", true},   {"hints", true}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line) return std::nullopt;
   gradeOptions o;
@@ -100,6 +104,13 @@ std::optional<gradeOptions> readGradeOptions(const std::vector<std::string>& arg
     } else if (given.name == "results") {
       fine = fine && !value.empty();
       o.results = value;
+    } else if (given.name == "hints") {
+      static const std::map<std::string, gradeOptions::hintLevel> levels = {
+          {"none", gradeOptions::hintLevel::none},
+          {"fault", gradeOptions::hintLevel::fault},
+          {"repair", gradeOptions::hintLevel::repair}};
+      fine = fine && levels.contains(value);
+      if (fine) o.hints = levels.at(value);
     } else if (given.name == "points") {
       number(o.points);
     } else if (given.name == "limit") {

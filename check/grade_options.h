@@ -41,6 +41,12 @@ struct gradeOptions {
   double budget = 0.5;
   // --rows: the most rows per table of a generated database.
   std::size_t rows = 3;
+  // --hints: what feedback adds to a counterexample of a visible table
+  // file: nothing, the step of the submission that goes wrong (the
+  // default, so that feedback does not hand out the answer), or that and
+  // a checked repair.
+  enum class hintLevel { none, fault, repair };
+  hintLevel hints = hintLevel::fault;
 };
 
 // The one line written to standard error for a command line that cannot

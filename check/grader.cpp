@@ -7,8 +7,11 @@
 #include <new>
 #include <sstream>
 
+#include "check/fault.h"
 #include "check/generate.h"
+#include "check/repair.h"
 #include "check/report.h"
+#include "relalg/failure.h"
 #include "relalg/memory_reserve.h"
 #include "relalg/words.h"
 
@@ -320,9 +323,31 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
     const contrast on = compareOn(yours, reference, db, cut.rows, false, SIZE_MAX);
     c.yours = outcomeText("yours", on.yours);
     c.reference = outcomeText("the reference", on.reference);
+    c.fault = hintsOn(yours, reference, db, cut.rows);
   }
   t.example = std::move(c);
   return t;
+}
+
+std::string grader::hintsOn(const query& yours, const query& reference, const database& db,
+                            const choice& rows) const {
+  if (o.hints == gradeOptions::hintLevel::none) return "";
+  const std::optional<fault> f = faultOn(yours, reference, db, rows);
+  if (!f) return "";
+  std::vector<remark> hints;
+  if (o.hints == gradeOptions::hintLevel::repair) {
+    const std::vector<repair> repairs =
+        repairsOf(yours, reference, db, knownDifference{&db, &rows}, o.rows, 1, after(o.budget));
+    for (const repair& p : repairs)
+      hints.push_back({remark::kind::hint,
+                       p.edits.front().says + (p.edits.size() > 1 ? ", and more" : "") + ": " +
+                           p.query + " agrees with the reference (" +
+                           (p.proved ? "proved" : "no difference found") + ")",
+                       {}});
+  }
+  const failure shown{1, f->column, f->why, excerpt::of(yours.line(), 1, f->column, f->length),
+                      hints};
+  return formatted(yours.file(), false, "fault: ", shown);
 }
 
 tableGrade grader::searched(const query& yours, const std::string& tree, std::size_t reference) {

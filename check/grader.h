@@ -92,6 +92,11 @@ class grader {
   void compare(submissionGrade& g, const query& yours, knownTree& known,
                const std::vector<std::string>& messages);
   tableGrade differenceOn(const query& yours, knownTree& known, std::size_t file);
+  // What --hints adds to a counterexample `rows` of `db`: the step of
+  // `yours` that goes wrong, with a checked repair for --hints repair, as
+  // relalg writes a message; empty for --hints none.
+  std::string hintsOn(const query& yours, const query& reference, const database& db,
+                      const choice& rows) const;
   tableGrade searched(const query& yours, const std::string& tree, std::size_t reference);
   // searched() but for a lack of memory, which it raises.
   tableGrade searchOnce(const query& yours, const std::string& tree, std::size_t reference);

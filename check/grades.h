@@ -25,6 +25,10 @@ struct counterexample {
   std::string input;
   std::string yours;
   std::string reference;
+  // The step of the submission that goes wrong on them, and the checked
+  // repair when asked for, as relalg writes a message; empty for a hidden
+  // table file or when --hints says none.
+  std::string fault;
 };
 
 // How a submission did on one table file, or on the generated search.

@@ -519,6 +519,29 @@ TEST(GradeGroups, FailuresOfOneKindAndItemAtOtherPlacesShareAGroup) {
             (std::vector<group>{{"failed", {"a.txt", "b.txt"}}, {"failed", {"c.txt"}}}));
 }
 
+// Feedback names the step that goes wrong by default, adds a checked
+// repair only when asked, and tells nothing of a hidden file's rows.
+TEST(GradeHints, TheFaultByDefaultTheRepairWhenAskedNothingOfHiddenRows) {
+  const auto feedback = [](const std::string& hints) {
+    std::vector<std::string> args = {"--grade",    "--tables", "tables.txt", "--hidden",
+                                     "hidden.txt", "--format", "gradescope"};
+    if (!hints.empty()) args.insert(args.end(), {"--hints", hints});
+    args.insert(args.end(), {"reference.txt", "subs/wrong-no-join-condition.txt"});
+    const run r = grading(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return parsed(r.out)["output"].text;
+  };
+  const std::string fault =
+      "relalg: subs/wrong-no-join-condition.txt:1:9: fault: this select gives";
+  const std::string plain = feedback("");
+  EXPECT_EQ(plain.find(fault), plain.rfind(fault)) << "once: the hidden file's is not shown";
+  EXPECT_NE(plain.find(fault), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("hint: "), std::string::npos) << plain;
+  EXPECT_EQ(feedback("none").find("fault:"), std::string::npos);
+  const std::string repaired = feedback("repair");
+  EXPECT_NE(repaired.find("agrees with the reference (proved)"), std::string::npos) << repaired;
+}
+
 // Every word of the query language can be forbidden and required, and a
 // submission is held to it: the rule reads the words from the one table.
 TEST(GradeRules, EveryWordCanBeForbiddenAndRequired) {
