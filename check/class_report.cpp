@@ -46,6 +46,13 @@ void writeGroup(std::ostream& out, const classGrades& grades, const resultGroup&
       << '\n';
   out << "  for example " << printable(example.file) << ":\n    " << printable(example.query)
       << '\n';
+  // The mistake the example's repair names, for the whole group.
+  for (const tableGrade& t : example.tables)
+    if (t.example && !t.example->mistake.empty()) {
+      out << "  " << n << (one ? " answer: " : " answers: ") << printable(t.example->mistake)
+          << '\n';
+      break;
+    }
   if (g.what != verdict::correct) {
     out << "  " << printable(example.reason) << '\n';
     for (const tableGrade& t : example.tables)

@@ -323,14 +323,14 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
     const contrast on = compareOn(yours, reference, db, cut.rows, false, SIZE_MAX);
     c.yours = outcomeText("yours", on.yours);
     c.reference = outcomeText("the reference", on.reference);
-    c.fault = hintsOn(yours, reference, db, cut.rows);
+    c.fault = hintsOn(yours, reference, db, cut.rows, c.mistake);
   }
   t.example = std::move(c);
   return t;
 }
 
 std::string grader::hintsOn(const query& yours, const query& reference, const database& db,
-                            const choice& rows) const {
+                            const choice& rows, std::string& mistake) const {
   if (o.hints == gradeOptions::hintLevel::none) return "";
   const std::optional<fault> f = faultOn(yours, reference, db, rows);
   if (!f) return "";
@@ -338,12 +338,16 @@ std::string grader::hintsOn(const query& yours, const query& reference, const da
   if (o.hints == gradeOptions::hintLevel::repair) {
     const std::vector<repair> repairs =
         repairsOf(yours, reference, db, knownDifference{&db, &rows}, o.rows, 1, after(o.budget));
-    for (const repair& p : repairs)
-      hints.push_back({remark::kind::hint,
-                       p.edits.front().says + (p.edits.size() > 1 ? ", and more" : "") + ": " +
-                           p.query + " agrees with the reference (" +
-                           (p.proved ? "proved" : "no difference found") + ")",
-                       {}});
+    for (const repair& p : repairs) {
+      for (const edit& e : p.edits) mistake += (mistake.empty() ? "" : ", and ") + e.says;
+      std::string text = mistake;
+      text += ": ";
+      text += p.query;
+      text += " agrees with the reference (";
+      text += p.proved ? "proved" : "no difference found";
+      text += ")";
+      hints.push_back({remark::kind::hint, std::move(text), {}});
+    }
   }
   const failure shown{1, f->column, f->why, excerpt::of(yours.line(), 1, f->column, f->length),
                       hints};

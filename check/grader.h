@@ -96,7 +96,7 @@ class grader {
   // `yours` that goes wrong, with a checked repair for --hints repair, as
   // relalg writes a message; empty for --hints none.
   std::string hintsOn(const query& yours, const query& reference, const database& db,
-                      const choice& rows) const;
+                      const choice& rows, std::string& mistake) const;
   tableGrade searched(const query& yours, const std::string& tree, std::size_t reference);
   // searched() but for a lack of memory, which it raises.
   tableGrade searchOnce(const query& yours, const std::string& tree, std::size_t reference);

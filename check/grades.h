@@ -29,6 +29,9 @@ struct counterexample {
   // repair when asked for, as relalg writes a message; empty for a hidden
   // table file or when --hints says none.
   std::string fault;
+  // The repair's edits in words ("change GT to GTE"), for the class
+  // report to name the mistake; empty when there is none.
+  std::string mistake;
 };
 
 // How a submission did on one table file, or on the generated search.

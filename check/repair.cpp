@@ -237,6 +237,8 @@ std::vector<repair> repairsOf(const query& yours, const query& reference, const 
   const relalg::plan theirs = relalg::bind(reference.core(), db.wholeCatalog());
   const std::vector<edit> singles = editsOf(mine, p, offeredBy(reference.core(), theirs));
   std::set<std::string> tried{mine.line()};
+  // More are gathered than shown, so that the best of them come first.
+  const std::size_t gathered = std::max<std::size_t>(most, 8);
   const auto attempt = [&](std::vector<edit> edits) {
     std::string text = applied(mine.line(), edits);
     if (!tried.insert(text).second) return;
@@ -249,7 +251,7 @@ std::vector<repair> repairsOf(const query& yours, const query& reference, const 
   };
   const auto timeLeft = [&] { return std::chrono::steady_clock::now() < until; };
   for (const edit& e : singles) {
-    if (!timeLeft() || found.size() >= most) break;
+    if (!timeLeft() || found.size() >= gathered) break;
     attempt({e});
   }
   std::size_t pairs = 0;
@@ -257,7 +259,7 @@ std::vector<repair> repairsOf(const query& yours, const query& reference, const 
     for (std::size_t j = i + 1; j < singles.size() && pairs < mostPairs; ++j) {
       if (overlap(singles[i], singles[j])) continue;
       ++pairs;
-      if (!timeLeft() || found.size() >= most) break;
+      if (!timeLeft() || found.size() >= gathered) break;
       attempt({singles[i], singles[j]});
     }
   // The proved first, then those of fewer edits, then the shorter query:
@@ -268,5 +270,6 @@ std::vector<repair> repairsOf(const query& yours, const query& reference, const 
     if (a.edits.size() != b.edits.size()) return a.edits.size() < b.edits.size();
     return a.query.size() < b.query.size();
   });
+  if (found.size() > most) found.resize(most);
   return found;
 }

@@ -540,6 +540,12 @@ TEST(GradeHints, TheFaultByDefaultTheRepairWhenAskedNothingOfHiddenRows) {
   EXPECT_EQ(feedback("none").find("fault:"), std::string::npos);
   const std::string repaired = feedback("repair");
   EXPECT_NE(repaired.find("agrees with the reference (proved)"), std::string::npos) << repaired;
+  // The class report names a wrong group's mistake by its repair.
+  std::vector<std::string> args = {"--grade", "--tables", "tables.txt", "--format",
+                                   "report",  "--hints",  "repair",     "reference.txt"};
+  for (const std::string& f : submissions()) args.push_back(f);
+  const std::string report = grading(args).out;
+  EXPECT_NE(report.find(" answers: add the condition EQ(dept,no)\n"), std::string::npos) << report;
 }
 
 // Every word of the query language can be forbidden and required, and a
