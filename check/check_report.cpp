@@ -226,25 +226,6 @@ std::pair<std::string, std::string> headlineAndDetails(const checkReport& r) {
   return {all.substr(0, end), all.substr(end + 1)};
 }
 
-// The place of a repair's edits, "1:25" and "1:25 and 1:40".
-std::string placesOf(const repair& p) {
-  std::string text;
-  for (const edit& e : p.edits) {
-    if (!text.empty()) text += " and ";
-    text += "1:" + std::to_string(e.column);
-  }
-  return text;
-}
-
-std::string saysOf(const repair& p) {
-  std::string text;
-  for (const edit& e : p.edits) {
-    if (!text.empty()) text += ", and ";
-    text += e.says;
-  }
-  return text;
-}
-
 // The fault, as relalg writes a message, then each repair as a hint.
 void writeHints(std::ostream& out, const checkReport& r) {
   const std::optional<fault> f = r.example ? r.example->wrongStep : std::nullopt;
@@ -252,17 +233,7 @@ void writeHints(std::ostream& out, const checkReport& r) {
   const std::vector<repair>& repairs = r.example ? r.example->repairs : r.repairs;
   std::vector<remark> hints;
   hints.reserve(repairs.size() + 1);
-  for (const repair& p : repairs) {
-    std::string text = saysOf(p);
-    text += " at ";
-    text += placesOf(p);
-    text += ": ";
-    text += p.query;
-    text += " agrees with the reference (";
-    text += p.proved ? "proved" : "no difference found";
-    text += ")";
-    hints.push_back({remark::kind::hint, std::move(text), {}});
-  }
+  for (const repair& p : repairs) hints.push_back({remark::kind::hint, hintOf(p), {}});
   if (sought && repairs.empty())
     hints.push_back({remark::kind::note,
                      "no edit of one or two steps was found that agrees with the reference",

@@ -339,14 +339,8 @@ std::string grader::hintsOn(const query& yours, const query& reference, const da
     const std::vector<repair> repairs =
         repairsOf(yours, reference, db, knownDifference{&db, &rows}, o.rows, 1, after(o.budget));
     for (const repair& p : repairs) {
-      for (const edit& e : p.edits) mistake += (mistake.empty() ? "" : ", and ") + e.says;
-      std::string text = mistake;
-      text += ": ";
-      text += p.query;
-      text += " agrees with the reference (";
-      text += p.proved ? "proved" : "no difference found";
-      text += ")";
-      hints.push_back({remark::kind::hint, std::move(text), {}});
+      mistake = saysOf(p);
+      hints.push_back({remark::kind::hint, hintOf(p), {}});
     }
   }
   const failure shown{1, f->column, f->why, excerpt::of(yours.line(), 1, f->column, f->length),

@@ -227,6 +227,29 @@ std::optional<bool> agrees(const query& candidate, const query& reference, const
 
 }  // namespace
 
+std::string saysOf(const repair& p) {
+  std::string text;
+  for (const edit& e : p.edits) {
+    if (!text.empty()) text += ", and ";
+    text += e.says;
+  }
+  return text;
+}
+
+std::string hintOf(const repair& p) {
+  std::string text = saysOf(p);
+  for (std::size_t i = 0; i < p.edits.size(); ++i) {
+    text += i == 0 ? " at " : " and ";
+    text += "1:" + std::to_string(p.edits[i].column);
+  }
+  text += ": ";
+  text += p.query;
+  text += " agrees with the reference (";
+  text += p.proved ? "proved" : "no difference found";
+  text += ")";
+  return text;
+}
+
 std::vector<repair> repairsOf(const query& yours, const query& reference, const database& db,
                               const knownDifference& known, std::size_t perTable, std::size_t most,
                               std::chrono::steady_clock::time_point until) {

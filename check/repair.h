@@ -31,6 +31,12 @@ struct repair {
   bool proved = false;
 };
 
+// The edits of `p` in words: "change GT to GTE", joined by ", and ".
+std::string saysOf(const repair& p);
+// The hint that offers `p`: "change GT to GTE at 1:25: QUERY agrees with
+// the reference (proved)".
+std::string hintOf(const repair& p);
+
 // Rows on which the answer is known to differ from the reference, which a
 // repair must set right first: `rows` of `db`.
 struct knownDifference {
