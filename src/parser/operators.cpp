@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "diagnostics/hints.h"
 #include "diagnostics/shown.h"
@@ -47,9 +51,126 @@ void warnOf(const parser::step& s, const scope& in, bool evaluated = true) {
   }
 }
 
+// The pairs of columns, one of each side of a product `leftWidth` columns
+// wide on its left, that the condition's top-level conjuncts compare for
+// equality: EQ(a,b) under ANDs only, each side a column.
+std::vector<std::pair<std::size_t, std::size_t>> equalPairs(const relalg::boundCondition& c,
+                                                            std::size_t leftWidth) {
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  // The terms end with the condition's word; an AND's operands come
+  // before it, the right one last. Walk back from the end.
+  std::vector<std::size_t> pending;
+  if (!c.terms.empty()) pending.push_back(c.terms.size() - 1);
+  // Where each term's operands end, found by walking the postfix terms.
+  std::vector<std::size_t> starts(c.terms.size());
+  std::vector<std::size_t> stack;
+  for (std::size_t i = 0; i < c.terms.size(); ++i) {
+    const queryWord w = c.terms[i].word;
+    std::size_t start = i;
+    const std::size_t operands = isComparison(w) ? 0 : w == queryWord::negation ? 1 : 2;
+    for (std::size_t k = 0; k < operands && !stack.empty(); ++k) {
+      start = starts[stack.back()];
+      stack.pop_back();
+    }
+    starts[i] = start;
+    stack.push_back(i);
+  }
+  while (!pending.empty()) {
+    const std::size_t at = pending.back();
+    pending.pop_back();
+    const relalg::conditionTerm& t = c.terms[at];
+    if (t.word == queryWord::both && at > 0) {
+      // The right operand ends just before the AND; the left one just
+      // before the right one starts.
+      const std::size_t right = at - 1;
+      pending.push_back(right);
+      if (starts[right] > 0) pending.push_back(starts[right] - 1);
+      continue;
+    }
+    if (t.word != queryWord::eq) continue;
+    const std::size_t a = t.sides[0].column;
+    const std::size_t b = t.sides[1].column;
+    if (a == relalg::boundSide::literal || b == relalg::boundSide::literal) continue;
+    if (a < leftWidth && b >= leftWidth) pairs.emplace_back(a, b - leftWidth);
+    if (b < leftWidth && a >= leftWidth) pairs.emplace_back(b, a - leftWidth);
+  }
+  return pairs;
+}
+
+// The values of `r` at `columns`, as one text that two rows share exactly
+// when their values there are equal: each value's class, length and bytes.
+std::string keyOf(const row& r, const std::vector<std::size_t>& columns) {
+  std::string key;
+  for (const std::size_t c : columns) {
+    digitBuffer digits;
+    const std::string_view text = textOf(*r[c], digits);
+    key += &r[c]->type() == &integer::typeWord ? 'i' : 't';
+    key += std::to_string(text.size());
+    key += ':';
+    key += text;
+  }
+  return key;
+}
+
+// A new row of `l`'s values, then `r`'s; the values stay theirs.
+unownedValuesRow joinedRow(const row& l, const row& r) {
+  unownedValuesRow combined(new row);
+  combined->reserve(l.size() + r.size());
+  for (std::size_t i = 0; i < l.size(); ++i) combined->append(l[i]);
+  for (std::size_t i = 0; i < r.size(); ++i) combined->append(r[i]);
+  return combined;
+}
+
+// A select of a product whose condition asks columns of the two sides to
+// be equal, evaluated without the product: the right side's rows by the
+// values of those columns, then each left row paired with the right rows
+// that share them, and the whole condition tested on each pair. The
+// result is the select's over the product: the product's name and
+// columns, the pairs the condition holds for. Only for a select that no
+// one watches and that raises no error for any row, so that what
+// evaluation tells and raises is the product path's.
+std::optional<std::unique_ptr<view>> joined(const parser::plan& p, const parser::step& s,
+                                            const scope& in) {
+  const parser::step& source = p[s.input[0]];
+  if (in.watch != nullptr || s.error || source.word != queryWord::product || source.error ||
+      !source.finished)
+    return std::nullopt;
+  const std::size_t leftWidth = p[source.input[0]].columns().size();
+  const std::vector<std::pair<std::size_t, std::size_t>> pairs = equalPairs(s.condition, leftWidth);
+  if (pairs.empty()) return std::nullopt;
+  std::unique_ptr<view> left = parser::evaluate(p, source.input[0], in);
+  std::unique_ptr<view> right = parser::evaluate(p, source.input[1], in);
+  auto result = std::make_unique<view>(left->name() + "*" + right->name(),
+                                       concat(left->columns(), right->columns()));
+  const bool evaluated = !left->rows().empty() && !right->rows().empty();
+  warnOf(s, in, evaluated);
+  if (!evaluated) return result;
+  std::vector<std::size_t> leftKey;
+  std::vector<std::size_t> rightKey;
+  for (const auto& [l, r] : pairs) {
+    leftKey.push_back(l);
+    rightKey.push_back(r);
+  }
+  std::unordered_map<std::string, std::vector<const row*>> byKey;
+  for (const row* r : right->rows()) byKey[keyOf(*r, rightKey)].push_back(r);
+  const unownedValuesRow first = joinedRow(*left->rows().front(), *right->rows().front());
+  compiledCondition test(s.condition, nullptr, *first, nullptr);
+  for (const row* l : left->rows()) {
+    const auto found = byKey.find(keyOf(*l, leftKey));
+    if (found == byKey.end()) continue;
+    for (const row* r : found->second) {
+      unownedValuesRow combined = joinedRow(*l, *r);
+      if (test.holds(*combined, nullptr) && result->insert(combined.get()))
+        static_cast<void>(combined.release());
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
 std::unique_ptr<view> parser::select(const plan& p, const step& s, const scope& in) {
+  if (std::optional<std::unique_ptr<view>> join = joined(p, s, in)) return std::move(*join);
   std::unique_ptr<view> source = evaluate(p, s.input[0], in);
   // A condition is made ready, and so checked, only when a row is to meet
   // it.

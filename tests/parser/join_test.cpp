@@ -1,0 +1,95 @@
+// A select over a product whose condition asks the two sides' columns to
+// be equal is evaluated as a join, without the product; watched, it is
+// evaluated through the product. Both give the same result, name, columns
+// and rows, and the same warnings, over tables around each boundary of the
+// row storage, with few and many distinct values, in any order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "relalg/core.h"
+#include "table/table.h"
+
+namespace {
+
+// Watches nothing, but makes evaluation take the product's path.
+class bystander : public observer {
+ public:
+  void begin(const node& /*n*/) override {}
+  void end(const node& /*n*/, const view& /*result*/) override {}
+  void tested(const node& /*n*/, bool /*held*/) override {}
+};
+
+// The input of r(a int, b char, c int) and s(d int, e char) with `rows`
+// rows each, values drawn from `distinct` of each kind, rows in `order`.
+std::string inputOf(std::size_t rows, int distinct, int order, std::mt19937& random) {
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  std::vector<std::string> r;
+  std::vector<std::string> s;
+  for (std::size_t i = 0; i < rows; ++i) {
+    r.push_back(std::to_string(pick(distinct)) + ",'v" + std::to_string(pick(distinct)) + "'," +
+                std::to_string(i));
+    s.push_back(std::to_string(pick(distinct)) + ",'v" + std::to_string(pick(distinct)) + "'");
+  }
+  for (std::vector<std::string>* t : {&r, &s}) {
+    if (order == 0) std::sort(t->begin(), t->end());
+    if (order == 1) std::sort(t->rbegin(), t->rend());
+  }
+  std::string text = "q\n\nr(a int, b char, c int)\n";
+  for (const std::string& l : r) text += l + "\n";
+  text += "\ns(d int, e char)\n";
+  for (const std::string& l : s) text += l + "\n";
+  return text;
+}
+
+std::string outcomeOf(const relalg::input& in, const relalg::query& q, observer* watch) {
+  const relalg::evaluation e = relalg::evaluate(in, q, watch);
+  std::string text;
+  for (const relalg::problem& w : e.warnings) text += relalg::formatted(w);
+  if (e.failure) return text + relalg::formatted(*e.failure);
+  return text + e.result->toString();
+}
+
+TEST(Join, GivesWhatTheProductsPathGives) {
+  const char* const queries[] = {
+      "select(product(r,s),EQ(a,d))",
+      "select(product(r,s),EQ(d,a))",
+      "select(product(s,r),AND(EQ(b,e),GT(c,3)))",
+      "select(product(r,s),AND(AND(EQ(a,d),EQ(b,e)),LT(c,100)))",
+      "select(product(r,s),AND(LT(c,50),AND(EQ(e,b),NEQ(a,d))))",
+      "project(select(product(r,rename(r,r2(a2,b2,c2))),AND(EQ(a,a2),LT(c,c2))),b,b2)",
+      "select(product(project(r,a,b),select(s,GT(d,1))),EQ(a,d))",
+      // Not joins: an OR at the top, a column compared with itself, an
+      // equality with a literal.
+      "select(product(r,s),OR(EQ(a,d),EQ(b,e)))",
+      "select(product(r,s),AND(EQ(a,a),EQ(c,c)))",
+      "select(product(r,s),AND(EQ(a,1),EQ(d,1)))",
+      // A condition that fails on a row keeps its error.
+      "select(product(r,s),AND(EQ(a,d),EQ(b,d)))",
+      // A slip warned of, with its note when a side is empty.
+      "select(product(r,s),AND(EQ(a,d),EQ(c,c)))",
+  };
+  std::mt19937 random(9);
+  for (const std::size_t rows : {0, 1, 127, 128, 129, 300}) {
+    for (const int distinct : {3, 1000}) {
+      for (int order = 0; order < 3; ++order) {
+        const std::string text = inputOf(rows, distinct, order, random);
+        relalg::input in;
+        relalg::load(text, "input.txt", in);
+        ASSERT_FALSE(in.failure);
+        for (const char* line : queries) {
+          SCOPED_TRACE(testing::Message() << line << " on " << rows << " rows, " << distinct
+                                          << " values, order " << order);
+          const relalg::query q(line);
+          bystander watch;
+          EXPECT_EQ(outcomeOf(in, q, nullptr), outcomeOf(in, q, &watch));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
