@@ -51,17 +51,14 @@ void warnOf(const parser::step& s, const scope& in, bool evaluated = true) {
   }
 }
 
-// The pairs of columns, one of each side of a product `leftWidth` columns
-// wide on its left, that the condition's top-level conjuncts compare for
-// equality: EQ(a,b) under ANDs only, each side a column.
-std::vector<std::pair<std::size_t, std::size_t>> equalPairs(const relalg::boundCondition& c,
-                                                            std::size_t leftWidth) {
-  std::vector<std::pair<std::size_t, std::size_t>> pairs;
-  // The terms end with the condition's word; an AND's operands come
-  // before it, the right one last. Walk back from the end.
-  std::vector<std::size_t> pending;
-  if (!c.terms.empty()) pending.push_back(c.terms.size() - 1);
-  // Where each term's operands end, found by walking the postfix terms.
+using columnPair = std::pair<std::size_t, std::size_t>;
+
+// The pairs of distinct columns of a select's source, the smaller position
+// first, that the condition's top-level conjuncts compare for equality:
+// EQ(a,b) under ANDs only, each side a column.
+std::vector<columnPair> equalPairs(const relalg::boundCondition& c) {
+  // Where each term's operands begin: the terms are in postfix order, a
+  // word after its operands.
   std::vector<std::size_t> starts(c.terms.size());
   std::vector<std::size_t> stack;
   for (std::size_t i = 0; i < c.terms.size(); ++i) {
@@ -75,24 +72,25 @@ std::vector<std::pair<std::size_t, std::size_t>> equalPairs(const relalg::boundC
     starts[i] = start;
     stack.push_back(i);
   }
+  std::vector<columnPair> pairs;
+  std::vector<std::size_t> pending;
+  if (!c.terms.empty()) pending.push_back(c.terms.size() - 1);
   while (!pending.empty()) {
     const std::size_t at = pending.back();
     pending.pop_back();
     const relalg::conditionTerm& t = c.terms[at];
     if (t.word == queryWord::both && at > 0) {
-      // The right operand ends just before the AND; the left one just
-      // before the right one starts.
-      const std::size_t right = at - 1;
-      pending.push_back(right);
-      if (starts[right] > 0) pending.push_back(starts[right] - 1);
+      // The right operand ends just before the AND, the left one just
+      // before the right one begins.
+      pending.push_back(at - 1);
+      if (starts[at - 1] > 0) pending.push_back(starts[at - 1] - 1);
       continue;
     }
     if (t.word != queryWord::eq) continue;
     const std::size_t a = t.sides[0].column;
     const std::size_t b = t.sides[1].column;
-    if (a == relalg::boundSide::literal || b == relalg::boundSide::literal) continue;
-    if (a < leftWidth && b >= leftWidth) pairs.emplace_back(a, b - leftWidth);
-    if (b < leftWidth && a >= leftWidth) pairs.emplace_back(b, a - leftWidth);
+    if (a == relalg::boundSide::literal || b == relalg::boundSide::literal || a == b) continue;
+    pairs.emplace_back(std::min(a, b), std::max(a, b));
   }
   return pairs;
 }
@@ -121,50 +119,91 @@ unownedValuesRow joinedRow(const row& l, const row& r) {
   return combined;
 }
 
-// A select of a product whose condition asks columns of the two sides to
-// be equal, evaluated without the product: the right side's rows by the
-// values of those columns, then each left row paired with the right rows
-// that share them, and the whole condition tested on each pair. The
-// result is the select's over the product: the product's name and
-// columns, the pairs the condition holds for. Only for a select that no
-// one watches and that raises no error for any row, so that what
-// evaluation tells and raises is the product path's.
-std::optional<std::unique_ptr<view>> joined(const parser::plan& p, const parser::step& s,
-                                            const scope& in) {
-  const parser::step& source = p[s.input[0]];
-  if (in.watch != nullptr || s.error || source.word != queryWord::product || source.error ||
-      !source.finished)
-    return std::nullopt;
-  const std::size_t leftWidth = p[source.input[0]].columns().size();
-  const std::vector<std::pair<std::size_t, std::size_t>> pairs = equalPairs(s.condition, leftWidth);
-  if (pairs.empty()) return std::nullopt;
-  std::unique_ptr<view> left = parser::evaluate(p, source.input[0], in);
-  std::unique_ptr<view> right = parser::evaluate(p, source.input[1], in);
-  auto result = std::make_unique<view>(left->name() + "*" + right->name(),
-                                       concat(left->columns(), right->columns()));
-  const bool evaluated = !left->rows().empty() && !right->rows().empty();
-  warnOf(s, in, evaluated);
-  if (!evaluated) return result;
+// Some rows of a product: those of its rows whose values are equal in each
+// pair of columns asked for, wherever that could be told before the
+// product was whole, and perhaps others. `whole` tells whether the product
+// itself has rows.
+struct cutProduct {
+  std::unique_ptr<view> rows;
+  bool whole = false;
+};
+
+bool joinable(const parser::step& s) {
+  return s.word == queryWord::product && !s.error && s.finished;
+}
+
+// The product step `at`, cut by `equal`, pairs of its columns' positions:
+// the pairs within one side cut that side first when it is a product too,
+// and the pairs across the two sides pair only the rows that share their
+// values, each side's rows keyed by them. The sides are evaluated left
+// first, as the product does.
+cutProduct productCut(const parser::plan& p, std::size_t at, const std::vector<columnPair>& equal,
+                      const scope& in) {
+  const parser::step& s = p[at];
+  const std::size_t leftWidth = p[s.input[0]].columns().size();
+  std::vector<columnPair> inLeft;
+  std::vector<columnPair> inRight;
   std::vector<std::size_t> leftKey;
   std::vector<std::size_t> rightKey;
-  for (const auto& [l, r] : pairs) {
-    leftKey.push_back(l);
-    rightKey.push_back(r);
-  }
-  std::unordered_map<std::string, std::vector<const row*>> byKey;
-  for (const row* r : right->rows()) byKey[keyOf(*r, rightKey)].push_back(r);
-  const unownedValuesRow first = joinedRow(*left->rows().front(), *right->rows().front());
-  compiledCondition test(s.condition, nullptr, *first, nullptr);
-  for (const row* l : left->rows()) {
-    const auto found = byKey.find(keyOf(*l, leftKey));
-    if (found == byKey.end()) continue;
-    for (const row* r : found->second) {
-      unownedValuesRow combined = joinedRow(*l, *r);
-      if (test.holds(*combined, nullptr) && result->insert(combined.get()))
-        static_cast<void>(combined.release());
+  for (const auto& [a, b] : equal) {
+    if (b < leftWidth) {
+      inLeft.emplace_back(a, b);
+    } else if (a >= leftWidth) {
+      inRight.emplace_back(a - leftWidth, b - leftWidth);
+    } else {
+      leftKey.push_back(a);
+      rightKey.push_back(b - leftWidth);
     }
   }
-  return result;
+  const auto side = [&](std::size_t input, const std::vector<columnPair>& pairs) {
+    if (!pairs.empty() && joinable(p[input])) return productCut(p, input, pairs, in);
+    cutProduct whole{parser::evaluate(p, input, in)};
+    whole.whole = !whole.rows->rows().empty();
+    return whole;
+  };
+  cutProduct left = side(s.input[0], inLeft);
+  cutProduct right = side(s.input[1], inRight);
+  cutProduct cut{std::make_unique<view>(left.rows->name() + "*" + right.rows->name(),
+                                        concat(left.rows->columns(), right.rows->columns())),
+                 left.whole && right.whole};
+  const auto add = [&](const row& l, const row& r) {
+    unownedValuesRow combined = joinedRow(l, r);
+    if (cut.rows->insert(combined.get())) static_cast<void>(combined.release());
+  };
+  if (leftKey.empty()) {
+    for (const row* l : left.rows->rows())
+      for (const row* r : right.rows->rows()) add(*l, *r);
+    return cut;
+  }
+  std::unordered_map<std::string, std::vector<const row*>> byKey;
+  for (const row* r : right.rows->rows()) byKey[keyOf(*r, rightKey)].push_back(r);
+  for (const row* l : left.rows->rows()) {
+    const auto found = byKey.find(keyOf(*l, leftKey));
+    if (found == byKey.end()) continue;
+    for (const row* r : found->second) add(*l, *r);
+  }
+  return cut;
+}
+
+// A select of a product whose condition asks columns of different sides
+// to be equal, evaluated without the product: the product's rows cut by
+// those equalities as soon as each can be told (productCut), then the
+// whole condition tested on what is left. The result is the select's over
+// the product: the product's name and columns, the rows the condition
+// holds for. Only for a select that no one watches and that raises no
+// error for any row, so that what evaluation tells and raises is the
+// product path's; testing an equality early then changes nothing.
+std::optional<std::unique_ptr<view>> joined(const parser::plan& p, const parser::step& s,
+                                            const scope& in) {
+  if (in.watch != nullptr || s.error || !joinable(p[s.input[0]])) return std::nullopt;
+  const std::vector<columnPair> pairs = equalPairs(s.condition);
+  if (pairs.empty()) return std::nullopt;
+  cutProduct cut = productCut(p, s.input[0], pairs, in);
+  warnOf(s, in, cut.whole);
+  if (cut.rows->rows().empty()) return std::move(cut.rows);
+  compiledCondition test(s.condition, nullptr, *cut.rows->rows().front(), nullptr);
+  cut.rows->keepOnly([&](const row& r) { return test.holds(r, nullptr); });
+  return std::move(cut.rows);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,25 +24,33 @@ class bystander : public observer {
   void tested(const node& /*n*/, bool /*held*/) override {}
 };
 
-// The input of r(a int, b char, c int) and s(d int, e char) with `rows`
-// rows each, values drawn from `distinct` of each kind, rows in `order`.
+// The input of r(a int, b char, c int), s(d int, e char) and t(f int,
+// g char) with `rows` rows each, values drawn from `distinct` of each kind,
+// rows in `order`.
 std::string inputOf(std::size_t rows, int distinct, int order, std::mt19937& random) {
   const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   std::vector<std::string> r;
   std::vector<std::string> s;
+  std::vector<std::string> t;
+  const auto pair = [&] {
+    return std::to_string(pick(distinct)) + ",'v" + std::to_string(pick(distinct)) + "'";
+  };
   for (std::size_t i = 0; i < rows; ++i) {
-    r.push_back(std::to_string(pick(distinct)) + ",'v" + std::to_string(pick(distinct)) + "'," +
-                std::to_string(i));
-    s.push_back(std::to_string(pick(distinct)) + ",'v" + std::to_string(pick(distinct)) + "'");
+    r.push_back(pair() + "," + std::to_string(i));
+    s.push_back(pair());
+    // The third table stays small: a chain of three is a product of all.
+    if (i < 8) t.push_back(pair());
   }
-  for (std::vector<std::string>* t : {&r, &s}) {
-    if (order == 0) std::sort(t->begin(), t->end());
-    if (order == 1) std::sort(t->rbegin(), t->rend());
+  for (std::vector<std::string>* lines : {&r, &s, &t}) {
+    if (order == 0) std::sort(lines->begin(), lines->end());
+    if (order == 1) std::sort(lines->rbegin(), lines->rend());
   }
   std::string text = "q\n\nr(a int, b char, c int)\n";
   for (const std::string& l : r) text += l + "\n";
   text += "\ns(d int, e char)\n";
   for (const std::string& l : s) text += l + "\n";
+  text += "\nt(f int, g char)\n";
+  for (const std::string& l : t) text += l + "\n";
   return text;
 }
 
@@ -62,6 +71,7 @@ TEST(Join, GivesWhatTheProductsPathGives) {
       "select(product(r,s),AND(LT(c,50),AND(EQ(e,b),NEQ(a,d))))",
       "project(select(product(r,rename(r,r2(a2,b2,c2))),AND(EQ(a,a2),LT(c,c2))),b,b2)",
       "select(product(project(r,a,b),select(s,GT(d,1))),EQ(a,d))",
+
       // Not joins: an OR at the top, a column compared with itself, an
       // equality with a literal.
       "select(product(r,s),OR(EQ(a,d),EQ(b,e)))",
@@ -72,6 +82,14 @@ TEST(Join, GivesWhatTheProductsPathGives) {
       // A slip warned of, with its note when a side is empty.
       "select(product(r,s),AND(EQ(a,d),EQ(c,c)))",
   };
+  // Chains of three, whose equalities within one side cut it first; the
+  // product's path builds all of it, so they run on the smaller tables.
+  const char* const chains[] = {
+      "select(product(product(r,s),t),AND(EQ(a,d),EQ(d,f)))",
+      "select(product(r,product(s,t)),AND(EQ(e,g),AND(EQ(b,e),GT(c,10))))",
+      "select(product(product(r,s),t),AND(EQ(a,f),LT(c,50)))",
+      "select(product(product(r,s),t),AND(EQ(a,d),NEQ(b,g)))",
+  };
   std::mt19937 random(9);
   for (const std::size_t rows : {0, 1, 127, 128, 129, 300}) {
     for (const int distinct : {3, 1000}) {
@@ -80,7 +98,9 @@ TEST(Join, GivesWhatTheProductsPathGives) {
         relalg::input in;
         relalg::load(text, "input.txt", in);
         ASSERT_FALSE(in.failure);
-        for (const char* line : queries) {
+        std::vector<const char*> all(std::begin(queries), std::end(queries));
+        if (rows <= 129) all.insert(all.end(), std::begin(chains), std::end(chains));
+        for (const char* line : all) {
           SCOPED_TRACE(testing::Message() << line << " on " << rows << " rows, " << distinct
                                           << " values, order " << order);
           const relalg::query q(line);
