@@ -81,8 +81,8 @@ struct job {
     if (o.hints != checkOptions::hintLevel::none) c.wrongStep = faultOn(yours, reference, db, rows);
     if (o.hints == checkOptions::hintLevel::repair) {
       c.repairsSought = true;
-      c.repairs = repairsOf(yours, reference, given, knownDifference{&db, &rows}, o.rows, 3,
-                            repairDeadline());
+      c.repairs =
+          repairsOf(yours, reference, given, knownDifference{&db, &rows}, 3, repairDeadline());
     }
     return c;
   }
@@ -252,8 +252,7 @@ struct job {
     if (r.what == checkReport::finding::otherColumns &&
         o.hints == checkOptions::hintLevel::repair) {
       r.repairsSought = true;
-      r.repairs =
-          repairsOf(yours, reference, given, knownDifference{}, o.rows, 3, repairDeadline());
+      r.repairs = repairsOf(yours, reference, given, knownDifference{}, 3, repairDeadline());
     }
     const int written = r.example && !o.write.empty() ? writeCounterexample(*r.example) : 0;
     if (o.json)

@@ -337,7 +337,7 @@ std::string grader::hintsOn(const query& yours, const query& reference, const da
   std::vector<remark> hints;
   if (o.hints == gradeOptions::hintLevel::repair) {
     const std::vector<repair> repairs =
-        repairsOf(yours, reference, db, knownDifference{&db, &rows}, o.rows, 1, after(o.budget));
+        repairsOf(yours, reference, db, knownDifference{&db, &rows}, 1, after(o.budget));
     for (const repair& p : repairs) {
       mistake = saysOf(p);
       hints.push_back({remark::kind::hint, hintOf(p), {}});

@@ -28,7 +28,7 @@ const char* const checkHelp =
     "  --tree-rows N     with --explain and --json, each step of both queries'\n"
     "                    runs with its first N rows (default 100)\n"
     "  --hints WHAT      when they differ: none, fault (the step that goes wrong)\n"
-    "                    or repair (that, and edits that agree; the default)\n"
+    "                    or repair (that, and edits proved to agree; the default)\n"
     "  --help            print this help\n";
 
 std::optional<checkOptions> readCheckOptions(const std::vector<std::string>& args) {

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "check/generate.h"
 #include "check/prove.h"
 #include "check/search.h"
 #include "relalg/core.h"
@@ -197,32 +196,25 @@ std::vector<edit> editsOf(const relalg::query& q, const relalg::plan& p, const o
   return all;
 }
 
-// Whether `candidate` agrees with `reference` as relalg-check decides,
-// within `until`: nothing when it does not.
-std::optional<bool> agrees(const query& candidate, const query& reference, const database& db,
-                           const knownDifference& known, std::size_t perTable, deadline until) {
-  if (candidate.core().expression() == nullptr) return std::nullopt;
-  if (known.db != nullptr && differOn(candidate, reference, *known.db, *known.rows))
-    return std::nullopt;
+// Whether `candidate` is proved to give `reference`'s rows on every
+// database of `db`'s headers, within `until`. It must first agree on
+// `known` and on the given tables, which rules out most candidates at the
+// cost of two evaluations. A search of generated databases is not enough:
+// it tries small tables only, a wrong edit of a query that counts agrees
+// on all of them, and how far it gets depends on the machine's speed.
+bool agrees(const query& candidate, const query& reference, const database& db,
+            const knownDifference& known, deadline until) {
+  if (candidate.core().expression() == nullptr) return false;
+  if (known.db != nullptr && differOn(candidate, reference, *known.db, *known.rows)) return false;
   const contrast given = compareOn(candidate, reference, db, db.everything(), false, 0);
-  if (given.yours.failed || given.reference.failed || given.differ) return std::nullopt;
-  // The reference itself, written with other blanks.
+  if (given.yours.failed || given.reference.failed || given.differ) return false;
+  // The reference itself, written with other blanks: a proof of its own,
+  // with minus too.
   if (candidate.core().parsed().toString() == reference.core().parsed().toString()) return true;
   const deadline now = std::chrono::steady_clock::now();
-  const proof p = proveEquivalence(candidate, reference, db,
-                                   std::min(until, now + std::chrono::milliseconds(100)));
-  if (p.what == proof::outcome::equivalent) return true;
-  if (p.what == proof::outcome::different) return std::nullopt;
-  const std::vector<bool> named = namedTables(db, candidate, reference);
-  const valueSet values = valuesFor(db, named, candidate, reference, perTable);
-  const std::unique_ptr<database> pool = database::generated(db, candidateRows(db, named, values));
-  const generatedSearch s = searchGenerated(
-      *pool, pool->everything(), perTable,
-      [&](const choice& rows) { return differOn(candidate, reference, *pool, rows); },
-      std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(300)));
-  // A search cut short by its time says too little to offer a repair on.
-  if (s.found || !s.complete) return std::nullopt;
-  return false;
+  return proveEquivalence(candidate, reference, db,
+                          std::min(until, now + std::chrono::milliseconds(100)))
+             .what == proof::outcome::equivalent;
 }
 
 }  // namespace
@@ -244,14 +236,12 @@ std::string hintOf(const repair& p) {
   }
   text += ": ";
   text += p.query;
-  text += " agrees with the reference (";
-  text += p.proved ? "proved" : "no difference found";
-  text += ")";
+  text += " agrees with the reference (proved)";
   return text;
 }
 
 std::vector<repair> repairsOf(const query& yours, const query& reference, const database& db,
-                              const knownDifference& known, std::size_t perTable, std::size_t most,
+                              const knownDifference& known, std::size_t most,
                               std::chrono::steady_clock::time_point until) {
   std::vector<repair> found;
   const relalg::query& mine = yours.core();
@@ -266,11 +256,10 @@ std::vector<repair> repairsOf(const query& yours, const query& reference, const 
     std::string text = applied(mine.line(), edits);
     if (!tried.insert(text).second) return;
     const query candidate(text, yours.file());
-    const std::optional<bool> proved = agrees(candidate, reference, db, known, perTable, until);
-    if (!proved) return;
+    if (!agrees(candidate, reference, db, known, until)) return;
     std::sort(edits.begin(), edits.end(),
               [](const edit& a, const edit& b) { return a.column < b.column; });
-    found.push_back({std::move(text), std::move(edits), *proved});
+    found.push_back({std::move(text), std::move(edits)});
   };
   const auto timeLeft = [&] { return std::chrono::steady_clock::now() < until; };
   for (const edit& e : singles) {
@@ -285,11 +274,10 @@ std::vector<repair> repairsOf(const query& yours, const query& reference, const 
       if (!timeLeft() || found.size() >= gathered) break;
       attempt({singles[i], singles[j]});
     }
-  // The proved first, then those of fewer edits, then the shorter query:
+  // Those of fewer edits first, then the shorter query:
   // a condition dropped before one replaced by a copy of its neighbour,
   // a constant changed before a condition added.
   std::stable_sort(found.begin(), found.end(), [&](const repair& a, const repair& b) {
-    if (a.proved != b.proved) return a.proved;
     if (a.edits.size() != b.edits.size()) return a.edits.size() < b.edits.size();
     return a.query.size() < b.query.size();
   });

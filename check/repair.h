@@ -8,9 +8,8 @@
 #include "check/engine.h"
 
 // Small edits of an answer that make it agree with the reference, each
-// checked as relalg-check checks a query before it is offered: proved
-// equivalent where a proof can be had, otherwise no difference on the
-// given tables nor on a short search of generated ones.
+// proved to before it is offered: equivalent by relalg-check's proof, or
+// the reference itself written otherwise.
 
 // One edit: the bytes of the query line from the 1-based `column`, `length`
 // of them, replaced by `text`; `says` tells it in words ("change GT to
@@ -27,8 +26,6 @@ struct repair {
   std::string query;
   // In the order of the line.
   std::vector<edit> edits;
-  // Proved equivalent, or only not told apart.
-  bool proved = false;
 };
 
 // The edits of `p` in words: "change GT to GTE", joined by ", and ".
@@ -44,12 +41,12 @@ struct knownDifference {
   const choice* rows = nullptr;
 };
 
-// The repairs of one edit, or failing those of two, that agree with
-// `reference` on `db`'s headers, the proved ones first; at most `most`,
-// looked for until `until`. A repair agrees on `known` and on the given
-// tables, and is proved equivalent (the reference itself is), or else no
-// generated database of up to `perTable` rows per table tells it apart,
-// every one of them tried.
+// The repairs of one edit, or failing those of two, that give `reference`'s
+// rows on every database of `db`'s headers: those of fewer edits first,
+// then the shorter queries; at most `most`, looked for until `until`. A
+// repair agrees on `known` and on the given tables, then is proved
+// equivalent. With minus, which the proof does not take, only the
+// reference itself is.
 std::vector<repair> repairsOf(const query& yours, const query& reference, const database& db,
-                              const knownDifference& known, std::size_t perTable, std::size_t most,
+                              const knownDifference& known, std::size_t most,
                               std::chrono::steady_clock::time_point until);

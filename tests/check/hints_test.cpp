@@ -69,10 +69,9 @@ TEST(Hints, EachSlipGetsItsFaultAndARepairThatAgrees) {
     EXPECT_EQ(f->word, s.word);
     EXPECT_FALSE(f->why.empty());
     const std::vector<repair> repairs = repairsOf(
-        *in.yours, reference, in.db, knownDifference{&in.db, &found.rows}, 3, 3, inSeconds(20));
+        *in.yours, reference, in.db, knownDifference{&in.db, &found.rows}, 3, inSeconds(20));
     ASSERT_FALSE(repairs.empty());
     EXPECT_EQ(repairs.front().query, s.repaired);
-    EXPECT_TRUE(repairs.front().proved);
   }
 }
 
