@@ -267,6 +267,56 @@ def keeping(name, base=False, n=10**6):
                     rows_in=2 * n, rows_out=2 * n)
 
 
+def joins(name, base=False):
+    """Equi-joins, against loading and writing the same tables."""
+    rng = random.Random(10)
+    if name.startswith("W11"):
+        n = 3 * 10**4
+        student = Table("student", [("id", "int"), ("name", "char")],
+                        [(i, text(rng)) for i in range(n)])
+        enrolled = Table("enrolled", [("sid", "int"), ("cid", "int")],
+                         distinct_pairs(rng, n, n))
+        course = Table("course", [("code", "int"), ("title", "char")],
+                       [(i, text(rng)) for i in range(n)])
+        tables = [student, enrolled, course]
+        if base:
+            return Workload(name, "W11's input, the query naming course", tables, "course",
+                            course.header(), "SELECT DISTINCT code, title FROM course ORDER BY "
+                            "code, title", rows_in=3 * n, rows_out=n)
+        return Workload(name, "a chain of three 30,000-row tables joined two by two", tables,
+                        "project(select(product(product(student,enrolled),course),"
+                        "AND(EQ(id,sid),EQ(cid,code))),name,title)",
+                        "student*enrolled*course(name char, title char)",
+                        "SELECT DISTINCT name, title FROM student, enrolled, course "
+                        "WHERE id = sid AND cid = code ORDER BY name, title",
+                        rows_in=3 * n, rows_out=n)
+    n = 10**5
+    emp = Table("emp", [("id", "int"), ("name", "char"), ("dept", "int")],
+                [(i, text(rng), rng.randrange(n)) for i in range(n)])
+    dept = Table("dept", [("no", "int"), ("title", "char")], [(i, text(rng)) for i in range(n)])
+    if base:
+        return Workload(name, "W10's input, the query naming emp", [emp, dept], "emp",
+                        emp.header(), "SELECT DISTINCT id, name, dept FROM emp ORDER BY id, name, "
+                        "dept", rows_in=2 * n, rows_out=n)
+    extra = name.startswith("W10x")
+    condition = "AND(EQ(dept,no),GT(id,50000))" if extra else "EQ(dept,no)"
+    where = "dept = no AND id > 50000" if extra else "dept = no"
+    return Workload(name, "equi-join of two 100,000-row tables" + (", and another conjunct"
+                                                                    if extra else ""),
+                    [emp, dept], f"project(select(product(emp,dept),{condition}),name,title)",
+                    "emp*dept(name char, title char)",
+                    f"SELECT DISTINCT name, title FROM emp, dept WHERE {where} ORDER BY name, title",
+                    rows_in=2 * n, rows_out=n // 2 if extra else n)
+
+
+def distinct_pairs(rng, n, top):
+    """n distinct (int, int) rows below top."""
+    seen = set()
+    while len(seen) < n:
+        seen.add((rng.randrange(top), rng.randrange(top)))
+    return sorted(seen)
+
+
 WORKLOADS = {
     "W1": lambda: w1(10**6),
     "W2": w2,
@@ -291,6 +341,11 @@ WORKLOADS = {
     "W9p-base": lambda: keeping("W9p-base", base=True),
     "W9s-base": lambda: keeping("W9s-base", base=True),
     "W9u-base": lambda: keeping("W9u-base", base=True),
+    "W10": lambda: joins("W10"),
+    "W10x": lambda: joins("W10x"),
+    "W11": lambda: joins("W11"),
+    "W10-base": lambda: joins("W10-base", base=True),
+    "W11-base": lambda: joins("W11-base", base=True),
 }
 
 

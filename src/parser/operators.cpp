@@ -175,13 +175,30 @@ cutProduct productCut(const parser::plan& p, std::size_t at, const std::vector<c
       for (const row* r : right.rows->rows()) add(*l, *r);
     return cut;
   }
-  std::unordered_map<std::string, std::vector<const row*>> byKey;
-  for (const row* r : right.rows->rows()) byKey[keyOf(*r, rightKey)].push_back(r);
-  for (const row* l : left.rows->rows()) {
-    const auto found = byKey.find(keyOf(*l, leftKey));
-    if (found == byKey.end()) continue;
-    for (const row* r : found->second) add(*l, *r);
+  // The right side's rows by their key, then each left row with those of
+  // its key.
+  const auto pairUp = [&](auto& byKey, auto leftKeyOf, auto rightKeyOf) {
+    for (const row* r : right.rows->rows()) byKey[rightKeyOf(*r)].push_back(r);
+    for (const row* l : left.rows->rows()) {
+      const auto found = byKey.find(leftKeyOf(*l));
+      if (found == byKey.end()) continue;
+      for (const row* r : found->second) add(*l, *r);
+    }
+  };
+  // The commonest join, on one int column on each side, keys the rows by
+  // the number itself. Both sides of an EQ of columns hold the same kind.
+  if (leftKey.size() == 1 && isIntType(left.rows->columns()[leftKey[0]].type)) {
+    std::unordered_map<std::int32_t, std::vector<const row*>> byNumber;
+    const auto numberAt = [](std::size_t c) {
+      return [c](const row& r) { return static_cast<const integer&>(*r[c]).value; };
+    };
+    pairUp(byNumber, numberAt(leftKey[0]), numberAt(rightKey[0]));
+    return cut;
   }
+  std::unordered_map<std::string, std::vector<const row*>> byText;
+  pairUp(
+      byText, [&](const row& r) { return keyOf(r, leftKey); },
+      [&](const row& r) { return keyOf(r, rightKey); });
   return cut;
 }
 
