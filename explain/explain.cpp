@@ -11,6 +11,7 @@
 #include "explain/explanation.h"
 #include "explain/html.h"
 #include "explain/json.h"
+#include "explain/notation.h"
 #include "explain/options.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
@@ -40,6 +41,27 @@ void writeReport(std::ostream& out, const explanation* e, const options& o,
   out.flush();
 }
 
+// The query in textbook notation, for a query none of whose steps holds
+// an error; otherwise relalg's message for the first, whether or not the
+// rows would raise it: a query that cannot be read cannot be written.
+int writeNotation(const options& o, const relalg::input& loaded, const relalg::query& q,
+                  std::ostream& out, std::ostream& err) {
+  const relalg::plan p = relalg::bind(q, loaded.tables);
+  for (const relalg::planStep& s : p.steps()) {
+    if (!s.error) continue;
+    const relalg::problem failed = relalg::queryProblem(q, loaded.name, *s.error);
+    relalg::write(err, failed);
+    return failed.status();
+  }
+  out << notationOf(p, o.latex ? notationStyle::latex : notationStyle::unicode) << '\n';
+  out.flush();
+  if (!out) {
+    relalg::write(err, relalg::problem::unwritable("standard output", "cannot be written"));
+    return 1;
+  }
+  return 0;
+}
+
 int explainQuery(const options& o, const relalg::input& loaded, std::ostream& out,
                  std::ostream& err) {
   const relalg::query q(loaded.query);
@@ -49,6 +71,7 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
     relalg::write(err, *empty.failure);
     return empty.failure->status();
   }
+  if (o.unicode || o.latex) return writeNotation(o, loaded, q, out, err);
   // Like relalg's output file, the page is created before the query is
   // evaluated, so that a path that cannot be written costs no evaluation.
   std::ofstream page;

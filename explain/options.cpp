@@ -4,10 +4,12 @@
 #include "relalg/command_line.h"
 
 const char* const usageLine =
-    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] INPUT";
+    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] [--unicode | --latex] "
+    "INPUT";
 
 const char* const helpText =
-    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] INPUT\n"
+    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] [--unicode | --latex] "
+    "INPUT\n"
     "Evaluates the query of INPUT as relalg does and draws the query's tree, each\n"
     "step with the rows it gave and each condition with the rows it held for.\n"
     "\n"
@@ -18,6 +20,8 @@ const char* const helpText =
     "               step with its first 100 rows unless --rows says otherwise\n"
     "  --html FILE  also write the tree as a page to FILE, whose steps show their\n"
     "               first 100 rows unless --rows says otherwise\n"
+    "  --unicode    write the query in textbook notation (σ π ρ × ∪ − ⋈) instead\n"
+    "  --latex      the same as a LaTeX math fragment (amsmath and amssymb)\n"
     "  --help       print this help\n";
 
 namespace {
@@ -31,7 +35,7 @@ std::optional<std::size_t> readRows(const std::string& text) {
 
 std::optional<options> readOptions(const std::vector<std::string>& args) {
   static const std::vector<knownOption> known = {
-      {"ascii"}, {"json"}, {"help"}, {"rows", true}, {"html", true}};
+      {"ascii"}, {"json"}, {"help"}, {"rows", true}, {"html", true}, {"unicode"}, {"latex"}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line) return std::nullopt;
   options o;
@@ -42,6 +46,10 @@ std::optional<options> readOptions(const std::vector<std::string>& args) {
       o.json = true;
     } else if (given.name == "help") {
       o.help = true;
+    } else if (given.name == "unicode") {
+      o.unicode = true;
+    } else if (given.name == "latex") {
+      o.latex = true;
     } else if (given.name == "rows") {
       o.rows = readRows(given.value);
       if (!o.rows) return std::nullopt;
@@ -52,6 +60,7 @@ std::optional<options> readOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.help) return o;
+  if (o.unicode && o.latex) return std::nullopt;
   if (line->operands.size() != 1) return std::nullopt;
   o.input = line->operands[0];
   return o;

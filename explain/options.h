@@ -16,6 +16,10 @@ struct options {
   std::optional<std::size_t> rows;
   // --html: the page to write, empty for none.
   std::string html;
+  // --unicode, --latex: the query in textbook notation on standard output
+  // instead of the drawing.
+  bool unicode = false;
+  bool latex = false;
 };
 
 // The one line relalg-explain writes to standard error for a command line it

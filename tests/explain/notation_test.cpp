@@ -1,0 +1,105 @@
+// Queries in textbook notation: the signs of each operator, the join rule
+// (an equality across a product's sides makes a join, one within a side
+// does not), the bracket rule, and LaTeX's escaping; and every case
+// folder's query written in both notations.
+#include "explain/notation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "relalg/core.h"
+#include "tests/files.h"
+
+namespace {
+
+const std::string tables =
+    "\n\nstudent(id int, name char, year int)\n1,'ann',2\n\nenrolled(sid int, course char)\n"
+    "1,'DB'\n\ncourse(code char, title char)\n'DB','Databases'\n\n"
+    "odd_name(a%b int, c char)\n";
+
+std::string written(const std::string& query, notationStyle style) {
+  relalg::input in;
+  relalg::load(query + tables, "input.txt", in);
+  EXPECT_FALSE(in.failure) << query;
+  const relalg::query q(in.query);
+  const relalg::plan p = relalg::bind(q, in.tables);
+  for (const relalg::planStep& s : p.steps()) EXPECT_EQ(s.error, nullptr) << query;
+  return notationOf(p, style);
+}
+
+TEST(Notation, EachOperatorJoinsAndBracketsAsTextbooksWriteThem) {
+  const struct {
+    const char* query;
+    const char* unicode;
+    const char* latex;
+  } cases[] = {
+      {"project(select(student,EQ(year,2)),name)", "π[name](σ[year = 2](student))",
+       R"x(\pi_{\text{name}}(\sigma_{\text{year} = 2}(\text{student})))x"},
+      {"rename(student,s(a,b,c))", "ρ[s(a, b, c)](student)",
+       R"x(\rho_{\text{s}(\text{a}, \text{b}, \text{c})}(\text{student}))x"},
+      // An equality across the sides is a join; the rest a σ over it.
+      {"select(product(student,enrolled),AND(EQ(id,sid),GT(year,1)))",
+       "σ[year > 1](student ⋈[id = sid] enrolled)",
+       R"x(\sigma_{\text{year} > 1}(\text{student} \bowtie_{\text{id} = \text{sid}} )x"
+       R"x(\text{enrolled}))x"},
+      // Within one side: no join.
+      {"select(product(student,enrolled),EQ(id,year))", "σ[id = year](student × enrolled)",
+       R"x(\sigma_{\text{id} = \text{year}}(\text{student} \times \text{enrolled}))x"},
+      // A chain: each equality joins the products it spans.
+      {"select(product(product(student,enrolled),course),AND(EQ(id,sid),EQ(course,code)))",
+       "student ⋈[id = sid] enrolled ⋈[course = code] course",
+       R"x(\text{student} \bowtie_{\text{id} = \text{sid}} \text{enrolled} )x"
+       R"x(\bowtie_{\text{course} = \text{code}} \text{course})x"},
+      // Brackets only where the reading needs them.
+      {"union(minus(student,student),student)", "student − student ∪ student",
+       R"x(\text{student} - \text{student} \cup \text{student})x"},
+      {"minus(student,union(student,student))", "student − (student ∪ student)",
+       R"x(\text{student} - (\text{student} \cup \text{student}))x"},
+      {"product(union(enrolled,enrolled),student)", "(enrolled ∪ enrolled) × student",
+       R"x((\text{enrolled} \cup \text{enrolled}) \times \text{student})x"},
+      {"select(student,AND(OR(EQ(id,1),NOT(LT(year,2))),NEQ(name,'bo_b')))",
+       "σ[(id = 1 ∨ ¬(year < 2)) ∧ name ≠ 'bo_b'](student)",
+       R"x(\sigma_{(\text{id} = 1 \lor \lnot (\text{year} < 2)) \land \text{name} \neq )x"
+       R"x(\text{'bo\_b'}}(\text{student}))x"},
+      // LaTeX's special characters, escaped.
+      {"select(odd_name,EQ(c,'50%&#$'))", "σ[c = '50%&#$'](odd_name)",
+       R"x(\sigma_{\text{c} = \text{'50\%\&\#\$'}}(\text{odd\_name}))x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(written(c.query, notationStyle::unicode), c.unicode);
+    EXPECT_EQ(written(c.query, notationStyle::latex), c.latex);
+  }
+}
+
+// Every case folder's query none of whose steps holds an error is written
+// in both notations, on one line.
+TEST(Notation, EveryCaseFoldersQueryIsWritten) {
+  std::size_t cases = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(RELALG_SOURCE_DIR) / "tests/cases")) {
+    const std::string input = readOr(entry.path() / "input.txt", "");
+    if (input.empty()) continue;
+    relalg::input in;
+    relalg::load(input, "input.txt", in);
+    if (in.failure) continue;
+    const relalg::query q(in.query);
+    if (q.expression() == nullptr) continue;
+    const relalg::plan p = relalg::bind(q, in.tables);
+    if (std::any_of(p.steps().begin(), p.steps().end(),
+                    [](const relalg::planStep& s) { return s.error != nullptr; }))
+      continue;
+    for (const notationStyle style : {notationStyle::unicode, notationStyle::latex}) {
+      const std::string text = notationOf(p, style);
+      EXPECT_FALSE(text.empty()) << entry.path();
+      EXPECT_EQ(text.find('\n'), std::string::npos) << entry.path();
+    }
+    ++cases;
+  }
+  EXPECT_GT(cases, 50U);
+}
+
+}  // namespace
