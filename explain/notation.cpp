@@ -184,39 +184,6 @@ class writer {
     return done;
   }
 
-  // The terms under the condition's top-level ANDs, each by its index.
-  static std::vector<std::size_t> conjuncts(const planStep& t) {
-    const std::vector<conditionTerm>& terms = t.condition.terms;
-    std::vector<std::size_t> starts(terms.size());
-    std::vector<std::size_t> stack;
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-      std::size_t start = i;
-      const std::size_t operands = isComparison(terms[i].word)            ? 0
-                                   : terms[i].word == queryWord::negation ? 1
-                                                                          : 2;
-      for (std::size_t k = 0; k < operands; ++k) {
-        start = starts[stack.back()];
-        stack.pop_back();
-      }
-      starts[i] = start;
-      stack.push_back(i);
-    }
-    std::vector<std::size_t> found;
-    std::vector<std::size_t> pending{terms.size() - 1};
-    while (!pending.empty()) {
-      const std::size_t at = pending.back();
-      pending.pop_back();
-      if (terms[at].word != queryWord::both) {
-        found.push_back(at);
-        continue;
-      }
-      // The left operand first: pushed last.
-      pending.push_back(at - 1);
-      pending.push_back(starts[at - 1] - 1);
-    }
-    return found;
-  }
-
   // An equality of two columns of a product, by their positions there,
   // and its text.
   struct equality {
@@ -270,7 +237,7 @@ class writer {
     const std::vector<written> all = conditions(t);
     std::vector<equality> pairs;
     std::string rest;
-    for (const std::size_t c : conjuncts(t)) {
+    for (const std::size_t c : t.condition.conjuncts()) {
       const conditionTerm& term = t.condition.terms[c];
       const std::size_t a = term.sides[0].column;
       const std::size_t b = term.sides[1].column;

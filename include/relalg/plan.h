@@ -72,6 +72,11 @@ struct conditionTerm {
 // binding found an error, the terms are those laid out before it.
 struct boundCondition {
   std::vector<conditionTerm> terms;
+
+  // The positions among the terms of the conditions under the top-level
+  // ANDs, left to right: the last term's alone when it is no AND, none for
+  // a condition without terms. Only for a condition bound without error.
+  std::vector<std::size_t> conjuncts() const;
 };
 
 // When a step's error is met, relative to the step's own work.

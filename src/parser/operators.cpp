@@ -57,35 +57,9 @@ using columnPair = std::pair<std::size_t, std::size_t>;
 // first, that the condition's top-level conjuncts compare for equality:
 // EQ(a,b) under ANDs only, each side a column.
 std::vector<columnPair> equalPairs(const relalg::boundCondition& c) {
-  // Where each term's operands begin: the terms are in postfix order, a
-  // word after its operands.
-  std::vector<std::size_t> starts(c.terms.size());
-  std::vector<std::size_t> stack;
-  for (std::size_t i = 0; i < c.terms.size(); ++i) {
-    const queryWord w = c.terms[i].word;
-    std::size_t start = i;
-    const std::size_t operands = isComparison(w) ? 0 : w == queryWord::negation ? 1 : 2;
-    for (std::size_t k = 0; k < operands && !stack.empty(); ++k) {
-      start = starts[stack.back()];
-      stack.pop_back();
-    }
-    starts[i] = start;
-    stack.push_back(i);
-  }
   std::vector<columnPair> pairs;
-  std::vector<std::size_t> pending;
-  if (!c.terms.empty()) pending.push_back(c.terms.size() - 1);
-  while (!pending.empty()) {
-    const std::size_t at = pending.back();
-    pending.pop_back();
+  for (const std::size_t at : c.conjuncts()) {
     const relalg::conditionTerm& t = c.terms[at];
-    if (t.word == queryWord::both && at > 0) {
-      // The right operand ends just before the AND, the left one just
-      // before the right one begins.
-      pending.push_back(at - 1);
-      if (starts[at - 1] > 0) pending.push_back(starts[at - 1] - 1);
-      continue;
-    }
     if (t.word != queryWord::eq) continue;
     const std::size_t a = t.sides[0].column;
     const std::size_t b = t.sides[1].column;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <random>
@@ -94,6 +95,18 @@ inline std::unique_ptr<database> randomDatabase(const database& like, std::mt199
     }
   }
   return database::generated(like, rows);
+}
+
+// The bracket form word(operand,...).
+inline std::string call(const std::string& word, std::initializer_list<std::string> operands) {
+  std::string text = word;
+  text += '(';
+  for (const std::string& o : operands) {
+    if (text.back() != '(') text += ',';
+    text += o;
+  }
+  text += ')';
+  return text;
 }
 
 // The input of `query` over `tables`, the text of table blocks.

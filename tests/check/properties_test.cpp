@@ -15,18 +15,6 @@
 
 namespace {
 
-// The bracket form word(operand,...).
-std::string call(const std::string& word, std::initializer_list<std::string> operands) {
-  std::string text = word;
-  text += '(';
-  for (const std::string& o : operands) {
-    if (text.back() != '(') text += ',';
-    text += o;
-  }
-  text += ')';
-  return text;
-}
-
 // Random queries over r(a int, b int) and s(a int, b int), all of whose
 // results have two int columns.
 class queryMaker {

@@ -100,18 +100,6 @@ TEST(Prove, MinusAndErrorsThatRowsMayRaiseAreNotDecided) {
   }
 }
 
-// The bracket form word(operand,...).
-std::string call(const std::string& word, std::initializer_list<std::string> operands) {
-  std::string text = word;
-  text += '(';
-  for (const std::string& o : operands) {
-    if (text.back() != '(') text += ',';
-    text += o;
-  }
-  text += ')';
-  return text;
-}
-
 // Random queries without minus over two tables, each against a rewrite
 // that keeps its meaning or a change of one comparison that may not.
 class randomQueries {

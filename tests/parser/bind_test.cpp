@@ -224,6 +224,30 @@ std::string textOf(const inputProblem& e) {
 // Over tables without rows, evaluation raises exactly the error that ends
 // the plan; over tables with rows, that error or one the plan keeps for
 // rows. Every step evaluation finishes has the plan's name and columns.
+// The conditions under a select's top-level ANDs, left to right, each by
+// the text of its term.
+TEST(Bind, TellsTheConjunctsUnderTheTopLevelAnds) {
+  const auto in = loaded("emp\n\nemp(id int, name char, dept int)\n");
+  const struct {
+    const char* condition;
+    std::vector<std::string> conjuncts;
+  } cases[] = {
+      {"EQ(id,1)", {"EQ"}},
+      {"AND(EQ(id,1),GT(dept,2))", {"EQ", "GT"}},
+      {"AND(AND(EQ(id,1),NOT(GT(dept,2))),OR(LT(id,3),EQ(name,'a')))", {"EQ", "NOT", "OR"}},
+      {"AND(EQ(id,1),AND(GT(dept,2),LT(id,9)))", {"EQ", "GT", "LT"}},
+      {"OR(AND(EQ(id,1),GT(dept,2)),LT(id,9))", {"OR"}},
+  };
+  for (const auto& c : cases) {
+    const relalg::query q(std::string("select(emp,") + c.condition + ")");
+    const relalg::plan p = parser::bind(q.parsed(), *q.expression(), in->tables);
+    const relalg::boundCondition& bound = p.result().condition;
+    std::vector<std::string> words;
+    for (const std::size_t at : bound.conjuncts()) words.push_back(bound.terms[at].at->getText());
+    EXPECT_EQ(words, c.conjuncts) << c.condition;
+  }
+}
+
 TEST(Bind, AgreesWithEvaluationOnRandomQueries) {
   const std::unique_ptr<relalg::input> full = loaded("x\n" + std::string(tablesText));
   const std::unique_ptr<relalg::input> empty =
