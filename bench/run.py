@@ -209,7 +209,7 @@ def bench(name, args):
     for program in duckdb_runs:
         runs[program] = []
     floor_out = directory / "floor-output.txt"
-    timed_floor = args.floor is not None and name.startswith("W1")
+    timed_floor = args.floor is not None and (name == "W1" or name.startswith("W1-"))
     if timed_floor:
         runs["floor"] = []
     for _ in range(args.repeat):

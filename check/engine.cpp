@@ -323,7 +323,7 @@ class resultKeeper : public observer {
     k.rows.clear();
     for (const relalg::rowRef row : r.rows()) k.rows.push_back(row.text());
   }
-  void tested(const node& /*n*/, bool /*held*/) override {}
+  void tested(const node& /*n*/, std::uint64_t /*rows*/, std::uint64_t /*held*/) override {}
 
   struct kept {
     std::vector<std::string> types;

@@ -36,23 +36,34 @@ class limitWatch : public observer {
 
   void begin(const node& n) override;
   void end(const node& n, const view& ended) override;
-  void tested(const node& n, bool held) override;
+  void tested(const node& n, std::uint64_t rows, std::uint64_t held) override;
+  // Only counts and columns are read, so that a select over a product
+  // never has the product made.
+  std::size_t rowsRead() const override { return 0; }
+  void countsOnly(const node& n) override;
+  void counted(const node& n, const view& first, std::uint64_t rows) override;
+  void making(std::uint64_t rows, std::size_t columns) override;
 
  private:
   // An operator being evaluated: what its finished operands hold.
   struct level {
     const node* at;
+    // A counted product, whose rows are never made.
+    bool counted = false;
     std::size_t operands = 0;
     std::size_t bytes = 0;
     std::size_t rows[2] = {0, 0};
     std::size_t columns[2] = {0, 0};
   };
 
+  // `n` has ended with `count` rows of `columns` columns, which take memory
+  // when `held`.
+  void ended(const node& n, std::uint64_t count, std::size_t columns, bool held);
   void checkTime();
   void checkMemory(std::size_t coming);
 
   std::chrono::steady_clock::time_point deadline;
   std::size_t memory;
   std::vector<level> open;
-  std::size_t tests = 0;
+  std::uint64_t tests = 0;
 };

@@ -32,7 +32,7 @@ class jsonWriter {
     separate();
     out << jsonString(value);
   }
-  void number(std::size_t value) {
+  void number(std::uint64_t value) {
     separate();
     out << value;
   }

@@ -43,12 +43,20 @@ std::size_t recorder::headingOf(relalg::relation result) {
 
 void recorder::end(const node& n, const view& ended) {
   const relalg::relation result(ended);
+  record(n, result, result.size());
+}
+
+void recorder::counted(const node& n, const view& first, std::uint64_t rows) {
+  record(n, relalg::relation(first), rows);
+}
+
+void recorder::record(const node& n, relalg::relation result, std::uint64_t rows) {
   assert(!open.empty() && open.back() == &n);
   open.pop_back();
   const std::size_t h = headingOf(result);
   step& s = stepOf(n);
   s.ended = true;
-  s.rows = result.size();
+  s.rows = rows;
   s.heading = h;
   std::size_t taken = 0;
   for (const relalg::rowRef r : result.rows()) {
@@ -57,10 +65,10 @@ void recorder::end(const node& n, const view& ended) {
   }
 }
 
-void recorder::tested(const node& n, bool held) {
+void recorder::tested(const node& n, std::uint64_t rows, std::uint64_t held) {
   step& s = stepOf(n);
-  ++s.tested;
-  if (held) ++s.held;
+  s.tested += rows;
+  s.held += held;
 }
 
 std::string shownHeading(const heading& h) {

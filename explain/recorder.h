@@ -28,13 +28,13 @@ struct step {
   // it yielded then.
   bool begun = false;
   bool ended = false;
-  std::size_t rows = 0;
+  std::uint64_t rows = 0;
   std::size_t heading = 0;  // index into recorder::headings()
   rowSample sample;
   // Condition nodes: for how many rows the node was evaluated, and for how
   // many of them it held.
-  std::size_t tested = 0;
-  std::size_t held = 0;
+  std::uint64_t tested = 0;
+  std::uint64_t held = 0;
 };
 
 // Watches one evaluation of `query` and keeps, per node, what it yielded:
@@ -53,7 +53,9 @@ class recorder : public observer {
 
   void begin(const node& n) override;
   void end(const node& n, const view& ended) override;
-  void tested(const node& n, bool held) override;
+  void tested(const node& n, std::uint64_t rows, std::uint64_t held) override;
+  std::size_t rowsRead() const override { return kept; }
+  void counted(const node& n, const view& first, std::uint64_t rows) override;
 
   // What was recorded for `n`, nullptr when the evaluation never reached it.
   const step* find(const node& n) const;
@@ -66,6 +68,7 @@ class recorder : public observer {
   std::size_t indexOf(const node& n) const;
   step& stepOf(const node& n);
   std::size_t headingOf(relalg::relation result);
+  void record(const node& n, relalg::relation result, std::uint64_t rows);
 
   const node& root;
   std::size_t kept;

@@ -28,7 +28,7 @@ class stepCollector {
                             h.columns,
                             recorded->rows,
                             &recorded->sample,
-                            std::min({rows, recorded->sample.size(), recorded->rows})};
+                            shownOf(rows, recorded->sample.size(), recorded->rows)};
     }
     if (recorded != nullptr && d.kind == role::condition) {
       s.tested = recorded->tested;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -20,13 +22,20 @@ struct reportTable {
   // The header line as the output file writes it: "emp(id int, ...)".
   std::string heading;
   schema columns;
-  std::size_t rows = 0;
+  std::uint64_t rows = 0;
   // The first rows, as many as the report keeps; owned by the recorder or
   // the report.
   const rowSample* sample = nullptr;
   // How many rows of `sample` the report shows: no more than it keeps.
   std::size_t shown = 0;
 };
+
+// How many of a table's `rows` rows a report shows: no more than it may
+// show (`most`) and than it keeps (`kept`).
+inline std::size_t shownOf(std::size_t most, std::size_t kept, std::uint64_t rows) {
+  const std::size_t fewer = std::min(most, kept);
+  return rows < fewer ? static_cast<std::size_t>(rows) : fewer;
+}
 
 // One drawn node of the query and what evaluating it gave, or a run of
 // nodes on levels that a drawing of a deep query elides.
@@ -54,8 +63,8 @@ struct reportStep {
   std::optional<reportTable> table;
   // A condition: for how many rows it was evaluated and for how many it
   // held, and whether that was on the way to the error below it.
-  std::size_t tested = 0;
-  std::size_t held = 0;
+  std::uint64_t tested = 0;
+  std::uint64_t held = 0;
   bool beforeError = false;
 };
 

@@ -96,14 +96,14 @@ void textWriter::writeRows(const reportStep& s) {
   const reportTable& t = *s.table;
   const std::string indent = guides(s.depth, nullptr) + (s.hasChildren ? g.rowsPipe : " ") + "   ";
   out << indent << t.heading << '\n';
-  const std::size_t written = std::min({rows, t.sample->size(), t.rows});
+  const std::size_t written = shownOf(rows, t.sample->size(), t.rows);
   for (std::size_t i = 0; i < written; ++i) out << indent << t.sample->line(i) << '\n';
   if (written < t.rows) out << indent << "... and " << t.rows - written << " more\n";
 }
 
 }  // namespace
 
-std::string counted(std::size_t n, const char* noun) {
+std::string counted(std::uint64_t n, const char* noun) {
   return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -30,4 +31,4 @@ void writeText(std::ostream& out, const runReport& r, const glyphs& g, std::size
 std::string stateText(const reportStep& s);
 
 // "1 row", "2 rows": `n` and `noun`, plural unless n is 1.
-std::string counted(std::size_t n, const char* noun);
+std::string counted(std::uint64_t n, const char* noun);

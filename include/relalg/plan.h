@@ -77,6 +77,10 @@ struct boundCondition {
   // ANDs, left to right: the last term's alone when it is no AND, none for
   // a condition without terms. Only for a condition bound without error.
   std::vector<std::size_t> conjuncts() const;
+  // Per term, the position of the first term of the sub-condition it ends:
+  // the term itself for a comparison. The sub-condition is the terms from
+  // there through the term.
+  std::vector<std::size_t> starts() const;
 };
 
 // When a step's error is met, relative to the step's own work.

@@ -331,9 +331,8 @@ void binder::rename(const frame& f, planStep& s) {
 
 }  // namespace
 
-std::vector<std::size_t> relalg::boundCondition::conjuncts() const {
-  // Where each term's operands begin: the terms are in postfix order, a
-  // word right after its last operand.
+std::vector<std::size_t> relalg::boundCondition::starts() const {
+  // The terms are in postfix order, a word right after its last operand.
   std::vector<std::size_t> starts(terms.size());
   std::vector<std::size_t> stack;
   for (std::size_t i = 0; i < terms.size(); ++i) {
@@ -347,6 +346,11 @@ std::vector<std::size_t> relalg::boundCondition::conjuncts() const {
     starts[i] = start;
     stack.push_back(i);
   }
+  return starts;
+}
+
+std::vector<std::size_t> relalg::boundCondition::conjuncts() const {
+  const std::vector<std::size_t> starts = this->starts();
   std::vector<std::size_t> found;
   std::vector<std::size_t> pending;
   if (!terms.empty()) pending.push_back(terms.size() - 1);

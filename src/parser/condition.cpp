@@ -98,7 +98,7 @@ bool compiledCondition::run(const row& r, observer* watch, std::size_t count) {
         held = compared(s, r);
     }
     pending[top++] = held ? 1 : 0;
-    if (watch != nullptr) watch->tested(*s.source, held);
+    if (watch != nullptr) watch->tested(*s.source, 1, held ? 1 : 0);
   }
   return top > 0 && pending[top - 1] != 0;
 }

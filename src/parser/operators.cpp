@@ -3,14 +3,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "diagnostics/hints.h"
 #include "diagnostics/shown.h"
 #include "parser/compiled_condition.h"
+#include "parser/join.h"
 #include "parser/parser.h"
+#include "parser/warn.h"
 #include "table/merge.h"
 #include "table/sort.h"
 
@@ -40,8 +41,9 @@ void keepComparing(view& source, const compiledCondition::columnAgainstNumber& c
       });
 }
 
-// Tells in.warnings of the warnings `s` found, as evaluation meets them.
-void warnOf(const parser::step& s, const scope& in, bool evaluated = true) {
+}  // namespace
+
+void warnOf(const parser::step& s, const scope& in, bool evaluated) {
   if (in.warnings == nullptr) return;
   for (const inputProblem& w : s.warnings) {
     in.warnings->push_back(w);
@@ -50,154 +52,6 @@ void warnOf(const parser::step& s, const scope& in, bool evaluated = true) {
           "the select's source has no rows here, so the condition is not evaluated at all");
   }
 }
-
-using columnPair = std::pair<std::size_t, std::size_t>;
-
-// The pairs of distinct columns of a select's source, the smaller position
-// first, that the condition's top-level conjuncts compare for equality:
-// EQ(a,b) under ANDs only, each side a column.
-std::vector<columnPair> equalPairs(const relalg::boundCondition& c) {
-  std::vector<columnPair> pairs;
-  for (const std::size_t at : c.conjuncts()) {
-    const relalg::conditionTerm& t = c.terms[at];
-    if (t.word != queryWord::eq) continue;
-    const std::size_t a = t.sides[0].column;
-    const std::size_t b = t.sides[1].column;
-    if (a == relalg::boundSide::literal || b == relalg::boundSide::literal || a == b) continue;
-    pairs.emplace_back(std::min(a, b), std::max(a, b));
-  }
-  return pairs;
-}
-
-// The values of `r` at `columns`, as one text that two rows share exactly
-// when their values there are equal: each value's class, length and bytes.
-std::string keyOf(const row& r, const std::vector<std::size_t>& columns) {
-  std::string key;
-  for (const std::size_t c : columns) {
-    digitBuffer digits;
-    const std::string_view text = textOf(*r[c], digits);
-    key += &r[c]->type() == &integer::typeWord ? 'i' : 't';
-    key += std::to_string(text.size());
-    key += ':';
-    key += text;
-  }
-  return key;
-}
-
-// A new row of `l`'s values, then `r`'s; the values stay theirs.
-unownedValuesRow joinedRow(const row& l, const row& r) {
-  unownedValuesRow combined(new row);
-  combined->reserve(l.size() + r.size());
-  for (std::size_t i = 0; i < l.size(); ++i) combined->append(l[i]);
-  for (std::size_t i = 0; i < r.size(); ++i) combined->append(r[i]);
-  return combined;
-}
-
-// Some rows of a product: those of its rows whose values are equal in each
-// pair of columns asked for, wherever that could be told before the
-// product was whole, and perhaps others. `whole` tells whether the product
-// itself has rows.
-struct cutProduct {
-  std::unique_ptr<view> rows;
-  bool whole = false;
-};
-
-bool joinable(const parser::step& s) {
-  return s.word == queryWord::product && !s.error && s.finished;
-}
-
-// The product step `at`, cut by `equal`, pairs of its columns' positions:
-// the pairs within one side cut that side first when it is a product too,
-// and the pairs across the two sides pair only the rows that share their
-// values, each side's rows keyed by them. The sides are evaluated left
-// first, as the product does.
-cutProduct productCut(const parser::plan& p, std::size_t at, const std::vector<columnPair>& equal,
-                      const scope& in) {
-  const parser::step& s = p[at];
-  const std::size_t leftWidth = p[s.input[0]].columns().size();
-  std::vector<columnPair> inLeft;
-  std::vector<columnPair> inRight;
-  std::vector<std::size_t> leftKey;
-  std::vector<std::size_t> rightKey;
-  for (const auto& [a, b] : equal) {
-    if (b < leftWidth) {
-      inLeft.emplace_back(a, b);
-    } else if (a >= leftWidth) {
-      inRight.emplace_back(a - leftWidth, b - leftWidth);
-    } else {
-      leftKey.push_back(a);
-      rightKey.push_back(b - leftWidth);
-    }
-  }
-  const auto side = [&](std::size_t input, const std::vector<columnPair>& pairs) {
-    if (!pairs.empty() && joinable(p[input])) return productCut(p, input, pairs, in);
-    cutProduct whole{parser::evaluate(p, input, in)};
-    whole.whole = !whole.rows->rows().empty();
-    return whole;
-  };
-  cutProduct left = side(s.input[0], inLeft);
-  cutProduct right = side(s.input[1], inRight);
-  cutProduct cut{std::make_unique<view>(left.rows->name() + "*" + right.rows->name(),
-                                        concat(left.rows->columns(), right.rows->columns())),
-                 left.whole && right.whole};
-  const auto add = [&](const row& l, const row& r) {
-    unownedValuesRow combined = joinedRow(l, r);
-    if (cut.rows->insert(combined.get())) static_cast<void>(combined.release());
-  };
-  if (leftKey.empty()) {
-    for (const row* l : left.rows->rows())
-      for (const row* r : right.rows->rows()) add(*l, *r);
-    return cut;
-  }
-  // The right side's rows by their key, then each left row with those of
-  // its key.
-  const auto pairUp = [&](auto& byKey, auto leftKeyOf, auto rightKeyOf) {
-    for (const row* r : right.rows->rows()) byKey[rightKeyOf(*r)].push_back(r);
-    for (const row* l : left.rows->rows()) {
-      const auto found = byKey.find(leftKeyOf(*l));
-      if (found == byKey.end()) continue;
-      for (const row* r : found->second) add(*l, *r);
-    }
-  };
-  // The commonest join, on one int column on each side, keys the rows by
-  // the number itself. Both sides of an EQ of columns hold the same kind.
-  if (leftKey.size() == 1 && isIntType(left.rows->columns()[leftKey[0]].type)) {
-    std::unordered_map<std::int32_t, std::vector<const row*>> byNumber;
-    const auto numberAt = [](std::size_t c) {
-      return [c](const row& r) { return static_cast<const integer&>(*r[c]).value; };
-    };
-    pairUp(byNumber, numberAt(leftKey[0]), numberAt(rightKey[0]));
-    return cut;
-  }
-  std::unordered_map<std::string, std::vector<const row*>> byText;
-  pairUp(
-      byText, [&](const row& r) { return keyOf(r, leftKey); },
-      [&](const row& r) { return keyOf(r, rightKey); });
-  return cut;
-}
-
-// A select of a product whose condition asks columns of different sides
-// to be equal, evaluated without the product: the product's rows cut by
-// those equalities as soon as each can be told (productCut), then the
-// whole condition tested on what is left. The result is the select's over
-// the product: the product's name and columns, the rows the condition
-// holds for. Only for a select that no one watches and that raises no
-// error for any row, so that what evaluation tells and raises is the
-// product path's; testing an equality early then changes nothing.
-std::optional<std::unique_ptr<view>> joined(const parser::plan& p, const parser::step& s,
-                                            const scope& in) {
-  if (in.watch != nullptr || s.error || !joinable(p[s.input[0]])) return std::nullopt;
-  const std::vector<columnPair> pairs = equalPairs(s.condition);
-  if (pairs.empty()) return std::nullopt;
-  cutProduct cut = productCut(p, s.input[0], pairs, in);
-  warnOf(s, in, cut.whole);
-  if (cut.rows->rows().empty()) return std::move(cut.rows);
-  compiledCondition test(s.condition, nullptr, *cut.rows->rows().front(), nullptr);
-  cut.rows->keepOnly([&](const row& r) { return test.holds(r, nullptr); });
-  return std::move(cut.rows);
-}
-
-}  // namespace
 
 std::unique_ptr<view> parser::select(const plan& p, const step& s, const scope& in) {
   if (std::optional<std::unique_ptr<view>> join = joined(p, s, in)) return std::move(*join);

@@ -38,7 +38,10 @@ class keeper : public relalg::runWatch, public observer {
   }
   void begin(const node& n) override { begun.push_back(n.getText()); }
   void end(const node& /*n*/, const view& result) override { rows.push_back(result.rows().size()); }
-  void tested(const node& /*n*/, bool held) override { held ? ++heldCount : ++failedCount; }
+  void tested(const node& /*n*/, std::uint64_t count, std::uint64_t held) override {
+    heldCount += static_cast<int>(held);
+    failedCount += static_cast<int>(count - held);
+  }
 
   int calls = 0;
   std::string queryText;

@@ -201,10 +201,7 @@ class shapes : public observer {
   void end(const node& n, const view& result) override {
     seen[&n] = result.name() + described(result.columns());
   }
-  void tested(const node& n, bool held) override {
-    static_cast<void>(n);
-    static_cast<void>(held);
-  }
+  void tested(const node& /*n*/, std::uint64_t /*rows*/, std::uint64_t /*held*/) override {}
   std::map<const node*, std::string> seen;
 };
 

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "relalg/core.h"
@@ -21,7 +23,7 @@ class bystander : public observer {
  public:
   void begin(const node& /*n*/) override {}
   void end(const node& /*n*/, const view& /*result*/) override {}
-  void tested(const node& /*n*/, bool /*held*/) override {}
+  void tested(const node& /*n*/, std::uint64_t /*rows*/, std::uint64_t /*held*/) override {}
 };
 
 // The input of r(a int, b char, c int), s(d int, e char) and t(f int,
@@ -54,6 +56,63 @@ std::string inputOf(std::size_t rows, int distinct, int order, std::mt19937& ran
   return text;
 }
 
+// Tells what evaluation told it: the steps begun, read and ended in order,
+// each ended step with its count and first rows, and per condition node
+// the rows it was tested for and held for.
+class tally : public observer {
+ public:
+  explicit tally(std::size_t kept) : first(kept) {}
+  void begin(const node& n) override {
+    told.emplace_back("begin " + n.getText(), std::vector<std::string>());
+  }
+  void read(const node& n) override {
+    told.emplace_back("read " + n.getText(), std::vector<std::string>());
+  }
+  void end(const node& n, const view& result) override { ended(n, result, result.rows().size()); }
+  void counted(const node& n, const view& firstRows, std::uint64_t rows) override {
+    ended(n, firstRows, rows);
+  }
+  void tested(const node& n, std::uint64_t rows, std::uint64_t held) override {
+    tests[&n].first += rows;
+    tests[&n].second += held;
+  }
+  std::size_t rowsRead() const override { return wantsAll ? whole : first; }
+  bool wantsAll = false;
+
+  // What it was told, each result with its first `rows` rows.
+  std::string text(std::size_t rows) const {
+    std::string all;
+    for (const auto& [t, values] : told) {
+      all += t;
+      for (std::size_t i = 0; i < std::min(rows, values.size()); ++i) all += " " + values[i];
+      all += "\n";
+    }
+    std::map<std::size_t, std::string> byPlace;
+    for (const auto& [n, count] : tests)
+      byPlace[n->column] += n->getText() + " " + std::to_string(count.first) + " " +
+                            std::to_string(count.second) + "\n";
+    for (const auto& [column, line] : byPlace) all += line;
+    return all;
+  }
+
+ private:
+  void ended(const node& n, const view& result, std::uint64_t rows) {
+    std::vector<std::string> values;
+    for (const row* r : result.rows()) {
+      if (values.size() == std::min<std::size_t>(first, 50)) break;
+      std::string line = "[";
+      for (std::size_t i = 0; i < r->size(); ++i) line += (i == 0 ? "" : ",") + (*r)[i]->toString();
+      values.push_back(line + "]");
+    }
+    told.emplace_back("end " + n.getText() + " " + std::to_string(rows) + " " + result.name(),
+                      values);
+  }
+
+  std::size_t first;
+  std::vector<std::pair<std::string, std::vector<std::string>>> told;
+  std::unordered_map<const node*, std::pair<std::uint64_t, std::uint64_t>> tests;
+};
+
 std::string outcomeOf(const relalg::input& in, const relalg::query& q, observer* watch) {
   const relalg::evaluation e = relalg::evaluate(in, q, watch);
   std::string text;
@@ -62,54 +121,91 @@ std::string outcomeOf(const relalg::input& in, const relalg::query& q, observer*
   return text + e.result->toString();
 }
 
-TEST(Join, GivesWhatTheProductsPathGives) {
-  const char* const queries[] = {
-      "select(product(r,s),EQ(a,d))",
-      "select(product(r,s),EQ(d,a))",
-      "select(product(s,r),AND(EQ(b,e),GT(c,3)))",
-      "select(product(r,s),AND(AND(EQ(a,d),EQ(b,e)),LT(c,100)))",
-      "select(product(r,s),AND(LT(c,50),AND(EQ(e,b),NEQ(a,d))))",
-      "project(select(product(r,rename(r,r2(a2,b2,c2))),AND(EQ(a,a2),LT(c,c2))),b,b2)",
-      "select(product(project(r,a,b),select(s,GT(d,1))),EQ(a,d))",
+const char* const twoTables[] = {
+    "select(product(r,s),EQ(a,d))",
+    "select(product(r,s),EQ(d,a))",
+    "select(product(s,r),AND(EQ(b,e),GT(c,3)))",
+    "select(product(r,s),AND(AND(EQ(a,d),EQ(b,e)),LT(c,100)))",
+    "select(product(r,s),AND(LT(c,50),AND(EQ(e,b),NEQ(a,d))))",
+    "project(select(product(r,rename(r,r2(a2,b2,c2))),AND(EQ(a,a2),LT(c,c2))),b,b2)",
+    "select(product(project(r,a,b),select(s,GT(d,1))),EQ(a,d))",
 
-      // Not joins: an OR at the top, a column compared with itself, an
-      // equality with a literal.
-      "select(product(r,s),OR(EQ(a,d),EQ(b,e)))",
-      "select(product(r,s),AND(EQ(a,a),EQ(c,c)))",
-      "select(product(r,s),AND(EQ(a,1),EQ(d,1)))",
-      // A condition that fails on a row keeps its error.
-      "select(product(r,s),AND(EQ(a,d),EQ(b,d)))",
-      // A slip warned of, with its note when a side is empty.
-      "select(product(r,s),AND(EQ(a,d),EQ(c,c)))",
-  };
-  // Chains of three, whose equalities within one side cut it first; the
-  // product's path builds all of it, so they run on the smaller tables.
-  const char* const chains[] = {
-      "select(product(product(r,s),t),AND(EQ(a,d),EQ(d,f)))",
-      "select(product(r,product(s,t)),AND(EQ(e,g),AND(EQ(b,e),GT(c,10))))",
-      "select(product(product(r,s),t),AND(EQ(a,f),LT(c,50)))",
-      "select(product(product(r,s),t),AND(EQ(a,d),NEQ(b,g)))",
-  };
+    // Not joins: an OR at the top, a column compared with itself, an
+    // equality with a literal.
+    "select(product(r,s),OR(EQ(a,d),EQ(b,e)))",
+    "select(product(r,s),AND(EQ(a,a),EQ(c,c)))",
+    "select(product(r,s),AND(EQ(a,1),EQ(d,1)))",
+    // A condition that fails on a row keeps its error.
+    "select(product(r,s),AND(EQ(a,d),EQ(b,d)))",
+    // A slip warned of, with its note when a side is empty.
+    "select(product(r,s),AND(EQ(a,d),EQ(c,c)))",
+    // Conditions within one side under NOT and OR, literals alone, and a
+    // comparison across the sides that is no equality.
+    "select(product(r,s),AND(OR(GT(a,1),NOT(EQ(b,'v2'))),AND(EQ(a,d),NOT(LT(d,2)))))",
+    "select(product(r,s),AND(EQ(1,1),AND(EQ(a,d),EQ('x','y'))))",
+    "select(product(r,s),AND(EQ(a,d),LT(c,d)))",
+    "select(product(r,s),GT(c,5))",
+};
+// Chains of three, whose equalities within one side cut it first; the
+// product's path builds all of it, so they run on the smaller tables.
+const char* const chains[] = {
+    "select(product(product(r,s),t),AND(EQ(a,d),EQ(d,f)))",
+    "select(product(r,product(s,t)),AND(EQ(e,g),AND(EQ(b,e),GT(c,10))))",
+    "select(product(product(r,s),t),AND(EQ(a,f),LT(c,50)))",
+    "select(product(product(r,s),t),AND(EQ(a,d),NEQ(b,g)))",
+    // Equalities around a cycle of the three, and a table no equality
+    // reaches.
+    "select(product(product(r,s),t),AND(AND(EQ(a,d),EQ(d,f)),EQ(f,a)))",
+    "select(product(product(r,s),t),AND(EQ(b,e),GT(f,2)))",
+    "select(product(product(r,s),t),AND(AND(EQ(a,d),EQ(b,g)),AND(EQ(e,g),LT(c,200))))",
+};
+
+// Calls `use` with each input of tables around each boundary of the row
+// storage, few and many distinct values, in order, reversed and shuffled,
+// and the queries to run on it.
+template <class visitor>
+void onEveryInput(const std::vector<std::size_t>& sizes, visitor&& use) {
   std::mt19937 random(9);
-  for (const std::size_t rows : {0, 1, 127, 128, 129, 300}) {
+  for (const std::size_t rows : sizes) {
     for (const int distinct : {3, 1000}) {
       for (int order = 0; order < 3; ++order) {
         const std::string text = inputOf(rows, distinct, order, random);
         relalg::input in;
         relalg::load(text, "input.txt", in);
         ASSERT_FALSE(in.failure);
-        std::vector<const char*> all(std::begin(queries), std::end(queries));
+        std::vector<const char*> all(std::begin(twoTables), std::end(twoTables));
         if (rows <= 129) all.insert(all.end(), std::begin(chains), std::end(chains));
         for (const char* line : all) {
           SCOPED_TRACE(testing::Message() << line << " on " << rows << " rows, " << distinct
                                           << " values, order " << order);
-          const relalg::query q(line);
-          bystander watch;
-          EXPECT_EQ(outcomeOf(in, q, nullptr), outcomeOf(in, q, &watch));
+          use(in, relalg::query(line));
         }
       }
     }
   }
+}
+
+TEST(Join, GivesWhatTheProductsPathGives) {
+  onEveryInput({0, 1, 127, 128, 129, 300}, [](const relalg::input& in, const relalg::query& q) {
+    bystander watch;
+    EXPECT_EQ(outcomeOf(in, q, nullptr), outcomeOf(in, q, &watch));
+  });
+}
+
+// An observer that reads only a result's first rows has the products
+// counted and their first rows made; it is told what one that reads every
+// row is told of the product made, counts and first rows alike.
+TEST(Join, CountsWhatTheProductsPathCounts) {
+  onEveryInput({0, 1, 129, 300}, [](const relalg::input& in, const relalg::query& q) {
+    tally whole(200);
+    whole.wantsAll = true;
+    const std::string made = outcomeOf(in, q, &whole);
+    for (const std::size_t first : {0, 1, 200}) {
+      tally counting(first);
+      EXPECT_EQ(outcomeOf(in, q, &counting), made);
+      EXPECT_EQ(counting.text(first), whole.text(first)) << first << " rows";
+    }
+  });
 }
 
 }  // namespace

@@ -19,10 +19,10 @@ class recorder : public observer {
   void end(const node& n, const view& result) override {
     calls.push_back("end " + n.getText() + " " + std::to_string(result.rows().size()));
   }
-  void tested(const node& n, bool held) override {
+  void tested(const node& n, std::uint64_t rows, std::uint64_t held) override {
     std::pair<int, int>& count = counts[n.getText()];
-    ++count.first;
-    if (held) ++count.second;
+    count.first += static_cast<int>(rows);
+    count.second += static_cast<int>(held);
   }
 
   std::vector<std::string> calls;
