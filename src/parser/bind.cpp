@@ -333,38 +333,38 @@ void binder::rename(const frame& f, planStep& s) {
 
 std::vector<std::size_t> relalg::boundCondition::starts() const {
   // The terms are in postfix order, a word right after its last operand.
-  std::vector<std::size_t> starts(terms.size());
+  std::vector<std::size_t> begins(terms.size());
   std::vector<std::size_t> stack;
   for (std::size_t i = 0; i < terms.size(); ++i) {
     const queryWord w = terms[i].word;
     const std::size_t operands = isComparison(w) ? 0 : w == queryWord::negation ? 1 : 2;
     std::size_t start = i;
     for (std::size_t k = 0; k < operands && !stack.empty(); ++k) {
-      start = starts[stack.back()];
+      start = begins[stack.back()];
       stack.pop_back();
     }
-    starts[i] = start;
+    begins[i] = start;
     stack.push_back(i);
   }
-  return starts;
+  return begins;
 }
 
 std::vector<std::size_t> relalg::boundCondition::conjuncts() const {
-  const std::vector<std::size_t> starts = this->starts();
+  const std::vector<std::size_t> begins = starts();
   std::vector<std::size_t> found;
   std::vector<std::size_t> pending;
   if (!terms.empty()) pending.push_back(terms.size() - 1);
   while (!pending.empty()) {
     const std::size_t at = pending.back();
     pending.pop_back();
-    if (terms[at].word != queryWord::both || at == 0 || starts[at - 1] == 0) {
+    if (terms[at].word != queryWord::both || at == 0 || begins[at - 1] == 0) {
       found.push_back(at);
       continue;
     }
     // The right operand ends just before the AND, the left one just before
     // the right one begins; the left is pushed last, to come first.
     pending.push_back(at - 1);
-    pending.push_back(starts[at - 1] - 1);
+    pending.push_back(begins[at - 1] - 1);
   }
   return found;
 }

@@ -11,122 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "parser/chain.h"
 #include "parser/compiled_condition.h"
 #include "parser/warn.h"
 
 namespace {
-
-bool joinable(const parser::step& s) {
-  return s.word == queryWord::product && !s.error && s.finished;
-}
-
-std::uint64_t timesOrRaise(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t product = 0;
-  // A product of more rows than 64 bits count could never be made.
-  if (__builtin_mul_overflow(a, b, &product)) throw std::bad_alloc();
-  return product;
-}
-
-// The tables a chain of products multiplies, left to right, each evaluated
-// whole, with their rows in order.
-struct chain {
-  std::vector<std::unique_ptr<view>> tables;
-  std::vector<std::vector<const row*>> rows;
-  // Per column of the product's row, the table it comes from, and per
-  // table, the position of its first column.
-  std::vector<std::size_t> tableOf;
-  std::vector<std::size_t> firstColumn;
-
-  // The rows of the product of the tables from `from` up to `to`.
-  std::uint64_t count(std::size_t from, std::size_t to) const {
-    std::uint64_t n = 1;
-    for (std::size_t t = from; t < to; ++t) n = timesOrRaise(n, rows[t].size());
-    return n;
-  }
-};
-
-// A new row of the values of `parts`, one row per table, in order; the
-// values stay theirs.
-unownedValuesRow rowOf(const std::vector<const row*>& parts) {
-  std::size_t width = 0;
-  for (const row* part : parts) width += part->size();
-  unownedValuesRow combined(new row);
-  combined->reserve(width);
-  for (const row* part : parts)
-    for (std::size_t i = 0; i < part->size(); ++i) combined->append((*part)[i]);
-  return combined;
-}
-
-// Calls `use` with one place below each of `sizes`, for every choice, in
-// the order of a product (the first place changing slowest), while `use`
-// returns true.
-template <class visitor>
-void eachChoice(const std::vector<std::size_t>& sizes, visitor&& use) {
-  if (std::find(sizes.begin(), sizes.end(), 0) != sizes.end()) return;
-  std::vector<std::size_t> at(sizes.size(), 0);
-  for (;;) {
-    if (!use(at)) return;
-    std::size_t i = sizes.size();
-    for (;;) {
-      if (i == 0) return;
-      --i;
-      if (++at[i] < sizes[i]) break;
-      at[i] = 0;
-    }
-  }
-}
-
-// The first `most` rows of the product of the chain's tables from `from`
-// up to `to`, in a view of the product step's name and columns.
-std::unique_ptr<view> firstRows(const chain& c, std::size_t from, std::size_t to,
-                                const parser::step& s, std::uint64_t most) {
-  auto first = std::make_unique<view>(s.name, s.columns());
-  if (most == 0) return first;
-  std::vector<std::size_t> sizes;
-  for (std::size_t t = from; t < to; ++t) sizes.push_back(c.rows[t].size());
-  std::vector<const row*> parts(to - from);
-  std::uint64_t made = 0;
-  eachChoice(sizes, [&](const std::vector<std::size_t>& at) {
-    for (std::size_t i = 0; i < parts.size(); ++i) parts[i] = c.rows[from + i][at[i]];
-    unownedValuesRow r = rowOf(parts);
-    // The choices come in the product's order, each row greater than those
-    // before it.
-    first->append(r.get());
-    static_cast<void>(r.release());
-    return ++made < most;
-  });
-  return first;
-}
-
-// Evaluates the tables of the chain of products at step `at`, left to
-// right, as the products would. A counting observer is told of each
-// product as of one made, counted with its first rows.
-void gather(const parser::plan& p, std::size_t at, const scope& in, chain& c) {
-  const parser::step& s = p[at];
-  observer* watch = in.watch;
-  if (watch != nullptr) {
-    watch->read(*s.at);
-    watch->begin(*s.at);
-    watch->countsOnly(*s.at);
-  }
-  const std::size_t from = c.tables.size();
-  for (const std::size_t input : s.inputs()) {
-    if (joinable(p[input])) {
-      gather(p, input, in, c);
-      continue;
-    }
-    std::unique_ptr<view> t = parser::evaluate(p, input, in);
-    c.firstColumn.push_back(c.tableOf.size());
-    c.tableOf.insert(c.tableOf.end(), t->columns().size(), c.tables.size());
-    c.rows.emplace_back(t->rows().begin(), t->rows().end());
-    c.tables.push_back(std::move(t));
-  }
-  if (watch == nullptr) return;
-  const std::uint64_t rows = c.count(from, c.tables.size());
-  const std::unique_ptr<view> first =
-      firstRows(c, from, c.tables.size(), s, std::min<std::uint64_t>(rows, watch->rowsRead()));
-  watch->counted(*s.at, *first, rows);
-}
 
 // The tables a condition term reads: none (literals only), one, or more.
 constexpr std::size_t noTable = std::numeric_limits<std::size_t>::max();
@@ -587,7 +476,7 @@ std::uint64_t joinPlan::countOf(const std::vector<std::size_t>& chosen) const {
 }
 
 std::vector<std::uint64_t> joinPlan::held(const relalg::boundCondition& c) const {
-  const std::uint64_t all = tables.count(0, tables.rows.size());
+  const std::uint64_t all = tables.count();
   const std::vector<std::size_t> starts = c.starts();
   std::vector<std::uint64_t> held(c.terms.size());
   for (std::size_t t = 0; t < c.terms.size(); ++t) {
@@ -655,10 +544,9 @@ std::optional<std::unique_ptr<view>> joined(const parser::plan& p, const parser:
   const parser::step& source = p[s.input[0]];
   if (s.error || !joinable(source)) return std::nullopt;
   if (in.watch != nullptr && in.watch->rowsRead() == observer::whole) return std::nullopt;
-  chain tables;
-  gather(p, s.input[0], in, tables);
+  chain tables = gatherChain(p, s.input[0], in);
   auto result = std::make_unique<view>(source.name, source.columns());
-  const bool evaluated = tables.count(0, tables.rows.size()) > 0;
+  const bool evaluated = tables.count() > 0;
   warnOf(s, in, evaluated);
   if (!evaluated) return result;
   std::vector<const row*> firsts;
@@ -678,7 +566,7 @@ std::optional<std::unique_ptr<view>> joined(const parser::plan& p, const parser:
   }
   if (in.watch != nullptr) {
     const std::vector<std::uint64_t> held = plan.held(s.condition);
-    const std::uint64_t all = tables.count(0, tables.rows.size());
+    const std::uint64_t all = tables.count();
     for (std::size_t t = 0; t < held.size(); ++t)
       in.watch->tested(*s.condition.terms[t].at, all, held[t]);
   }

@@ -11,6 +11,7 @@
 #include "parser/compiled_condition.h"
 #include "parser/join.h"
 #include "parser/parser.h"
+#include "parser/projected.h"
 #include "parser/warn.h"
 #include "table/merge.h"
 #include "table/sort.h"
@@ -118,15 +119,7 @@ namespace {
 
 }  // namespace
 
-namespace {
-
-// Fills `result`, an empty view, with the rows of `from` cut to the values
-// at `positions`, one of each run of equal rows. A row is looked up in the
-// result while the result is small, as a projection to a few distinct rows
-// stays; once it holds `lookedUpAtMost` rows, those and all the rest are
-// gathered and sorted at once, which costs a sort instead of a descent to a
-// random place per row. Kept apart from project() so that deep nesting pays
-// for a small frame.
+// Kept apart from project() so that deep nesting pays for a small frame.
 [[gnu::noinline]] void projectInto(view& result, const rowSet& from,
                                    const std::vector<std::size_t>& positions) {
   constexpr std::size_t lookedUpAtMost = 4096;
@@ -171,8 +164,6 @@ namespace {
   result.setRows(std::move(sorted));
 }
 
-}  // namespace
-
 // Kept apart from project() so that deep nesting pays for a small frame.
 [[gnu::noinline]] std::vector<std::size_t> parser::keptPositions(const node& n,
                                                                  const schema& columns) {
@@ -189,6 +180,8 @@ namespace {
 }
 
 std::unique_ptr<view> parser::project(const plan& p, const step& s, const scope& in) {
+  if (std::optional<std::unique_ptr<view>> made = projectedProduct(p, s, in))
+    return std::move(*made);
   std::unique_ptr<view> source = evaluate(p, s.input[0], in);
   if (s.error) throw *s.error;
   warnOf(s, in);

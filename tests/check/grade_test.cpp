@@ -432,7 +432,9 @@ TEST(GradeLimits, EveryTableFileGetsItsOwnAllowanceWhateverTheirOrder) {
   write(dir, "big.txt", bigTables(400));
   write(dir, "small.txt", bigTables(1));
   write(dir, "reference.txt", "project(t,a)\n");
-  write(dir, "cube.txt", "project(product(product(t,t),t),a)\n");
+  // A product under a project or a select is never made; under a union it
+  // is: 64,000,000 rows on big.txt.
+  write(dir, "cube.txt", "project(union(product(product(t,t),t),product(product(t,t),t)),a)\n");
   const std::vector<std::pair<std::string, std::string>> orders = {{"big.txt", "small.txt"},
                                                                    {"small.txt", "big.txt"}};
   for (const auto& [first, second] : orders) {

@@ -1,6 +1,6 @@
-// A select over a product whose condition asks the two sides' columns to
-// be equal is evaluated as a join, without the product; watched, it is
-// evaluated through the product. Both give the same result, name, columns
+// A select or a project over a product, or over a chain of products, is
+// evaluated without the product; watched by an observer that reads every
+// row, it is evaluated through the product. Both give the same result, name, columns
 // and rows, and the same warnings, over tables around each boundary of the
 // row storage, with few and many distinct values, in any order.
 #include <gtest/gtest.h>
@@ -158,6 +158,8 @@ const char* const chains[] = {
     "select(product(product(r,s),t),AND(AND(EQ(a,d),EQ(d,f)),EQ(f,a)))",
     "select(product(product(r,s),t),AND(EQ(b,e),GT(f,2)))",
     "select(product(product(r,s),t),AND(AND(EQ(a,d),EQ(b,g)),AND(EQ(e,g),LT(c,200))))",
+    "project(product(product(r,s),t),a,g)",
+    "project(product(r,product(s,t)),e,f)",
 };
 
 // Calls `use` with each input of tables around each boundary of the row
