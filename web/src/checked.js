@@ -184,7 +184,7 @@ function showAgreement(result, checks) {
     result.appendChild(
       element("p", "verdict-meaning",
         "Your query and the reference give the same rows on every database tried, but that does not prove your " +
-          "query right: a database not tried may still tell them apart. Look at your query again with that in mind."),
+          "query right, since a database not tried may still tell them apart. Look at your query again with that in mind."),
     );
   }
   for (const { name, answer } of checks) {

@@ -161,7 +161,7 @@ export class exercises {
     this.answer = new answerEditor(answerBox, {
       label: "Your query: one line, Enter checks it",
       onCheck: () => this.check(),
-      onChange: (value) => this.progress?.setAnswer(this.task, value),
+      onChange: (value) => this.answerChanged(value),
     });
     const check = element("button", "", "Check");
     check.id = "exercise-check";
@@ -419,14 +419,22 @@ export class exercises {
     this.$("task-title").textContent = `${i + 1}. ${t.title}`;
     this.$("text").textContent = t.text;
     this.answer.setText(this.progress.answer(i));
-    const last = this.progress.lastCheck(i);
-    this.$("last").textContent = last ? `Your last check of this answer: ${last.words}` : "";
+    this.answerChanged(this.answer.text);
     this.tell("");
     this.$("result").textContent = "";
     for (const [n, b] of [...this.$("tasks").querySelectorAll("button")].entries()) {
       if (n === i) b.setAttribute("aria-current", "step");
       else b.removeAttribute("aria-current");
     }
+  }
+
+  // Keeps the answer, and says what its last check found while it is the
+  // answer checked.
+  answerChanged(value) {
+    if (!this.progress) return;
+    this.progress.setAnswer(this.task, value);
+    const last = this.progress.lastCheck(this.task);
+    this.$("last").textContent = last ? `Your last check of this answer: ${last.words}` : "";
   }
 
   // Checks the answer on each database in turn, until one tells it from
