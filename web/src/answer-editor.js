@@ -15,7 +15,7 @@ import { relalgSupport } from "./language.js";
 
 // Every line break of a change's result turned into a blank, in the same
 // step, so that undo takes back the paste and the blanks together.
-const oneLine = EditorState.transactionFilter.of((tr) => {
+export const oneLine = EditorState.transactionFilter.of((tr) => {
   if (!tr.docChanged || tr.newDoc.lines === 1) return tr;
   const changes = [...tr.newDoc.toString().matchAll(/\n/g)].map((m) => ({ from: m.index, to: m.index + 1, insert: " " }));
   return [tr, { changes, sequential: true }];

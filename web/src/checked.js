@@ -47,10 +47,12 @@ function tree(title, report, prefix) {
   part.append(drawing, detail);
   const view = new treeView(drawing, detail, { prefix, name: title });
   // Two trees stand side by side: each starts fitted to its half, unless
-  // its text would be too small to read there; it scrolls then.
+  // its text would be too small to read there; it scrolls then, from its
+  // middle, where the root is drawn.
   const show = () => {
     view.show(report);
     view.fit(true);
+    drawing.scrollLeft = (drawing.scrollWidth - drawing.clientWidth) / 2;
   };
   return { part, show };
 }

@@ -101,9 +101,8 @@ export class exercises {
     file.multiple = true;
     file.accept = ".json,.txt,application/json,text/plain";
     file.addEventListener("change", async () => {
-      const chosen = [...file.files];
+      await this.openFiles([...file.files]);
       file.value = "";
-      await this.openFiles(chosen);
     });
     const fileLabel = labelled("Open set…", file);
     fileLabel.className = "file";

@@ -180,7 +180,9 @@ for (const look of [looks[0], looks[3]]) {
     const sizes = await page.$$eval(".check-tree .step-label", (ts) => ts.map((t) => t.getBoundingClientRect().height));
     assert.ok(Math.min(...sizes) >= 10.5, `tree text ${Math.min(...sizes)} px high`);
     if (look.width < 500) {
-      assert.ok(await page.$eval(".check-tree .drawing", (d) => d.scrollWidth > d.clientWidth), "the tree scrolls");
+      const drawing = await page.$eval(".check-tree .drawing", (d) => [d.scrollWidth, d.clientWidth, d.scrollLeft]);
+      assert.ok(drawing[0] > drawing[1], "the tree scrolls");
+      assert.ok(Math.abs(drawing[2] - (drawing[0] - drawing[1]) / 2) <= 1, `from its middle: ${drawing}`);
     }
     await shot(page, `hint-${look.name}`);
     await noViolations(page, "a hint shown");

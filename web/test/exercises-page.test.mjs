@@ -121,7 +121,7 @@ for (const [where, url] of [
     // Where no proof is had, the page says no more than the search found.
     const reference = sample.tasks[joinTask].reference;
     await answer(page, joinTask, `minus(${reference},minus(${reference},${reference}))`);
-    assert.match(await text(page, ".verdict.unproved"), /^no difference found on \d+ databases$/);
+    assert.match(await text(page, ".verdict.unproved"), /^no difference found on [\d,]+ databases$/);
     assert.match(await text(page, ".check-report"), /This does not prove the queries equivalent/);
     await answer(page, joinTask, reference);
     console.log(`a right answer from ${where}: ${await text(page, ".check-time")}`);
