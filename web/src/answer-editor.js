@@ -7,10 +7,10 @@
 import { autocompletion, closeBrackets, closeBracketsKeymap } from "@codemirror/autocomplete";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
 import { bracketMatching } from "@codemirror/language";
-import { setDiagnostics } from "@codemirror/lint";
 import { Compartment, EditorSelection, EditorState } from "@codemirror/state";
 import { EditorView, drawSelection, highlightSpecialChars, keymap, placeholder } from "@codemirror/view";
 
+import { codeEditor } from "./editor.js";
 import { relalgSupport } from "./language.js";
 
 // Every line break of a change's result turned into a blank, in the same
@@ -21,10 +21,11 @@ export const oneLine = EditorState.transactionFilter.of((tr) => {
   return [tr, { changes, sequential: true }];
 });
 
-export class answerEditor {
+export class answerEditor extends codeEditor {
   // An empty editor in `parent`, named `label`; `onCheck` is called for
   // Enter, `onChange(text)` after every change of the text.
   constructor(parent, { label, onCheck, onChange }) {
+    super();
     this.language = new Compartment();
     this.view = new EditorView({
       parent,
@@ -57,14 +58,6 @@ export class answerEditor {
     });
   }
 
-  get text() {
-    return this.view.state.doc.toString();
-  }
-
-  get doc() {
-    return this.view.state.doc;
-  }
-
   // The tables (each { name, columns }) that completion and highlighting
   // know, for the set in use.
   setTables(tables) {
@@ -74,14 +67,8 @@ export class answerEditor {
   // Replaces the text, as a change of its own that undo takes back, and
   // clears the marks.
   setText(text) {
-    this.view.dispatch({ changes: { from: 0, to: this.view.state.doc.length, insert: text } });
+    super.setText(text);
     this.mark([]);
-  }
-
-  // Marks `marks`, each { from, to, severity, message }, replacing those
-  // before.
-  mark(marks) {
-    this.view.dispatch(setDiagnostics(this.view.state, marks));
   }
 
   // Selects `from` to `to`, shows it and gives the editor the focus.

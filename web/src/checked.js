@@ -17,10 +17,10 @@ function scrolling(className, text) {
   return pre;
 }
 
-// relalg's message `text` for the reference, when its text is hidden:
-// the message line alone, without the excerpt of the reference's line.
-function hiddenMessage(text) {
-  return text.split("\n")[0].replace(/^(relalg: reference\.txt:1):\d+:/, "$1:");
+// relalg's message `text` about a reference whose text is hidden: the
+// message line alone, without the excerpt that quotes the reference.
+export function hiddenMessage(text) {
+  return text.split("\n")[0];
 }
 
 // What one query gives on the counterexample: its result from its run's

@@ -15,7 +15,7 @@ import { answerEditor } from "./answer-editor.js";
 import { faultProblem, marksFor, problemsInAnswer } from "./answer-marks.js";
 import { inputOn, readExerciseSet, shows } from "./exerciseset.js";
 import { decodeFragment, fragmentValue } from "./fragment.js";
-import { showChecked } from "./checked.js";
+import { hiddenMessage, showChecked } from "./checked.js";
 import { button } from "./controls.js";
 import { progress } from "./progress.js";
 import { linkToSet, setForm } from "./set-form.js";
@@ -321,7 +321,7 @@ export class exercises {
       if (r.status === 0) return;
       const i = k % set.tasks.length;
       const on = databases.length > 1 ? ` on ${databases[Math.floor(k / set.tasks.length)].name}` : "";
-      const message = shows(set, "reference") ? r.messages : `${r.messages.split("\n")[0]}\n`;
+      const message = shows(set, "reference") ? r.messages : `${hiddenMessage(r.messages)}\n`;
       problems.push(`task ${i + 1} (${set.tasks[i].title}): the reference does not run${on}:\n${message}`);
     });
     return problems;

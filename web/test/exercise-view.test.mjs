@@ -20,7 +20,7 @@ import { inputFor, readExerciseSet } from "../src/exerciseset.js";
 import { answer, answerText, checkEnded, openExercises, writeAnswer } from "./answering.mjs";
 import { axeViolations } from "./axe.mjs";
 import { serve } from "./browser.mjs";
-import { harness, pickerEmptied } from "./driving.mjs";
+import { harness, openPage, pickerEmptied } from "./driving.mjs";
 import { buildDir, freshInstance, root } from "./module.mjs";
 
 const shared = harness(join(buildDir, "dist"), join(buildDir, "screenshots"), "relalg-exercise-view-");
@@ -36,16 +36,8 @@ const looks = [
   { name: "dark-400", dark: true, width: 400, height: 860 },
 ];
 
-async function pageIn(look, url = shared.server.url, context = shared.chromium.browser) {
-  const opened = await context.newPage();
-  const errors = [];
-  opened.on("pageerror", (e) => errors.push(e.message));
-  await opened.setViewport({ width: look.width, height: look.height });
-  await opened.emulateMediaFeatures([{ name: "prefers-color-scheme", value: look.dark ? "dark" : "light" }]);
-  await opened.goto(url);
-  await opened.waitForSelector("#editor .cm-content");
-  opened.errors = errors;
-  return opened;
+function pageIn(look, url = shared.server.url, context = shared.chromium.browser) {
+  return openPage(context, url, { width: look.width, height: look.height }, { dark: look.dark });
 }
 
 const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
