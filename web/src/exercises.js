@@ -13,7 +13,7 @@ import { Text } from "@codemirror/state";
 
 import { answerEditor } from "./answer-editor.js";
 import { faultProblem, marksFor, problemsInAnswer } from "./answer-marks.js";
-import { inputOn, readExerciseSet, shows } from "./exerciseset.js";
+import { acceptedQueries, inputOn, readExerciseSet, shows } from "./exerciseset.js";
 import { decodeFragment, fragmentValue } from "./fragment.js";
 import { hiddenMessage, showChecked } from "./checked.js";
 import { button } from "./controls.js";
@@ -306,23 +306,26 @@ export class exercises {
     }
   }
 
-  // Each reference's failure on each database, as lines; null when the
-  // worker could not run them. A reference the set hides is named by its
-  // task alone, and relalg's message comes without its excerpt.
+  // Each reference's failure on each database, and each accepted query's
+  // of a task's "also", as lines; null when the worker could not run them.
+  // Where the set hides its references, relalg's message comes without
+  // its excerpt.
   async referenceProblems(set, databases) {
-    const inputs = databases.flatMap((d) =>
-      set.tasks.map((t) => ({ name: "reference.txt", bytes: encode(inputOn(d.tables, t.reference)) })),
+    const jobs = databases.flatMap((d) =>
+      set.tasks.flatMap((t, i) => acceptedQueries(t).map((query, also) => ({ d, i, also, query }))),
     );
+    const inputs = jobs.map((j) => ({ name: "reference.txt", bytes: encode(inputOn(j.d.tables, j.query)) }));
     const ran = await this.ask({ kind: "runs", inputs }, inputs.map((i) => i.bytes.buffer));
     if (!ran) return null;
     if (ran.crashed || ran.stopped) return [`the references could not be run (${ran.crashed ?? "stopped"})`];
     const problems = [];
     ran.ran.forEach((r, k) => {
       if (r.status === 0) return;
-      const i = k % set.tasks.length;
-      const on = databases.length > 1 ? ` on ${databases[Math.floor(k / set.tasks.length)].name}` : "";
+      const { d, i, also } = jobs[k];
+      const which = also === 0 ? "the reference" : `its "also" query ${also}`;
+      const on = databases.length > 1 ? ` on ${d.name}` : "";
       const message = shows(set, "reference") ? r.messages : `${hiddenMessage(r.messages)}\n`;
-      problems.push(`task ${i + 1} (${set.tasks[i].title}): the reference does not run${on}:\n${message}`);
+      problems.push(`task ${i + 1} (${set.tasks[i].title}): ${which} does not run${on}:\n${message}`);
     });
     return problems;
   }
@@ -427,6 +430,26 @@ export class exercises {
     }
   }
 
+  // The check of `query` on the database `d` against the task's reference,
+  // or, when the two differ, against the first other of the `accepted`
+  // queries that agrees with it: the worker's answer as checkAnswer gives
+  // it, or null, or a stopped or crashed one.
+  // Its elapsed time is that of all the checks it took.
+  async checkOn(d, query, accepted) {
+    let differs = null;
+    let elapsed = 0;
+    for (const reference of accepted) {
+      const input = encode(inputOn(d.tables, query));
+      const answer = await this.ask({ kind: "check", input, reference, rows: shownRows }, [input.buffer]);
+      if (!answer || answer.stopped || answer.crashed) return answer;
+      elapsed += answer.elapsed;
+      if (answer.status === 0) return { ...answer, elapsed };
+      if (answer.status !== 3) return { ...(differs ?? answer), elapsed };
+      differs ??= answer;
+    }
+    return { ...differs, elapsed };
+  }
+
   // Keeps the answer, and says what its last check found while it is the
   // answer checked.
   answerChanged(value) {
@@ -459,9 +482,7 @@ export class exercises {
     checking(!this.worker.busy);
     const checks = [];
     for (const d of this.databases) {
-      const input = encode(inputOn(d.tables, query));
-      const request = { kind: "check", input, reference: task.reference, rows: shownRows };
-      const answer = await this.ask(request, [input.buffer]);
+      const answer = await this.checkOn(d, query, acceptedQueries(task));
       if (!answer || answer.stopped || answer.crashed) {
         checking(false);
         if (answer) this.tell(answer.stopped ? "Stopped." : `The browser ended the check (${answer.crashed}).`);

@@ -121,6 +121,14 @@ export function shows(set, what) {
   return set.show?.[what] !== false;
 }
 
+// The queries that answer `task`: its reference, then the queries of its
+// "also" that grading accepts too. The member is grading's, which judges
+// its form: the page takes from it only what is one query line.
+export function acceptedQueries(task) {
+  const also = Array.isArray(task.also) ? task.also : [];
+  return [task.reference, ...also.filter((q) => isText(q) && q.trim() !== "" && !/[\r\n]/.test(q))];
+}
+
 // The visible table files of a set, each path as the set gives it.
 export function tablesFiles(set) {
   return set.version === newest ? (set["tables files"] ?? []) : [];

@@ -7,7 +7,8 @@
 // query; a set can hide its references and its hints; a proved answer
 // says proved, and one with minus only that no difference was found; the
 // trees stay readable; the counterexample opened in the playground can be
-// undone; a set's tables files; the teacher's form. axe-core finds no
+// undone; a set's tables files and its other accepted queries; the
+// teacher's form. axe-core finds no
 // violation in any of these states. Screenshots go to the build folder.
 import assert from "node:assert/strict";
 import { cpSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -465,4 +466,28 @@ test("the teacher's form runs each reference once, then downloads the set and ma
     assert.equal(await opened.$("#exercise-reference-tree"), null);
     await opened.close();
   }
+});
+
+test("a task's other accepted queries count as right, and the reference's difference is told otherwise", async () => {
+  const reference = "project(select(student,EQ(year,3)),name)";
+  const other = "project(select(student,GT(year,2)),name)";
+  const set = {
+    version: 2,
+    title: "Also accepted",
+    tables: sample.tables,
+    tasks: [{ title: "Third years", text: "The names of the third-year students.", reference, also: [other, 3, "a\nb"] }],
+  };
+  const page = await openLinked(looks[0], set);
+  await answer(page, 0, other);
+  assert.equal(await text(page, ".verdict-word"), "right: proved equivalent to the reference");
+  assert.match(await text(page, ".check-time"), /^checked in \d+\.\d\d s$/);
+  const wrongOne = "project(student,name)";
+  const expected = await expectedCheck(set, wrongOne, reference);
+  await answer(page, 0, wrongOne);
+  assert.equal(await text(page, ".verdict-headline"), expected.check.headline);
+  await page.close();
+  const broken = await pageIn(looks[0], linkTo({ ...set, title: "Broken also", tasks: [{ ...set.tasks[0], also: [other, "project(students,name)"] }] }));
+  await broken.waitForSelector("#exercise-problems li", { timeout: 30000 });
+  assert.match(await text(broken, "#exercise-problems li"), /^task 1 \(Third years\): its "also" query 2 does not run:\nrelalg: reference\.txt:1:9: unknown table: students\n/);
+  await broken.close();
 });

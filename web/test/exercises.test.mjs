@@ -8,7 +8,7 @@ import { join } from "node:path";
 import test from "node:test";
 
 import { checkAnswer, checkWithArguments, runNamed, runPage } from "../src/engine.js";
-import { inputFor, inputOn, readExerciseSet, shows, tablesOfInput } from "../src/exerciseset.js";
+import { acceptedQueries, inputFor, inputOn, readExerciseSet, shows, tablesOfInput } from "../src/exerciseset.js";
 import { builtInto, chosenBeside, databasesOf } from "../src/set-tables.js";
 import { freshInstance, root } from "./module.mjs";
 
@@ -83,6 +83,11 @@ test("a set of version 2 may give its tables in files, and says what students se
   assert.equal(shows(graded, "reference"), false);
   assert.equal(shows(graded, "hints"), true);
   assert.equal(shows(good, "reference"), true);
+  // The page checks against grading's other accepted queries too, those of
+  // one query line.
+  assert.deepEqual(acceptedQueries({ ...task, also: ["a", "", " ", 7, "b\nc", "d"] }), ["emp", "a", "d"]);
+  assert.deepEqual(acceptedQueries({ ...task, also: "a" }), ["emp"]);
+  assert.deepEqual(acceptedQueries(task), ["emp"]);
 });
 
 test("a set's databases are its tables, then each tables file's after its first line, and never a hidden one", async () => {
