@@ -238,4 +238,4 @@ endif
 test-web: web
 	chromium --version
 	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) $(WEB_SCRIPTS) web/test/page.test.mjs \
-	  web/test/playground.test.mjs web/test/exercises-page.test.mjs
+	  web/test/playground.test.mjs web/test/exercises-page.test.mjs web/test/exercise-view.test.mjs

@@ -16,7 +16,7 @@ import { basename, join } from "node:path";
 
 import * as esbuild from "esbuild";
 
-import { readExerciseSet } from "./src/exerciseset.js";
+import { readExerciseSet, tablesFiles } from "./src/exerciseset.js";
 
 const here = new URL(".", import.meta.url).pathname;
 const [moduleDir, outDir, ...options] = process.argv.slice(2);
@@ -67,8 +67,10 @@ function examples() {
   return { contents: JSON.stringify(list), loader: "json" };
 }
 
-// The exercise sets built into the page, each { name, set }, named by
-// their file; a set that cannot be used stops the build with its problems.
+// The exercise sets built into the page, each { name, set, files }, named
+// by their file, with the text of each tables file the set names (by its
+// path, relative to the set's file); a set that cannot be used, or a
+// tables file that cannot be read, stops the build with its problems.
 function exerciseSets() {
   let names;
   try {
@@ -86,7 +88,16 @@ function exerciseSets() {
       for (const problem of read.problems) console.error(`${path}: ${problem}`);
       process.exit(1);
     }
-    sets.push({ name: basename(file, ".json"), set: read.set });
+    const files = {};
+    for (const tables of tablesFiles(read.set)) {
+      try {
+        files[tables] = readFileSync(join(exercisesDir, tables), "utf8");
+      } catch (error) {
+        console.error(`${path}: the tables file ${tables} cannot be read (${error.code})`);
+        process.exit(1);
+      }
+    }
+    sets.push({ name: basename(file, ".json"), set: read.set, files });
   }
   return { contents: JSON.stringify(sets), loader: "json" };
 }

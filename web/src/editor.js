@@ -22,11 +22,34 @@ import {
 
 import { relalgSupport } from "./language.js";
 
-export class editor {
+// What the page's editors share: the text, and the marks of relalg's
+// messages in it. `view` is the CodeMirror view that a subclass makes.
+export class codeEditor {
+  get text() {
+    return this.view.state.doc.toString();
+  }
+
+  get doc() {
+    return this.view.state.doc;
+  }
+
+  setText(text) {
+    this.view.dispatch({ changes: { from: 0, to: this.view.state.doc.length, insert: text } });
+  }
+
+  // Marks `marks`, each { from, to, severity, message }, replacing the
+  // marks before.
+  mark(marks) {
+    this.view.dispatch(setDiagnostics(this.view.state, marks));
+  }
+}
+
+export class editor extends codeEditor {
   // An editor in `parent` holding `text`, named `label` for assistive
   // technology; `onRun` is called for Ctrl+Enter, `onChange` after every
   // change of the text.
   constructor(parent, text, { label, onRun, onChange }) {
+    super();
     this.view = new EditorView({
       parent,
       state: EditorState.create({
@@ -62,24 +85,6 @@ export class editor {
         ],
       }),
     });
-  }
-
-  get text() {
-    return this.view.state.doc.toString();
-  }
-
-  get doc() {
-    return this.view.state.doc;
-  }
-
-  setText(text) {
-    this.view.dispatch({ changes: { from: 0, to: this.view.state.doc.length, insert: text } });
-  }
-
-  // Marks `marks`, each { from, to, severity, message }, replacing the
-  // marks of the run before.
-  mark(marks) {
-    this.view.dispatch(setDiagnostics(this.view.state, marks));
   }
 
   // Puts the cursor at `from`, shows it and gives the editor the focus.

@@ -1,17 +1,26 @@
-// The page's exercise view: an exercise set's tasks, an answer line for the
-// chosen task, and Check, which runs relalg-check's comparison with the
+// The page's exercise view: an exercise set's tasks, an answer editor for
+// the chosen task, and Check, which runs relalg-check's comparison with the
 // task's reference query in the worker and shows its answer (checked.js).
 // A set comes from the sets built into the page, a file, or a link's
-// #exercises= fragment. The set holds its references: the view is for
-// practice, not for grading.
+// #exercises= fragment. Answers and verdicts are kept in the browser
+// (progress.js). The set holds its references: the view is for practice,
+// not for grading.
 import "./exercises.css";
 
 import builtIn from "relalg-exercises";
 
-import { inputFor, readExerciseSet } from "./exerciseset.js";
-import { decodeFragment, encodeFragment, fragmentValue, longestLink } from "./fragment.js";
-import { showChecked } from "./checked.js";
+import { Text } from "@codemirror/state";
+
+import { answerEditor } from "./answer-editor.js";
+import { faultProblem, marksFor, problemsInAnswer } from "./answer-marks.js";
+import { acceptedQueries, inputOn, readExerciseSet, shows } from "./exerciseset.js";
+import { decodeFragment, fragmentValue } from "./fragment.js";
+import { hiddenMessage, showChecked } from "./checked.js";
 import { button } from "./controls.js";
+import { progress } from "./progress.js";
+import { linkToSet, setForm } from "./set-form.js";
+import { builtInto, chosenBeside, databasesOf, fetchedFrom } from "./set-tables.js";
+import { tablesOf } from "./tables.js";
 import { element, listing, shownRows } from "../../report/report.js";
 
 const encode = (text) => new TextEncoder().encode(text);
@@ -22,28 +31,37 @@ function labelled(text, control) {
   return label;
 }
 
-// The exercise view of one page: the set it holds, the chosen task and the
-// answers written so far, one per task, kept while the set stays open.
+// The exercise view of one page: the set it holds, the databases its
+// answers are checked on, the chosen task and the progress in the set.
 export class exercises {
   // The view in the element `view`, opened and closed by the button
   // `toggle`, hiding the other elements beside it (but `keep`, a list of
   // elements, and live regions) while open; `worker` is the page's runner,
-  // and `openInput(bytes)` puts an input into the playground's editor and
-  // runs it.
-  constructor(view, toggle, { worker, openInput, keep = [] }) {
+  // `openInput(bytes)` puts an input into the playground's editor and
+  // runs it, and `inputText()` is the playground's input.
+  constructor(view, toggle, { worker, openInput, inputText, keep = [] }) {
     this.view = view;
     this.toggle = toggle;
     this.worker = worker;
     this.openInput = openInput;
     this.keep = keep;
     this.set = null;
+    this.databases = [];
+    this.progress = null;
     this.task = 0;
-    this.answers = new Map();
     this.loading = false;
     this.hid = [];
-    this.build();
+    this.build(inputText);
     toggle.setAttribute("aria-pressed", "false");
     toggle.addEventListener("click", () => (this.isOpen ? this.close() : this.open()));
+    // Escape leaves the view, unless something in it (a completion list,
+    // a dialog) took the key for itself.
+    document.addEventListener("keydown", (event) => {
+      if (event.key !== "Escape" || event.defaultPrevented || !this.isOpen) return;
+      if (document.querySelector("dialog[open]")) return;
+      event.preventDefault();
+      this.close();
+    });
     // A link followed from this very page changes only the fragment.
     const follow = () => {
       const linked = fragmentValue(location.hash, "exercises");
@@ -61,7 +79,7 @@ export class exercises {
     return this.view.querySelector(`#exercise-${name}`);
   }
 
-  build() {
+  build(inputText) {
     const bar = element("div", "exercise-bar");
     const heading = element("h2", "", "Exercises");
     heading.id = "exercise-heading";
@@ -70,22 +88,28 @@ export class exercises {
     sets.id = "exercise-sets";
     sets.appendChild(element("option", "", "choose a set…")).value = "";
     for (const { name, set } of builtIn) sets.appendChild(element("option", "", set.title)).value = name;
+    const other = sets.appendChild(element("option"));
+    other.value = "other";
+    other.hidden = true;
     sets.addEventListener("change", () => {
       const chosen = builtIn.find((b) => b.name === sets.value);
-      if (chosen) this.load(JSON.stringify(chosen.set));
+      if (chosen) this.load(JSON.stringify(chosen.set), builtInto(chosen.files ?? {}), null);
     });
     const file = element("input");
     file.type = "file";
     file.id = "exercise-file";
-    file.accept = ".json,application/json";
+    file.multiple = true;
+    file.accept = ".json,.txt,application/json,text/plain";
     file.addEventListener("change", async () => {
-      const chosen = file.files[0];
-      if (chosen) await this.load(await chosen.text());
+      await this.openFiles([...file.files]);
       file.value = "";
     });
     const fileLabel = labelled("Open set…", file);
     fileLabel.className = "file";
+    fileLabel.title = "Choose a set's file, and the tables files it names with it";
     const back = button("Back to the playground", () => this.close(), { id: "exercise-close" });
+    back.setAttribute("aria-keyshortcuts", "Escape");
+    back.title = "Escape";
     const link = button("Link to this set", () => this.makeLink(), { id: "exercise-link" });
     link.disabled = true;
     const linkText = element("input");
@@ -93,17 +117,21 @@ export class exercises {
     linkText.readOnly = true;
     linkText.hidden = true;
     linkText.setAttribute("aria-label", "Link to this set");
-    bar.append(heading, labelled("Set", sets), fileLabel, link, linkText, back);
+    const make = button("Make a set", () => this.form.toggle(), { id: "exercise-make" });
+    make.setAttribute("aria-expanded", "false");
+    make.setAttribute("aria-controls", "exercise-maker");
+    bar.append(heading, labelled("Set", sets), fileLabel, link, linkText, make, back);
     const note = element(
       "p",
       "practice",
       "For practice: the set holds its reference queries, and Check compares your query with the reference " +
-        "on this page. " +
+        "on this page. Your answers stay in this browser. " +
         "Grading stays with relalg-check --grade.",
     );
     const problems = element("div", "problems");
     problems.id = "exercise-problems";
     problems.setAttribute("role", "alert");
+    this.form = new setForm({ worker: this.worker, inputText, toggle: make });
     const body = element("div", "exercise-body");
     body.id = "exercise-body";
     body.hidden = true;
@@ -111,9 +139,12 @@ export class exercises {
     nav.setAttribute("aria-label", "Tasks");
     const title = element("h3");
     title.id = "exercise-set-title";
+    const count = element("p", "solved-count");
+    count.id = "exercise-count";
     const tasks = element("ol");
     tasks.id = "exercise-tasks";
-    nav.append(title, tasks);
+    const clear = button("Clear my progress", () => this.clearProgress(), { id: "exercise-clear" });
+    nav.append(title, count, tasks, clear);
     const task = element("section", "exercise-task");
     task.setAttribute("aria-labelledby", "exercise-task-title");
     const taskTitle = element("h3");
@@ -122,12 +153,15 @@ export class exercises {
     text.id = "exercise-text";
     const form = element("form");
     form.id = "exercise-form";
-    const answer = element("input");
-    answer.id = "exercise-answer";
-    answer.type = "text";
-    answer.spellcheck = false;
-    answer.autocomplete = "off";
-    answer.addEventListener("input", () => this.answers.set(this.task, answer.value));
+    const answerLabel = element("span", "answer-label", "Your query");
+    answerLabel.id = "exercise-answer-label";
+    const answerBox = element("div", "answer-box");
+    answerBox.id = "exercise-answer";
+    this.answer = new answerEditor(answerBox, {
+      label: "Your query: one line, Enter checks it",
+      onCheck: () => this.check(),
+      onChange: (value) => this.answerChanged(value),
+    });
     const check = element("button", "", "Check");
     check.id = "exercise-check";
     check.type = "submit";
@@ -135,22 +169,23 @@ export class exercises {
     // on the tables may take long.
     const stop = button("Stop", () => this.worker.stop(), { id: "exercise-stop" });
     stop.disabled = true;
-    form.append(labelled("Your query", answer), check, stop);
+    form.append(answerLabel, answerBox, check, stop);
     form.addEventListener("submit", (event) => {
       event.preventDefault();
       this.check();
     });
+    const last = element("p", "last-check");
+    last.id = "exercise-last";
     const status = element("p", "check-status");
     status.id = "exercise-status";
     status.setAttribute("role", "status");
     const result = element("div");
     result.id = "exercise-result";
-    const tables = element("details");
+    const tables = element("div");
     tables.id = "exercise-tables";
-    tables.appendChild(element("summary", "", "The tables"));
-    task.append(taskTitle, text, form, status, result, tables);
+    task.append(taskTitle, text, form, last, status, result, tables);
     body.append(nav, task);
-    this.view.append(bar, note, problems, body);
+    this.view.append(bar, note, problems, this.form.element, body);
   }
 
   // Shows the view; with no set yet, and unless `withSet` is false, loads
@@ -166,25 +201,43 @@ export class exercises {
     }
     if (withSet && !this.set && builtIn.length > 0 && !this.loading) {
       this.$("sets").value = builtIn[0].name;
-      this.load(JSON.stringify(builtIn[0].set));
+      this.load(JSON.stringify(builtIn[0].set), builtInto(builtIn[0].files ?? {}), null);
     }
     this.$("heading").focus();
   }
 
   close() {
+    if (!this.isOpen) return;
     this.view.hidden = true;
     this.toggle.setAttribute("aria-pressed", "false");
     for (const e of this.hid) e.hidden = false;
     this.hid = [];
+    this.toggle.focus();
   }
 
   async openLink(value) {
     this.open(false);
+    let text;
     try {
-      await this.load(new TextDecoder().decode(await decodeFragment(value)));
+      text = new TextDecoder().decode(await decodeFragment(value));
     } catch (error) {
       this.showProblems([`the link's exercise set cannot be read: ${error.message}`]);
+      return;
     }
+    await this.load(text, fetchedFrom(location.href), "from a link");
+  }
+
+  // Opens the set among `files`, the one that ends in .json, with the
+  // others as the tables files it may name.
+  async openFiles(files) {
+    const sets = files.filter((f) => f.name.endsWith(".json"));
+    if (sets.length !== 1) {
+      this.showProblems([`choose one set file (.json) and the tables files it names; ${sets.length} set files were chosen`]);
+      return;
+    }
+    const others = new Map();
+    for (const f of files) if (f !== sets[0]) others.set(f.name, await f.text());
+    await this.load(await sets[0].text(), chosenBeside(others), `from ${sets[0].name}`);
   }
 
   // Says `text` in the status line, which screen readers announce; with
@@ -216,86 +269,150 @@ export class exercises {
     return this.worker.ask(request, transfer, () => {});
   }
 
-  // Reads the set in `text`, runs every reference on its tables, and shows
-  // the set, or its problems.
-  async load(text) {
+  // Reads the set in `text`, its tables files with `read`, runs every
+  // reference on every database, and shows the set, or its problems.
+  // `source` says where a set not built in came from, for the Set menu.
+  async load(text, read, source) {
     this.loading = true;
     this.showProblems([]);
     this.tell("Reading the exercise set…");
     try {
-      const read = readExerciseSet(text);
-      if (read.problems) {
-        this.showProblems(read.problems);
+      const parsed = readExerciseSet(text);
+      const got = parsed.problems ? parsed : await databasesOf(parsed.set, read);
+      if (got.problems) {
+        this.showProblems(got.problems);
         this.tell("");
         return;
       }
-      const set = read.set;
-      const inputs = set.tasks.map((t) => ({ name: "reference.txt", bytes: encode(inputFor(set, t.reference)) }));
-      const ran = await this.ask({ kind: "runs", inputs }, inputs.map((i) => i.bytes.buffer));
-      if (!ran) return;
-      if (ran.crashed || ran.stopped) {
-        this.showProblems([`the references could not be run (${ran.crashed ?? "stopped"})`]);
-        this.tell("");
-        return;
-      }
-      const problems = [];
-      ran.ran.forEach((r, i) => {
-        const task = `task ${i + 1} (${set.tasks[i].title})`;
-        if (r.status !== 0) problems.push(`${task}: the reference does not run:\n${r.messages}`);
-      });
+      const set = parsed.set;
+      const { databases } = got;
+      const problems = await this.referenceProblems(set, databases);
+      if (problems === null) return;
       if (problems.length > 0) {
         this.showProblems(problems);
         this.tell("");
         return;
       }
-      const shown = encode(inputFor(set, set.tasks[0].reference));
-      const tables = await this.ask({ kind: "run", input: shown, rows: shownRows }, [shown.buffer]);
-      this.show(set, tables?.data?.tables ?? []);
+      const shown = [];
+      for (const d of databases) {
+        const input = encode(inputOn(d.tables, set.tasks[0].reference));
+        const ran = await this.ask({ kind: "run", input, rows: shownRows }, [input.buffer]);
+        shown.push({ name: d.name, tables: ran?.data?.tables ?? [] });
+      }
+      this.show(set, databases, shown, source);
+      this.tell("");
     } finally {
       this.loading = false;
     }
   }
 
+  // Each reference's failure on each database, and each accepted query's
+  // of a task's "also", as lines; null when the worker could not run them.
+  // Where the set hides its references, relalg's message comes without
+  // its excerpt.
+  async referenceProblems(set, databases) {
+    const jobs = databases.flatMap((d) =>
+      set.tasks.flatMap((t, i) => acceptedQueries(t).map((query, also) => ({ d, i, also, query }))),
+    );
+    const inputs = jobs.map((j) => ({ name: "reference.txt", bytes: encode(inputOn(j.d.tables, j.query)) }));
+    const ran = await this.ask({ kind: "runs", inputs }, inputs.map((i) => i.bytes.buffer));
+    if (!ran) return null;
+    if (ran.crashed || ran.stopped) return [`the references could not be run (${ran.crashed ?? "stopped"})`];
+    const problems = [];
+    ran.ran.forEach((r, k) => {
+      if (r.status === 0) return;
+      const { d, i, also } = jobs[k];
+      const which = also === 0 ? "the reference" : `its "also" query ${also}`;
+      const on = databases.length > 1 ? ` on ${d.name}` : "";
+      const message = shows(set, "reference") ? r.messages : `${hiddenMessage(r.messages)}\n`;
+      problems.push(`task ${i + 1} (${set.tasks[i].title}): ${which} does not run${on}:\n${message}`);
+    });
+    return problems;
+  }
+
   // Shows a link that opens the page with this set, and puts it on the
   // clipboard where the browser allows.
   async makeLink() {
-    const url = new URL(location.href);
-    url.hash = `exercises=${await encodeFragment(encode(JSON.stringify(this.set)))}`;
+    const link = await linkToSet(this.set, location.href);
     const shown = this.$("link-text");
-    if (url.href.length > longestLink) {
+    if (link === null) {
       shown.hidden = true;
       this.tell("The link to this set would be too long: send the set's file instead.");
       return;
     }
-    shown.value = url.href;
+    shown.value = link;
     shown.hidden = false;
     shown.select();
     try {
-      await navigator.clipboard.writeText(url.href);
+      await navigator.clipboard.writeText(link);
       this.tell("The link to this set is on the clipboard.");
     } catch {
       this.tell("Copy the link to this set from the box beside the button.");
     }
   }
 
-  show(set, tables) {
+  // Shows `set`, checked on `databases`, whose tables `shown` lists (each
+  // { name, tables }, the tables as a run's report gives them).
+  show(set, databases, shown, source) {
     this.set = set;
+    this.databases = databases;
+    this.progress = new progress(set, databases.map((d) => d.tables));
+    const menu = this.$("sets");
+    const other = menu.querySelector("option[value='other']");
+    other.hidden = source === null;
+    if (source !== null) {
+      other.textContent = `${set.title} (${source})`;
+      menu.value = "other";
+    }
     this.$("link").disabled = false;
     this.$("link-text").hidden = true;
-    this.answers.clear();
     this.$("body").hidden = false;
     this.$("set-title").textContent = set.title;
+    // Completion and highlighting know the tables of every database.
+    const names = new Map();
+    for (const d of databases) for (const t of tablesOf(Text.of(inputOn(d.tables, "").split("\n")))) names.set(t.name, t);
+    this.answer.setTables([...names.values()]);
     const list = this.$("tasks");
     list.textContent = "";
     set.tasks.forEach((t, i) => {
       const item = element("li");
-      item.appendChild(button(t.title, () => this.choose(i), { id: `exercise-task-${i + 1}` }));
+      const b = button("", () => this.choose(i), { id: `exercise-task-${i + 1}` });
+      const mark = element("span", "solved-mark");
+      mark.setAttribute("aria-hidden", "true");
+      b.append(element("span", "task-name", t.title), mark, element("span", "visually-hidden solved-said"));
+      item.appendChild(b);
       list.appendChild(item);
     });
     const box = this.$("tables");
-    for (const old of box.querySelectorAll("section.listing")) old.remove();
-    for (const t of tables) box.appendChild(listing(t));
+    box.textContent = "";
+    for (const d of shown) {
+      const part = element("details", "exercise-tables");
+      part.appendChild(element("summary", "", shown.length > 1 ? `The tables: ${d.name}` : "The tables"));
+      for (const t of d.tables) part.appendChild(listing(t));
+      box.appendChild(part);
+    }
+    this.markSolved();
     this.choose(0);
+  }
+
+  // The solved marks in the list of tasks, and the count above it.
+  markSolved() {
+    this.set.tasks.forEach((_, i) => {
+      const solved = this.progress.solved(i);
+      const b = this.$(`task-${i + 1}`);
+      b.querySelector(".solved-mark").textContent = solved ? "✓" : "";
+      b.querySelector(".solved-said").textContent = solved ? " (solved)" : "";
+      b.classList.toggle("solved", solved);
+    });
+    this.$("count").textContent = `${this.progress.solvedCount} of ${this.set.tasks.length} solved`;
+  }
+
+  clearProgress() {
+    if (!window.confirm(`Clear your answers and solved marks in “${this.set.title}”? This cannot be undone.`)) return;
+    this.progress.clear();
+    this.markSolved();
+    this.choose(this.task);
+    this.tell("Your progress in this set is cleared.");
   }
 
   choose(i) {
@@ -303,7 +420,8 @@ export class exercises {
     const t = this.set.tasks[i];
     this.$("task-title").textContent = `${i + 1}. ${t.title}`;
     this.$("text").textContent = t.text;
-    this.$("answer").value = this.answers.get(i) ?? "";
+    this.answer.setText(this.progress.answer(i));
+    this.answerChanged(this.answer.text);
     this.tell("");
     this.$("result").textContent = "";
     for (const [n, b] of [...this.$("tasks").querySelectorAll("button")].entries()) {
@@ -312,34 +430,99 @@ export class exercises {
     }
   }
 
+  // The check of `query` on the database `d` against the task's reference,
+  // or, when the two differ, against the first other of the `accepted`
+  // queries that agrees with it: the worker's answer as checkAnswer gives
+  // it, or null, or a stopped or crashed one.
+  // Its elapsed time is that of all the checks it took.
+  async checkOn(d, query, accepted) {
+    let differs = null;
+    let elapsed = 0;
+    for (const reference of accepted) {
+      const input = encode(inputOn(d.tables, query));
+      const answer = await this.ask({ kind: "check", input, reference, rows: shownRows }, [input.buffer]);
+      if (!answer || answer.stopped || answer.crashed) return answer;
+      elapsed += answer.elapsed;
+      if (answer.status === 0) return { ...answer, elapsed };
+      if (answer.status !== 3) return { ...(differs ?? answer), elapsed };
+      differs ??= answer;
+    }
+    return { ...differs, elapsed };
+  }
+
+  // Keeps the answer, and says what its last check found while it is the
+  // answer checked.
+  answerChanged(value) {
+    if (!this.progress) return;
+    this.progress.setAnswer(this.task, value);
+    const last = this.progress.lastCheck(this.task);
+    this.$("last").textContent = last ? `Your last check of this answer: ${last.words}` : "";
+  }
+
+  // Checks the answer on each database in turn, until one tells it from
+  // the reference or none is left.
   async check() {
-    const query = this.$("answer").value.replace(/[\r\n]+/g, " ");
+    if (!this.set || this.$("check").disabled) return;
+    const query = this.answer.text;
     const result = this.$("result");
     if (query.trim() === "") {
       this.tell("Write your query first.");
       return;
     }
-    const task = this.set.tasks[this.task];
-    const input = encode(inputFor(this.set, query));
+    const i = this.task;
+    const task = this.set.tasks[i];
     this.tell("Checking…");
+    this.$("last").textContent = "";
     result.textContent = "";
+    this.answer.mark([]);
     const checking = (yes) => {
       this.$("check").disabled = yes;
       this.$("stop").disabled = !yes;
     };
     checking(!this.worker.busy);
-    const request = { kind: "check", input, reference: task.reference, rows: shownRows };
-    const answer = await this.ask(request, [input.buffer]);
-    checking(false);
-    if (!answer) return;
-    if (answer.stopped || answer.crashed) {
-      this.tell(answer.stopped ? "Stopped." : `The browser ended the check (${answer.crashed}).`);
-      return;
+    const checks = [];
+    for (const d of this.databases) {
+      const answer = await this.checkOn(d, query, acceptedQueries(task));
+      if (!answer || answer.stopped || answer.crashed) {
+        checking(false);
+        if (answer) this.tell(answer.stopped ? "Stopped." : `The browser ended the check (${answer.crashed}).`);
+        return;
+      }
+      checks.push({ name: d.name, answer });
+      if (answer.status !== 0) break;
     }
-    const told = showChecked(result, answer, (bytes) => {
-      this.close();
-      this.openInput(bytes);
+    checking(false);
+    const last = checks.at(-1).answer;
+    const told = showChecked(result, checks, query, {
+      databases: this.databases.length,
+      showReference: shows(this.set, "reference"),
+      showHints: shows(this.set, "hints"),
+      openInput: (bytes) => {
+        this.close();
+        this.openInput(bytes);
+      },
+      goToFault: () => {
+        const [mark] = marksFor(this.answer.doc, query, [faultProblem(last.check.fault)]);
+        if (mark) this.answer.select(mark.from, mark.to);
+      },
     });
-    this.tell(told, false);
+    this.markAnswer(query, last);
+    const verdict = last.status === 0 ? last.check.verdict : last.status === 3 ? "different" : "error";
+    const wasSolved = this.progress.solved(i);
+    this.progress.setCheck(i, query, verdict, told);
+    this.markSolved();
+    const solvedNow = !wasSolved && this.progress.solved(i);
+    this.tell(solvedNow ? `${told}. ${this.$("count").textContent}.` : told, false);
+  }
+
+  // Marks in the answer's editor what the check found in its line, while
+  // the line is still the one checked.
+  markAnswer(query, answer) {
+    if (this.answer.text !== query) return;
+    const found = answer.check
+      ? problemsInAnswer(answer.check.warnings.yours.join(""))
+      : problemsInAnswer(answer.messages);
+    if (answer.check?.fault) found.push(faultProblem(answer.check.fault));
+    this.answer.mark(marksFor(this.answer.doc, query, found));
   }
 }

@@ -6,7 +6,7 @@
 // language's words and of those names, and the brackets and quote that the
 // editor closes as they are typed.
 import { HighlightStyle, StreamLanguage, syntaxHighlighting } from "@codemirror/language";
-import { RangeSetBuilder } from "@codemirror/state";
+import { Facet, RangeSetBuilder } from "@codemirror/state";
 import { Decoration, ViewPlugin } from "@codemirror/view";
 import { tags } from "@lezer/highlight";
 
@@ -18,6 +18,11 @@ export { conditionWords, operandKinds, operatorWords };
 export const typeWords = ["int", "char"];
 
 const operators = new Set(operatorWords);
+
+// The tables the query line may name: those of the document's own header
+// lines, unless the editor holds a query alone and is told its tables.
+const tablesFacet = Facet.define({ combine: (given) => given[0] ?? ((state) => tablesOf(state.doc)) });
+const tablesOfState = (state) => state.facet(tablesFacet)(state);
 const conditions = new Set(conditionWords);
 const number = /^[+-]?\d+$/;
 
@@ -167,7 +172,7 @@ function nameMarks(view) {
   const builder = new RangeSetBuilder();
   const doc = view.state.doc;
   const query = doc.line(1);
-  for (const n of namesInQuery(query.text, tablesOf(doc))) {
+  for (const n of namesInQuery(query.text, tablesOfState(view.state))) {
     builder.add(query.from + n.from, query.from + n.to, marks[n.kind]);
   }
   return builder.finish();
@@ -200,7 +205,7 @@ function complete(context) {
   if ((before.match(/'/g) ?? []).length % 2 === 1) return null;
   const typed = context.matchBefore(/[^(),'\s]*/);
   if (typed.from === typed.to && !context.explicit) return null;
-  const tables = tablesOf(context.state.doc);
+  const tables = tablesOfState(context.state);
   let options;
   if (line.number === 1) {
     const columns = new Map();
@@ -221,7 +226,10 @@ function complete(context) {
   return { from: typed.from, options, validFor: /^[^(),'\s]*$/ };
 }
 
-// Everything the editor needs to know the language.
-export function relalgSupport() {
-  return [relalgLanguage, syntaxHighlighting(highlighting), namesOfTables];
+// Everything the editor needs to know the language; `tables`, a list of
+// { name, columns }, when the editor holds a query line without them.
+export function relalgSupport(tables = null) {
+  const support = [relalgLanguage, syntaxHighlighting(highlighting), namesOfTables];
+  if (tables) support.push(tablesFacet.of(() => tables));
+  return support;
 }

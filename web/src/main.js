@@ -180,6 +180,7 @@ $("open-file").addEventListener("change", async (event) => {
 new exercises($("exercise-view"), $("exercises-open"), {
   worker,
   keep: [document.querySelector("body > header")],
+  inputText: () => input.text,
   openInput: (bytes) => {
     openBytes(bytes);
     run();

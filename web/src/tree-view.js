@@ -10,6 +10,8 @@ import "./tree.css";
 const smallest = 0.2;
 const largest = 4;
 const step = 1.25;
+// The least zoom at which a drawing's 12 px text stays readable (11 px).
+const readable = 11 / 12;
 
 // One drawing with its toolbar, the report it draws and its zoom.
 export class treeView {
@@ -77,9 +79,11 @@ export class treeView {
   }
 
   // Makes the whole tree as wide as the drawing's box shows, never larger
-  // than its own size.
-  fit() {
+  // than its own size; with `keepReadable`, never so small that its text
+  // cannot be read: the box scrolls then.
+  fit(keepReadable = false) {
     if (!this.svg) return;
-    this.zoomTo(Math.min(1, this.drawing.clientWidth / this.size.width), 0);
+    const fitted = Math.min(1, this.drawing.clientWidth / this.size.width);
+    this.zoomTo(keepReadable ? Math.max(readable, fitted) : fitted, 0);
   }
 }

@@ -27,12 +27,13 @@ export function harness(dist, shots, prefix) {
 
 // A new page of `owner` (a browser or a browser context) at `url`, once
 // its editor is there, collecting the page's uncaught errors in
-// page.errors.
-export async function openPage(owner, url, viewport = { width: 1300, height: 1000 }) {
+// page.errors; in the dark theme when `dark`.
+export async function openPage(owner, url, viewport = { width: 1300, height: 1000 }, { dark = false } = {}) {
   const page = await owner.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
   await page.setViewport(viewport);
+  await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: dark ? "dark" : "light" }]);
   await page.goto(url);
   await page.waitForSelector("#editor .cm-content");
   page.errors = errors;

@@ -19,6 +19,7 @@ import { deflateRawSync } from "node:zlib";
 import { checkAnswer } from "../src/engine.js";
 import { inputFor, readExerciseSet } from "../src/exerciseset.js";
 import { evaluationOrder } from "../src/present.js";
+import { answer, openExercises, writeAnswer } from "./answering.mjs";
 import { axeViolations } from "./axe.mjs";
 import { launch, serve } from "./browser.mjs";
 import { pickerEmptied } from "./driving.mjs";
@@ -61,33 +62,6 @@ async function openPage(url, { dark = false, width = 1366, height = 768 } = {}) 
 
 const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
 
-// Opens the exercise view, which loads the first built-in set.
-async function openExercises(page) {
-  await page.click("#exercises-open");
-  await page.waitForSelector("#exercise-tasks button");
-}
-
-// Writes `query` as the answer to the task numbered `task` (from 0).
-async function writeAnswer(page, task, query) {
-  await page.click(`#exercise-task-${task + 1}`);
-  await page.$eval("#exercise-answer", (e) => {
-    e.value = "";
-  });
-  await page.type("#exercise-answer", query);
-}
-
-// Writes the answer as writeAnswer does and clicks Check.
-async function startCheck(page, task, query) {
-  await writeAnswer(page, task, query);
-  await page.click("#exercise-check");
-}
-
-// Checks `query` as startCheck does and waits for the check to end.
-async function answer(page, task, query) {
-  await startCheck(page, task, query);
-  await page.waitForFunction(() => !document.querySelector("#exercise-check").disabled, { timeout: 60000 });
-}
-
 async function noViolations(page, state) {
   assert.deepEqual(await axeViolations(page), [], state);
 }
@@ -105,8 +79,8 @@ for (const [where, url] of [
     await answer(page, joinTask, wrong);
     const expected = await checkAnswer(freshInstance, new TextEncoder().encode(inputFor(sample, wrong)), sample.tasks[joinTask].reference, 100);
     const first = expected.check.headline;
-    assert.equal(await text(page, ".verdict.differ"), first);
-    assert.equal(await text(page, "#exercise-status"), first);
+    assert.equal(await text(page, ".verdict.differ"), `different: ${first}`);
+    assert.equal(await text(page, "#exercise-status"), `different: ${first}`);
     // The counterexample's rows, as the check found them.
     const rows = await page.$$eval(".counterexample section.listing", (ls) =>
       ls.map((l) => [l.dataset.table, [...l.querySelectorAll("tbody tr")].map((tr) => [...tr.cells].map((c) => c.textContent).join(","))]),
@@ -136,8 +110,8 @@ for (const [where, url] of [
     await noViolations(page, "a wrong answer");
 
     await answer(page, joinTask, sample.tasks[joinTask].reference);
-    assert.equal(await text(page, ".verdict.proved"), "proved");
-    assert.equal(await text(page, "#exercise-status"), "proved");
+    assert.equal(await text(page, ".verdict.proved"), "right: proved equivalent to the reference");
+    assert.match(await text(page, "#exercise-status"), /^right: proved equivalent to the reference(\. \d+ of \d+ solved\.)?$/);
     assert.match(await text(page, ".check-report"), /^The two queries are equivalent: proved for every database/);
     assert.equal(await page.$(".counterexample"), null);
     // relalg's warnings about a query reach the check.
@@ -147,7 +121,7 @@ for (const [where, url] of [
     // Where no proof is had, the page says no more than the search found.
     const reference = sample.tasks[joinTask].reference;
     await answer(page, joinTask, `minus(${reference},minus(${reference},${reference}))`);
-    assert.equal(await text(page, ".verdict.unproved"), "no difference found");
+    assert.match(await text(page, ".verdict.unproved"), /^no difference found on [\d,]+ databases$/);
     assert.match(await text(page, ".check-report"), /This does not prove the queries equivalent/);
     await answer(page, joinTask, reference);
     console.log(`a right answer from ${where}: ${await text(page, ".check-time")}`);
@@ -181,7 +155,7 @@ test("an answer that only generated tables tell apart says so, and Stop ends a c
   await openExercises(page);
   const task = sample.tasks.findIndex((t) => t.title === "Third-year students");
   await answer(page, task, "project(select(student,GT(year,2)),name)");
-  const verdict = (await text(page, ".verdict.differ")).split("\n");
+  const verdict = (await text(page, ".verdict.differ .verdict-headline")).split("\n");
   assert.match(verdict[0], /^The two queries agree on the given tables: both give 2 rows\.$/);
   assert.match(verdict[1], /^They differ on a generated database, not made of the given rows/);
   const years = await page.$$eval(".counterexample section[data-table='student'] tbody tr", (trs) =>
@@ -206,7 +180,7 @@ test("an answer that only generated tables tell apart says so, and Stop ends a c
   assert.equal(await page.$eval("#exercise-check", (b) => b.disabled), false);
   assert.equal(await page.$eval("#exercise-stop", (b) => b.disabled), true);
   await answer(page, joinTask, wrong);
-  assert.match(await text(page, ".verdict.differ"), /^The two queries differ on the given tables/);
+  assert.match(await text(page, ".verdict-headline"), /^The two queries differ on the given tables/);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -239,7 +213,7 @@ test("a set opens from a link, and a bad set or reference is told what is wrong"
   await open.close();
 
   const cases = [
-    ["version.json", JSON.stringify({ ...sample, version: 2 }), /^the exercise set is version 2; this page reads version 1$/],
+    ["version.json", JSON.stringify({ ...sample, version: 3 }), /^the exercise set is version 3; this page reads versions 1 and 2$/],
     ["broken.json", "{\"version\": 1,", /^the exercise set is not valid JSON: /],
     [
       "reference.json",
@@ -438,7 +412,7 @@ test("the page's menu holds the sets of the folder it was built with, and a bad 
   writeFileSync(join(folder, "old.json"), JSON.stringify({ ...sample, version: 0 }));
   const refused = build(join(scratch, "refused"));
   assert.equal(refused.status, 1);
-  assert.equal(refused.stderr, `${join(folder, "old.json")}: the exercise set is version 0; this page reads version 1\n`);
+  assert.equal(refused.stderr, `${join(folder, "old.json")}: the exercise set is version 0; this page reads versions 1 and 2\n`);
   rmSync(folder, { recursive: true });
   assert.deepEqual(build(join(scratch, "none")), {
     status: 1,

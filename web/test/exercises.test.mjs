@@ -8,7 +8,8 @@ import { join } from "node:path";
 import test from "node:test";
 
 import { checkAnswer, checkWithArguments, runNamed, runPage } from "../src/engine.js";
-import { inputFor, readExerciseSet } from "../src/exerciseset.js";
+import { acceptedQueries, inputFor, inputOn, readExerciseSet, shows, tablesOfInput } from "../src/exerciseset.js";
+import { builtInto, chosenBeside, databasesOf } from "../src/set-tables.js";
 import { freshInstance, root } from "./module.mjs";
 
 const encode = (text) => new TextEncoder().encode(text);
@@ -22,8 +23,8 @@ test("a set that cannot be used is told every problem it has", () => {
   const cases = [
     ["not JSON", "{", /^the exercise set is not valid JSON: /],
     ["a list", "[]", /^the exercise set is not a JSON object with/],
-    ["no version", json({ ...good, version: undefined }), /^the exercise set has no "version" \(this page reads version 1\)$/],
-    ["another version", json({ ...good, version: 2 }), /^the exercise set is version 2; this page reads version 1$/],
+    ["no version", json({ ...good, version: undefined }), /^the exercise set has no "version" \(this page reads versions 1 and 2\)$/],
+    ["another version", json({ ...good, version: 3 }), /^the exercise set is version 3; this page reads versions 1 and 2$/],
     ["a version as text", json({ ...good, version: "1" }), /^the exercise set is version "1"; /],
     ["no title", json({ ...good, title: undefined }), /^the exercise set has no "title"$/],
     ["tables not text", json({ ...good, tables: ["emp(id int)"] }), /^the exercise set's "tables" is not a text$/],
@@ -45,6 +46,72 @@ test("a set that cannot be used is told every problem it has", () => {
   const many = readExerciseSet(json({ version: 3, tasks: [{}] }));
   assert.equal(many.problems.length, 6, many.problems.join("\n"));
   assert.deepEqual(readExerciseSet(json(good)), { set: good });
+});
+
+const two = { ...good, version: 2 };
+
+test("a set of version 2 may give its tables in files, and says what students see", () => {
+  const cases = [
+    ["neither tables", json({ ...two, tables: undefined }), /^the exercise set has no "tables" nor "tables files"$/],
+    ["tables files in version 1", json({ ...good, tables: undefined, "tables files": ["a.txt"] }), /^the exercise set has no "tables"$/],
+    ["tables files not a list", json({ ...two, "tables files": "a.txt" }), /^the exercise set's "tables files" is not a list of paths$/],
+    ["an absolute path", json({ ...two, "tables files": ["a.txt", "/etc/passwd"] }), /^the exercise set's "tables files" 2 \("\/etc\/passwd"\) is not relative to the set file$/],
+    ["a path with a scheme", json({ ...two, "tables files": ["https://example.org/t.txt"] }), /is not relative to the set file$/],
+    ["a path out of the folder", json({ ...two, "tables files": ["tables/../../t.txt"] }), /^the exercise set's "tables files" 1 \("tables\/..\/..\/t.txt"\) leaves the set file's folder$/],
+    ["a path with a query", json({ ...two, "tables files": ["t.txt?x=1"] }), /holds \? or #$/],
+    ["an empty path", json({ ...two, "tables files": [""] }), /is not a path$/],
+    ["hidden not texts", json({ ...two, hidden: [1] }), /^the exercise set's "hidden" 1 \(1\) is not a path$/],
+    ["show not an object", json({ ...two, show: false }), /^the exercise set's "show" is not an object/],
+    ["show of a text", json({ ...two, show: { reference: "no" } }), /^the exercise set's "show": "reference" is not true or false$/],
+  ];
+  for (const [what, text, expected] of cases) {
+    const read = readExerciseSet(text);
+    assert.equal(read.problems?.length, 1, `${what}: ${read.problems}`);
+    assert.match(read.problems[0], expected, what);
+  }
+  // Grading's members are accepted, and hidden files may lie anywhere:
+  // the page never reads them.
+  const graded = {
+    ...two,
+    tables: undefined,
+    "tables files": ["tables/visible.txt"],
+    hidden: ["/srv/hidden/1.txt", "../hidden/2.txt"],
+    show: { reference: false },
+    tasks: [{ ...task, file: "q1.txt", also: ["emp"], forbid: ["minus"], require: ["select"], points: 2 }],
+  };
+  assert.deepEqual(readExerciseSet(json(graded)), { set: JSON.parse(json(graded)) });
+  assert.equal(shows(graded, "reference"), false);
+  assert.equal(shows(graded, "hints"), true);
+  assert.equal(shows(good, "reference"), true);
+  // The page checks against grading's other accepted queries too, those of
+  // one query line.
+  assert.deepEqual(acceptedQueries({ ...task, also: ["a", "", " ", 7, "b\nc", "d"] }), ["emp", "a", "d"]);
+  assert.deepEqual(acceptedQueries({ ...task, also: "a" }), ["emp"]);
+  assert.deepEqual(acceptedQueries(task), ["emp"]);
+});
+
+test("a set's databases are its tables, then each tables file's after its first line, and never a hidden one", async () => {
+  const set = { ...two, "tables files": ["a/first.txt", "second.txt"], hidden: ["secret.txt"] };
+  const asked = [];
+  const files = { "a/first.txt": "ignored query\nemp(id int)\n2\n", "second.txt": "emp\n\nemp(id int)\n3\n", "secret.txt": "x\nemp(id int)\n9\n" };
+  const read = builtInto(files);
+  const { databases } = await databasesOf(set, (path) => {
+    asked.push(path);
+    return read(path);
+  });
+  assert.deepEqual(asked, ["a/first.txt", "second.txt"]);
+  assert.deepEqual(databases, [
+    { name: "the set's tables", tables: good.tables },
+    { name: "a/first.txt", tables: "emp(id int)\n2\n" },
+    { name: "second.txt", tables: "\nemp(id int)\n3\n" },
+  ]);
+  // Files chosen beside the set's own are found by their names.
+  const beside = await databasesOf({ ...set, tables: undefined }, chosenBeside(new Map([["first.txt", files["a/first.txt"]]])));
+  assert.deepEqual(beside.problems, ["the tables file second.txt cannot be read: choose second.txt together with the set's file"]);
+  // Version 1 has no tables files, whatever it holds.
+  assert.deepEqual((await databasesOf({ ...good, "tables files": ["a.txt"] }, read)).databases, [{ name: "the set's tables", tables: good.tables }]);
+  assert.equal(tablesOfInput("emp"), "");
+  for (const d of databases) assert.equal((await runNamed(freshInstance, "t.txt", encode(inputOn(d.tables, "emp")))).status, 0, d.name);
 });
 
 test("an answer's input is the query line, an empty line and the tables, ending with a line feed", () => {

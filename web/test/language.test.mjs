@@ -1,13 +1,16 @@
 // Under node: the tables the editor reads from an input, the names it marks
-// in a query, and the help's examples, each of which must run through the
-// module on the university tables and give rows.
+// in a query, the answer editor's one line and its marks, and the help's
+// examples, each of which must run through the module on the university
+// tables and give rows.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import test from "node:test";
 
-import { Text } from "@codemirror/state";
+import { EditorState, Text } from "@codemirror/state";
 
+import { oneLine } from "../src/answer-editor.js";
+import { faultProblem, marksFor, problemsInAnswer } from "../src/answer-marks.js";
 import { runPage, wordsOf } from "../src/engine.js";
 import { conditionHelp, operatorHelp, recipeHelp } from "../src/help.js";
 import { conditionWords, namesInQuery, operandKinds, operatorWords } from "../src/language.js";
@@ -79,4 +82,44 @@ test("the page's words are the core's, the help's example of each word uses it, 
     assert.equal(ran.status, 0, query);
     assert.ok(ran.data.steps[ran.data.result].table.rows > 0, `${query} gives no rows`);
   }
+});
+
+test("the answer's editor keeps one line however a change breaks it, and undoing takes the change back whole", async () => {
+  const { history, undo } = await import("@codemirror/commands");
+  const cases = [
+    [{ from: 12, insert: "\nid,\r\n" }, "project(emp, id, name)"],
+    [{ from: 0, to: 17, insert: "a\rb\n\nc" }, "a b  c"],
+    [{ from: 1, insert: "x" }, "pxroject(emp,name)"],
+  ];
+  for (const [change, expected] of cases) {
+    const start = EditorState.create({ doc: "project(emp,name)", extensions: [oneLine, history()] });
+    const view = { state: start.update({ changes: change }).state };
+    assert.equal(view.state.doc.toString(), expected);
+    assert.equal(view.state.doc.lines, 1);
+    view.dispatch = (tr) => (view.state = tr.state);
+    undo(view);
+    assert.equal(view.state.doc.toString(), "project(emp,name)", expected);
+  }
+});
+
+test("relalg's messages about the answer and the check's fault are marked where they point, by bytes", () => {
+  const query = "project(select(étudiant,EQ(année,année)),nom)";
+  const column = (text) => new TextEncoder().encode(query.slice(0, query.indexOf(text))).length + 1;
+  const messages =
+    `relalg: answer.txt:1:${column("EQ")}: warning: EQ(année,année) compares column année with itself, so it holds for every row\n` +
+    " 1 | project(select(étudiant,EQ(année,année)),nom)\n" +
+    "   |                          ^~\n" +
+    "relalg: answer.txt:3:1: not this line\n" +
+    "relalg: reference.txt:1:2: nor the reference's\n" +
+    `relalg: answer.txt:1:${column("étudiant")}: unknown table: étudiant\n`;
+  const found = problemsInAnswer(messages);
+  assert.deepEqual(found, [
+    { column: column("EQ"), length: 2, severity: "warning", message: "EQ(année,année) compares column année with itself, so it holds for every row" },
+    { column: column("étudiant"), length: 1, severity: "error", message: "unknown table: étudiant" },
+  ]);
+  const step = "select(étudiant,EQ(année,année))";
+  const fault = faultProblem({ column: column("select"), length: new TextEncoder().encode(step).length, operator: "select", why: "it keeps every row" });
+  const marks = marksFor(doc(query), query, [...found, fault]);
+  assert.deepEqual(marks.map((m) => [query.slice(m.from, m.to), m.severity]), [["EQ", "warning"], ["é", "error"], [step, "error"]]);
+  assert.equal(marks[2].message, "it keeps every row");
 });
