@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "check/result_print.h"
 #include "explain/explanation.h"
 #include "explain/json.h"
 #include "explain/recorder.h"
@@ -334,15 +335,18 @@ class resultKeeper : public observer {
 
 }  // namespace
 
-std::vector<stepOutcome> stepsOn(const query& q, const database& db, const choice& rows) {
+std::vector<stepOutcome> stepsOn(const query& q, const database& db, const choice& rows,
+                                 bool texts) {
   std::vector<stepOutcome> steps;
   const relalg::query& read = q.tree().read;
   if (read.expression() == nullptr) return steps;
   catalog sub;
   cutInto(sub, db.tables(), rows);
   resultKeeper keeper;
+  resultPrinter printer;
   try {
-    static_cast<void>(relalg::resultOf(read, sub, &keeper));
+    static_cast<void>(
+        relalg::resultOf(read, sub, texts ? static_cast<observer*>(&keeper) : &printer));
   } catch (const inputProblem&) {
     // The steps finished before the error keep their rows.
   }
@@ -356,6 +360,13 @@ std::vector<stepOutcome> stepsOn(const query& q, const database& db, const choic
     if (const auto found = keeper.results.find(s.at); found != keeper.results.end()) {
       o.types = found->second.types;
       o.rows = found->second.rows;
+      o.count = o.rows.size();
+      o.evaluated = true;
+    }
+    if (const auto found = printer.results().find(s.at); found != printer.results().end()) {
+      o.types = found->second.types;
+      o.count = found->second.count;
+      o.print = found->second.print;
       o.evaluated = true;
     }
   }

@@ -160,8 +160,9 @@ bool aloneOn(const query& yours, const query& reference, const database& db, con
 
 // One step of a query evaluated on some rows: where it stands in the
 // query line, its operator word (empty for a table), the positions of its
-// inputs among the steps, its result's column types and its rows' texts
-// in row order. `evaluated` is false for a step that the evaluation did
+// inputs among the steps, its result's column types, how many rows it has
+// and either its rows' texts in row order or a print of them
+// (resultPrint). `evaluated` is false for a step that the evaluation did
 // not finish, as after an error.
 struct stepOutcome {
   std::size_t column = 0;
@@ -170,12 +171,17 @@ struct stepOutcome {
   std::vector<std::size_t> inputs;
   std::vector<std::string> types;
   std::vector<std::string> rows;
+  std::uint64_t count = 0;
+  std::uint64_t print = 0;
   bool evaluated = false;
 };
 
 // Every step of `q`'s plan, inputs first, evaluated on `rows` of `db`;
-// nothing for a query that holds no expression.
-std::vector<stepOutcome> stepsOn(const query& q, const database& db, const choice& rows);
+// nothing for a query that holds no expression. With `texts` false, the
+// steps' prints instead of their rows, so that no product under a select
+// or a project is made.
+std::vector<stepOutcome> stepsOn(const query& q, const database& db, const choice& rows,
+                                 bool texts = true);
 
 // relalg-explain's drawing of `q` evaluated on `rows` of `db`.
 std::string explainOn(const query& q, const database& db, const choice& rows);

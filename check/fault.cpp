@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Whether `a` and `b` give the same rows of the same column types.
+// Whether `a` and `b` give the same rows of the same column types: both
+// kept as texts, or both as prints.
 bool sameResult(const stepOutcome& a, const stepOutcome& b) {
-  return a.evaluated && b.evaluated && a.types == b.types && a.rows == b.rows;
+  return a.evaluated && b.evaluated && a.types == b.types && a.count == b.count &&
+         a.print == b.print && a.rows == b.rows;
 }
 
 // The rows of `a` that `b` lacks; both are in row order.
@@ -56,12 +59,17 @@ std::optional<std::string> whyOf(const stepOutcome& s, const std::vector<stepOut
          ", which " + theirs + " gives";
 }
 
-// The fault at `s`, told on the counterexample, or else on the given
-// tables (`all`), where it must differ.
-std::optional<fault> faultAt(const stepOutcome& s, const std::vector<stepOutcome>& theirs,
-                             const stepOutcome& all, const std::vector<stepOutcome>& theirsOnAll) {
+// The fault at `s`, the step at `at`, told on the counterexample, or else
+// on the given tables, where it must differ: `onAll()` gives the steps of
+// both queries there with their rows.
+template <class rowsOnAll>
+std::optional<fault> faultAt(const stepOutcome& s, std::size_t at,
+                             const std::vector<stepOutcome>& theirs, rowsOnAll&& onAll) {
   std::optional<std::string> why = whyOf(s, theirs, "");
-  if (!why) why = whyOf(all, theirsOnAll, " on the given tables");
+  if (!why) {
+    const auto [mine, reference] = onAll();
+    why = whyOf(mine[at], reference, " on the given tables");
+  }
   if (!why) return std::nullopt;
   return fault{s.column, s.length, s.word, *why};
 }
@@ -73,10 +81,15 @@ std::optional<fault> faultOn(const query& yours, const query& reference, const d
   // A step is right where some step of the reference gives what it gives,
   // on these rows and on all the given ones: on a few rows alone, a select
   // that keeps them all gives what its table gives.
+  // On all of them, the steps' prints: the texts of every row of every
+  // step of a large table would cost more than the rest of the check.
   const std::vector<stepOutcome> mine = stepsOn(yours, db, rows);
   const std::vector<stepOutcome> theirs = stepsOn(reference, db, rows);
-  const std::vector<stepOutcome> mineOnAll = stepsOn(yours, db, db.everything());
-  const std::vector<stepOutcome> theirsOnAll = stepsOn(reference, db, db.everything());
+  const std::vector<stepOutcome> mineOnAll = stepsOn(yours, db, db.everything(), false);
+  const std::vector<stepOutcome> theirsOnAll = stepsOn(reference, db, db.everything(), false);
+  const auto rowsOnAll = [&] {
+    return std::pair(stepsOn(yours, db, db.everything()), stepsOn(reference, db, db.everything()));
+  };
   if (mine.empty() || !mine.back().evaluated || mineOnAll.size() != mine.size())
     return std::nullopt;
   std::vector<bool> wrong(mine.size(), false);
@@ -91,9 +104,12 @@ std::optional<fault> faultOn(const query& yours, const query& reference, const d
     const bool inputsRight = std::none_of(mine[i].inputs.begin(), mine[i].inputs.end(),
                                           [&](std::size_t in) { return wrong[in]; });
     if (!inputsRight) continue;
-    return faultAt(mine[i], theirs, mineOnAll[i], theirsOnAll);
+    return faultAt(mine[i], i, theirs, rowsOnAll);
   }
   // Every step gives what some step of the reference gives, each in its
   // place: the answer's whole result is where it goes wrong.
-  return faultAt(mine.back(), {theirs.back()}, mineOnAll.back(), {theirsOnAll.back()});
+  return faultAt(mine.back(), mine.size() - 1, {theirs.back()}, [&] {
+    auto [mineRows, theirRows] = rowsOnAll();
+    return std::pair(std::move(mineRows), std::vector<stepOutcome>{theirRows.back()});
+  });
 }
