@@ -28,6 +28,10 @@ struct chain {
   // std::bad_alloc past 2^64, as making so many would.
   std::uint64_t count(std::size_t from, std::size_t to) const;
   std::uint64_t count() const { return count(0, rows.size()); }
+  // Whether the product has no rows: one of its tables has none.
+  bool empty() const {
+    return std::any_of(rows.begin(), rows.end(), [](const auto& r) { return r.empty(); });
+  }
 };
 
 // Evaluates the tables of the chain of products at step `at` (joinable)

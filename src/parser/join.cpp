@@ -546,7 +546,7 @@ std::optional<std::unique_ptr<view>> joined(const parser::plan& p, const parser:
   if (in.watch != nullptr && in.watch->rowsRead() == observer::whole) return std::nullopt;
   chain tables = gatherChain(p, s.input[0], in);
   auto result = std::make_unique<view>(source.name, source.columns());
-  const bool evaluated = tables.count() > 0;
+  const bool evaluated = !tables.empty();
   warnOf(s, in, evaluated);
   if (!evaluated) return result;
   std::vector<const row*> firsts;

@@ -23,7 +23,7 @@ std::optional<std::unique_ptr<view>> projectedProduct(const parser::plan& p, con
   if (in.watch != nullptr)
     for (const node* c = s.at->child(1); c != nullptr; c = c->nextSibling()) in.watch->read(*c);
   auto result = std::make_unique<view>(s.name, s.columns());
-  if (tables.count() == 0) return result;
+  if (tables.empty()) return result;
   // The kept columns, in the source's order, go table by table: each table
   // with some is cut to them.
   std::vector<std::unique_ptr<view>> cut;
