@@ -210,4 +210,28 @@ TEST(Join, CountsWhatTheProductsPathCounts) {
   });
 }
 
+// Five tables of 10,000 rows multiply to 10^20 rows, more than 64 bits
+// count, and join on equal keys to 10,000.
+TEST(Join, JoinsTablesWhoseProductNoCountHolds) {
+  std::string text =
+      "select(product(product(product(product(t1,t2),t3),t4),t5),"
+      "AND(AND(EQ(a,b),EQ(b,c)),AND(EQ(c,d),EQ(d,e))))\n";
+  for (const char* column : {"a", "b", "c", "d", "e"}) {
+    text += std::string("\nt") + std::to_string(column[0] - 'a' + 1) + "(" + column + " int)\n";
+    for (int i = 0; i < 10000; ++i) text += std::to_string(i) + "\n";
+  }
+  relalg::input in;
+  relalg::load(text, "input.txt", in);
+  ASSERT_FALSE(in.failure);
+  const relalg::evaluation e = relalg::evaluate(in, relalg::query(text.substr(0, text.find('\n'))));
+  ASSERT_FALSE(e.failure) << relalg::formatted(*e.failure);
+  const relalg::relation result(*e.result);
+  ASSERT_EQ(result.size(), 10000U);
+  int expected = 0;
+  for (const relalg::rowRef r : result.rows()) {
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(r[i].number(), expected);
+    ++expected;
+  }
+}
+
 }  // namespace
