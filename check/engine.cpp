@@ -41,6 +41,23 @@ struct query::parsed {
   explicit parsed(const std::string& line) : read(line) {}
   relalg::query read;
   const node* expression() const { return read.expression(); }
+
+  // The plan of the expression over the tables it was last evaluated on,
+  // and their shape: a check evaluates a query on thousands of cuts of the
+  // same tables, which all bind alike.
+  mutable std::optional<relalg::plan> bound;
+  mutable relalg::catalogShape boundShape;
+
+  const relalg::plan& planOver(const catalog& tables) const {
+    if (bound && relalg::hasShape(tables, boundShape)) {
+      relalg::pointAt(*bound, tables);
+      return *bound;
+    }
+    bound.reset();
+    boundShape = relalg::shapeOf(tables);
+    bound = relalg::bind(read, tables);
+    return *bound;
+  }
 };
 
 namespace {
@@ -102,7 +119,7 @@ evaluation evaluate(const query& q, const catalog& tables, bool warned = false) 
     return e;
   }
   try {
-    e.result = relalg::resultOf(q.tree().read, tables);
+    e.result = relalg::resultOf(q.tree().planOver(tables), tables);
   } catch (const inputProblem& failed) {
     e.failed = true;
     e.error = relalg::queryProblem(q.tree().read, q.file(), failed);

@@ -239,6 +239,21 @@ plan bind(const query& q, const catalog& tables);
 // rows may point to values of `tables`.
 ownedView resultOf(const query& q, const catalog& tables, observer* watch = nullptr);
 
+// The names and columns of a catalog's tables, in name order: all that
+// binding reads of it, never its rows.
+using catalogShape = std::vector<std::pair<std::string, schema>>;
+catalogShape shapeOf(const catalog& tables);
+// Whether `tables` has the shape `shape`: binding over it gives what
+// binding over any catalog of that shape gives, but for the tables the
+// plan points at.
+bool hasShape(const catalog& tables, const catalogShape& shape);
+// Points the table steps of `p` at the tables of the same names in
+// `tables`, over which `p` then reads as binding over them gives; `p`
+// must have been bound over a catalog of the shape `tables` has.
+void pointAt(plan& p, const catalog& tables);
+// resultOf() for a query bound as `p` over `tables`.
+ownedView resultOf(const plan& p, const catalog& tables, observer* watch = nullptr);
+
 // The warnings about the parts of `q`'s line that evaluation never reads,
 // naming `inputName`, as evaluate() gives them first; `tables` tells which
 // names are tables. Raises std::bad_alloc.

@@ -160,6 +160,13 @@ class plan {
   const planStep& result() const { return all.back(); }
   // The step whose error ends every evaluation, if one does (invariant 3).
   const planStep* stopped() const;
+  // Points each table step at find(n), for the node n that names its
+  // table: the same table of another catalog (pointAt() of relalg/core.h).
+  template <class finder>
+  void pointTables(finder&& find) {
+    for (planStep& s : all)
+      if (s.loaded != nullptr) s.loaded = find(*s.at);
+  }
 
  private:
   std::vector<planStep> all;

@@ -1,5 +1,6 @@
 #include "relalg/core.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <memory>
@@ -244,6 +245,40 @@ plan bind(const query& q, const catalog& tables) {
 
 ownedView resultOf(const query& q, const catalog& tables, observer* watch) {
   return ownedView(parser::evaluate(bind(q, tables), scope{tables, watch}).release());
+}
+
+catalogShape shapeOf(const catalog& tables) {
+  catalogShape shape;
+  for (const auto& [name, t] : tables) shape.emplace_back(name, t->columns());
+  return shape;
+}
+
+bool hasShape(const catalog& tables, const catalogShape& shape) {
+  // Binding reads the columns' names and params too, which schema's
+  // equality leaves out.
+  const auto same = [](const schema& a, const schema& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const column& x, const column& y) {
+      return x.name == y.name && x.type == y.type && x.param == y.param;
+    });
+  };
+  auto at = shape.begin();
+  for (const auto& [name, t] : tables) {
+    if (at == shape.end() || at->first != name || !same(at->second, t->columns())) return false;
+    ++at;
+  }
+  return at == shape.end();
+}
+
+void pointAt(plan& p, const catalog& tables) {
+  p.pointTables([&](const node& n) {
+    const table* found = tables.find(n.getText());
+    assert(found != nullptr);
+    return found;
+  });
+}
+
+ownedView resultOf(const plan& p, const catalog& tables, observer* watch) {
+  return ownedView(parser::evaluate(p, scope{tables, watch}).release());
 }
 
 std::vector<problem> unreadWarnings(const query& q, const catalog& tables,
