@@ -21,9 +21,15 @@ namespace {
 // Makes the rows the walk of mergeRows() keeps the rows of `left`. An
 // operand that stands for a table lends its rows, of which only the kept
 // ones are copied; the others hand theirs over, which allocates nothing.
+// When both lend, `left` lends the kept ones in turn: a union or a
+// difference of tables copies no row.
 void mergeInto(view& left, view& right, keep what) {
   const bool leftOwn = !left.standsForTable();
   const bool rightOwn = !right.standsForTable();
+  if (!leftOwn && !rightOwn) {
+    left.lendRows(mergeLent(left.rows(), right.rows(), what));
+    return;
+  }
   const rowSet leftTaken = leftOwn ? left.takeRows() : rowSet();
   const rowSet rightTaken = rightOwn ? right.takeRows() : rowSet();
   left.setRows(mergeRows({leftOwn ? leftTaken : left.rows(), leftOwn},

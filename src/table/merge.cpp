@@ -21,6 +21,42 @@ void dropRow(row* r, const mergeSide& side) {
   if (side.own) releaseRow()(r);
 }
 
+// The walk itself: calls kept(r, side) for each row kept and dropped(r,
+// side) for each of the others, the left row of two equal ones first,
+// each exactly once while neither raises; returns how far it got, so that
+// the caller can let go of what it did not reach.
+template <class onKept, class onDropped>
+void walk(rowSet::iterator& l, rowSet::iterator leftEnd, rowSet::iterator& r,
+          rowSet::iterator rightEnd, keep what, onKept&& kept, onDropped&& dropped,
+          rowLookahead& leftAhead, rowLookahead& rightAhead) {
+  while (l != leftEnd || r != rightEnd) {
+    const int order = l == leftEnd ? 1 : r == rightEnd ? -1 : compareRows(**l, **r);
+    if (order < 0) {
+      kept(*l, 0);
+      ++l;
+      leftAhead.step();
+    } else if (order > 0) {
+      if (what == keep::either)
+        kept(*r, 1);
+      else
+        dropped(*r, 1);
+      ++r;
+      rightAhead.step();
+    } else {
+      // Each container is let go only after the step that may fail.
+      if (what == keep::either)
+        kept(*l, 0);
+      else
+        dropped(*l, 0);
+      dropped(*r, 1);
+      ++l;
+      ++r;
+      leftAhead.step();
+      rightAhead.step();
+    }
+  }
+}
+
 }  // namespace
 
 rowSet mergeRows(mergeSide left, mergeSide right, keep what) {
@@ -32,33 +68,12 @@ rowSet mergeRows(mergeSide left, mergeSide right, keep what) {
   // The rows of either side may lie all over memory.
   rowLookahead leftAhead(left.rows);
   rowLookahead rightAhead(right.rows);
+  const mergeSide* sides[2] = {&left, &right};
   try {
-    while (l != leftEnd || r != rightEnd) {
-      const int order = l == leftEnd ? 1 : r == rightEnd ? -1 : compareRows(**l, **r);
-      if (order < 0) {
-        keepRow(out, *l, left);
-        ++l;
-        leftAhead.step();
-      } else if (order > 0) {
-        if (what == keep::either)
-          keepRow(out, *r, right);
-        else
-          dropRow(*r, right);
-        ++r;
-        rightAhead.step();
-      } else {
-        // Each container is let go only after the step that may fail.
-        if (what == keep::either)
-          keepRow(out, *l, left);
-        else
-          dropRow(*l, left);
-        dropRow(*r, right);
-        ++l;
-        ++r;
-        leftAhead.step();
-        rightAhead.step();
-      }
-    }
+    walk(
+        l, leftEnd, r, rightEnd, what,
+        [&](row* kept, int side) { keepRow(out, kept, *sides[side]); },
+        [&](row* dropped, int side) { dropRow(dropped, *sides[side]); }, leftAhead, rightAhead);
   } catch (...) {
     for (row* taken : out) releaseRow()(taken);
     for (; l != leftEnd; ++l) dropRow(*l, left);
@@ -66,6 +81,18 @@ rowSet mergeRows(mergeSide left, mergeSide right, keep what) {
     out.clear();
     throw;
   }
+  return out;
+}
+
+rowSet mergeLent(const rowSet& left, const rowSet& right, keep what) {
+  rowSet out;
+  auto l = left.begin();
+  auto r = right.begin();
+  rowLookahead leftAhead(left);
+  rowLookahead rightAhead(right);
+  walk(
+      l, left.end(), r, right.end(), what, [&](row* kept, int /*side*/) { out.append(kept); },
+      [](row* /*dropped*/, int /*side*/) {}, leftAhead, rightAhead);
   return out;
 }
 

@@ -36,6 +36,10 @@ struct mergeSide {
 // without releasing their containers again.
 rowSet mergeRows(mergeSide left, mergeSide right, keep what);
 
+// The rows the walk keeps when neither side's containers are the caller's:
+// the same containers, which the result lends as the sides do.
+rowSet mergeLent(const rowSet& left, const rowSet& right, keep what);
+
 // Whether some row of `left` and some row of `right` agree in their first
 // `width` values, which are of the same classes in both: where a lookup of
 // a right row among the left rows would compare the value at `width`.

@@ -89,6 +89,11 @@ unownedValuesRow copyOf(const row& from) {
 
 void table::showRowsOf(const table& source) { shown = &source.rows_; }
 
+void table::showLent(rowSet rows) {
+  lent_ = std::move(rows);
+  shown = &lent_;
+}
+
 void table::ownRows() {
   if (shown == &rows_) return;
   assert(rows_.empty());
@@ -106,6 +111,7 @@ void table::ownRows() {
     throw;
   }
   shown = &rows_;
+  lent_.clear();
 }
 
 view::view(const table& source) : view(source.name(), source.getSchema()) {

@@ -25,8 +25,9 @@
 //    (remove(), extract()) stays in the storage, deleting its container
 //    does nothing (row::inStorage()), and all of it goes with the table.
 // 4. A view's containers are heap containers of its own, except while it
-//    stands for a loaded table (view::over()): it then shows that table's
-//    containers and owns none, until a change gives it copies.
+//    stands for a loaded table (view::over()) or for loaded tables' rows
+//    (view::lendRows()): it then shows those tables' containers and owns
+//    none, until a change gives it copies.
 // 5. The values of a view's rows belong to loaded tables that outlive it.
 //
 // The destructor is not virtual: a view is deleted as a view, a loaded
@@ -94,6 +95,8 @@ class table {
   enum class valueOwner { table, elsewhere };
   table(std::string tableName, schema tableColumns, valueOwner values);
 
+  // Makes `rows` the lent containers that this view shows.
+  void showLent(rowSet rows);
   // Makes the rows of `source` the rows this view shows, without taking
   // their containers over. `source` must outlive the view or its next call
   // to ownRows().
@@ -105,6 +108,9 @@ class table {
   void ownRows();
 
   rowSet rows_;
+  // The containers of loaded tables that a view shows instead of rows of
+  // its own (view::lendRows()); empty otherwise.
+  rowSet lent_;
 
  private:
   friend class tableFiller;
@@ -151,6 +157,14 @@ class view : public table {
     ownRows();
     return std::move(rows_);
   }
+  // Makes `rows`, containers of loaded tables that outlive the view, in
+  // order and fitting its schema, the rows the view shows, owning none: it
+  // then stands for those tables' rows as a view made by over() stands for
+  // one table's. The view must hold no containers of its own.
+  void lendRows(rowSet rows) {
+    assert(rows_.empty());
+    showLent(std::move(rows));
+  }
   // Makes `rows` the row set of this view, which then owns their
   // containers and stops standing for a table. The view must hold no
   // containers of its own; the rows must be in order and fit the schema.
@@ -158,6 +172,7 @@ class view : public table {
     assert(rows_.empty());
     rows_ = std::move(rows);
     showRowsOf(*this);
+    lent_.clear();
   }
 
   // Keeps the rows for which keep(*r) holds, smallest first, and releases
@@ -228,6 +243,7 @@ void view::keepOnly(test&& keep) {
     rows_.append(copy.get());
     static_cast<void>(copy.release());
   });
+  lent_.clear();
 }
 
 // Hands `sink` the pieces of one row's text: the values' text forms joined

@@ -136,4 +136,42 @@ TEST(Merge, PrefixesMeetOnlyWhereTheFirstValuesAgree) {
   EXPECT_TRUE(prefixesMeet(a->rows(), b->rows(), 0) == (!a->rows().empty() && !b->rows().empty()));
 }
 
+// A union or a minus of two views that lend a table's rows lends the
+// rows it keeps in turn: whatever is done with it then gives what the same
+// done with rows of its own gives, and leaves the tables as they were.
+TEST(Merge, WhatTwoLendingOperandsGiveLendsTheirRowsAndChangesNoTable) {
+  std::mt19937 random(23);
+  const char* const over[] = {
+      "union(T,U)",
+      "minus(T,U)",
+      "select(union(T,U),GT(c0,1))",
+      "union(union(T,U),U)",
+      "minus(union(T,U),select(U,GT(c0,2)))",
+      "union(minus(T,U),select(T,LT(c0,2)))",
+      "project(union(T,U),c1)",
+      "rename(union(T,U),r(x,y))",
+      "select(rename(minus(union(T,U),T),r(x,y)),EQ(x,1))",
+  };
+  for (int round = 0; round < 200; ++round) {
+    catalog tables;
+    tables.slot("a") = randomTable("a", {"int", "char"}, random() % 300, random);
+    tables.slot("b") = randomTable("b", {"int", "char"}, random() % 300, random);
+    const std::string before = tables.find("a")->toString() + tables.find("b")->toString();
+    for (const std::string q : over) {
+      // Bare names lend; a select that keeps every row owns its rows.
+      std::string lent = q;
+      std::string own = q;
+      for (const auto& [from, lending, owning] : {std::tuple{"T", "a", "select(a,EQ(c0,c0))"},
+                                                  std::tuple{"U", "b", "select(b,EQ(c0,c0))"}}) {
+        for (std::size_t at; (at = lent.find(from)) != std::string::npos;)
+          lent.replace(at, 1, lending);
+        for (std::size_t at; (at = own.find(from)) != std::string::npos;)
+          own.replace(at, 1, owning);
+      }
+      EXPECT_EQ(outcome(lent, tables), outcome(own, tables)) << lent;
+    }
+    EXPECT_EQ(tables.find("a")->toString() + tables.find("b")->toString(), before);
+  }
+}
+
 }  // namespace
