@@ -136,6 +136,13 @@ TEST(Merge, PrefixesMeetOnlyWhereTheFirstValuesAgree) {
   EXPECT_TRUE(prefixesMeet(a->rows(), b->rows(), 0) == (!a->rows().empty() && !b->rows().empty()));
 }
 
+// Every table of `tables` as the output file writes it.
+std::string textOf(const catalog& tables) {
+  std::string text;
+  for (const auto& entry : tables) text += entry.second->toString();
+  return text;
+}
+
 // A union or a minus of two views that lend a table's rows lends the
 // rows it keeps in turn: whatever is done with it then gives what the same
 // done with rows of its own gives, and leaves the tables as they were.
@@ -156,7 +163,7 @@ TEST(Merge, WhatTwoLendingOperandsGiveLendsTheirRowsAndChangesNoTable) {
     catalog tables;
     tables.slot("a") = randomTable("a", {"int", "char"}, random() % 300, random);
     tables.slot("b") = randomTable("b", {"int", "char"}, random() % 300, random);
-    const std::string before = tables.find("a")->toString() + tables.find("b")->toString();
+    const std::string before = textOf(tables);
     for (const std::string q : over) {
       // Bare names lend; a select that keeps every row owns its rows.
       std::string lent = q;
@@ -170,7 +177,7 @@ TEST(Merge, WhatTwoLendingOperandsGiveLendsTheirRowsAndChangesNoTable) {
       }
       EXPECT_EQ(outcome(lent, tables), outcome(own, tables)) << lent;
     }
-    EXPECT_EQ(tables.find("a")->toString() + tables.find("b")->toString(), before);
+    EXPECT_EQ(textOf(tables), before);
   }
 }
 
