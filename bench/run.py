@@ -40,8 +40,9 @@ KEEPING_TIME = 1.5
 # Workloads DuckDB is left out of: W7's 10,000 tables, which it loads one
 # statement at a time, took it six minutes a run.
 NO_DUCKDB = {"W7"}
-# The client DuckDB is run through, installed with npm into a folder of its own.
-DUCKDB_PACKAGE = "@duckdb/node-api@1.5.6-r.1"
+# The client DuckDB is run through, installed with npm into a folder of its own;
+# relalg-sql's tests install the same.
+DUCKDB_PACKAGE = (ROOT / "bench" / "duckdb-package.txt").read_text().strip()
 # W1 has a tighter memory target of its own (below).
 MEMORY_TARGET = ["W2", "W4", "W5u", "W5m"]
 # The largest share of sqlite3's time each workload may take.

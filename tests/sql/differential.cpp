@@ -135,5 +135,6 @@ TEST_P(Differential, EnginesGiveRelalgsRows) {
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, Differential, testing::Values(&sqliteDialect));
 INSTANTIATE_TEST_SUITE_P(Postgres, Differential, testing::Values(&postgresDialect));
+INSTANTIATE_TEST_SUITE_P(Duckdb, Differential, testing::Values(&duckdbDialect));
 
 }  // namespace
