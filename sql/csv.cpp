@@ -86,6 +86,12 @@ const char* unusableFolder(const std::string& folder, const dialect& d) {
     return "a folder whose name holds a line end cannot go into a script";
   if (d.utf8Only && !isUtf8(folder))
     return "a folder whose name is not valid UTF-8 cannot go into this script";
+  // DuckDB reads a path with a pattern character as a pattern, in which
+  // nothing matches a backslash but a character of any kind.
+  if (d.loading == csvLoading::readCsv && folder.find('\\') != std::string::npos &&
+      folder.find_first_of("*?[") != std::string::npos)
+    return "a folder whose name holds a backslash and one of * ? [ cannot go into a script for "
+           "DuckDB";
   return nullptr;
 }
 
