@@ -81,7 +81,7 @@ std::vector<std::string> dialectArguments(const dialect& d) {
 }
 
 void expectRelalgsRows(const dialect& d, const std::filesystem::path& dir, const std::string& input,
-                       const std::string& what, bool csv) {
+                       const std::string& what, bool csv, std::string* script) {
   const relalgOutcome relalg = relalgOn(dir, input);
   ASSERT_EQ(relalg.status, 0) << what << ": " << relalg.err;
   std::vector<std::string> args = dialectArguments(d);
@@ -90,6 +90,7 @@ void expectRelalgsRows(const dialect& d, const std::filesystem::path& dir, const
   const programRun sql = runRelalgSql(dir, args);
   ASSERT_EQ(sql.status, 0) << what << ": " << sql.err;
   EXPECT_EQ(sql.err, relalg.err) << what;  // the same warnings, if any
+  if (script != nullptr) *script = sql.out;
   if (csv) {
     EXPECT_EQ(sql.out.find(" VALUES"), std::string::npos) << what << ":\n" << sql.out;
   }

@@ -45,6 +45,7 @@ const char* awkwardFolder(const dialect& d);
 // Expects relalg to run the input `input` in `dir`, relalg-sql to translate
 // it for `d`, and the engine to print exactly relalg's rows. `what` names
 // the input in messages. With `csv`, the tables go through CSV files in
-// the folder awkwardFolder(d) of `dir`, where the engine runs.
+// the folder awkwardFolder(d) of `dir`, where the engine runs. `script`,
+// if given, gets relalg-sql's script.
 void expectRelalgsRows(const dialect& d, const std::filesystem::path& dir, const std::string& input,
-                       const std::string& what, bool csv = false);
+                       const std::string& what, bool csv = false, std::string* script = nullptr);
