@@ -38,7 +38,7 @@ programRun runScript(const dialect& d, const std::string& script, const std::str
     // As the database of words does for PostgreSQL: texts compared without
     // their collation, or rows ordered without the script's order, show.
     if (database == wordDatabase)
-      command += " \"SET default_collation = 'nocase'\" \"SET default_order = 'DESC'\"";
+      command += R"( "SET default_collation = 'nocase'" "SET default_order = 'DESC'")";
     return runCommand(in + command, script);
   }
   if (&d == &sqliteDialect) {
