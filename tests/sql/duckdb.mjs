@@ -1,8 +1,10 @@
 // Runs an SQL script from standard input on DuckDB, through its Node.js
 // client, as a shell in list mode would: each statement in turn, every row
 // of a query printed as its values joined by commas, each row on a line of
-// its own. The first error is printed to standard error and ends the run
-// with status 1. The database is a new one in memory, in the working
+// its own. The script is cut into statements after each line that ends in
+// a semicolon, and each piece must be one whole statement, so a script
+// whose statements end anywhere else fails. The first error is printed to
+// standard error and ends the run with status 1. The database is a new one in memory, in the working
 // folder, so that the script's relative paths are read from there.
 //
 //   node tests/sql/duckdb.mjs MODULES [SETTING...] < script.sql
@@ -37,8 +39,11 @@ const print = (line) => {
   if (pieceBytes >= pieceSize) flush();
 };
 
-const run = async (sql) => {
+// Runs `sql`, which must hold `expected` statements when given.
+const run = async (sql, expected) => {
   const statements = await connection.extractStatements(sql);
+  if (expected !== undefined && statements.count !== expected)
+    throw new Error(`not ${expected} statement: ${sql}`);
   for (let i = 0; i < statements.count; ++i) {
     const prepared = await statements.prepare(i);
     const result = await prepared.runAndReadAll();
@@ -49,7 +54,9 @@ const run = async (sql) => {
 
 try {
   for (const setting of settings) await run(setting);
-  await run(readFileSync(0, 'utf8'));
+  for (const piece of readFileSync(0, 'utf8').split(/(?<=;\n)/)) {
+    if (piece.trim() !== '') await run(piece, 1);
+  }
   flush();
 } catch (e) {
   flush();
