@@ -15,10 +15,10 @@
 
 import { readFileSync, writeSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 
 const [modules, ...settings] = process.argv.slice(2);
-const { DuckDBInstance, StatementType } = createRequire(join(modules, 'package.json'))(
+const { DuckDBInstance, StatementType } = createRequire(join(resolve(modules), 'package.json'))(
   '@duckdb/node-api');
 
 const instance = await DuckDBInstance.create(':memory:');
