@@ -21,14 +21,15 @@ constexpr int rows = 1000000;
 
 // The input: big(a int, b char, c char), a uniform over +-10^9, b of 1 to
 // 12 pieces taken from letters, quotes, a comma, a carriage return, a
-// blank and a two-byte letter, in single quotes, c one of a few words.
+// blank, a backslash and a two-byte letter, in single quotes, c one of a
+// few words.
 // Single quotes come in pairs, so that the comma of b stays inside them.
 std::string millionRows() {
   std::mt19937 random(20270104);
   std::uniform_int_distribution<std::int32_t> number(-1000000000, 1000000000);
   std::uniform_int_distribution<int> length(1, 12);
-  static constexpr std::array<const char*, 12> pieces = {"a", "b",  "Z", "q", "''",       "\"",
-                                                         ",", "\r", " ", "x", "\xc3\xa9", "7"};
+  static constexpr std::array<const char*, 12> pieces = {"a", "b",  "Z", "q",  "''",       "\"",
+                                                         ",", "\r", " ", "\\", "\xc3\xa9", "7"};
   std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
   static constexpr std::array<const char*, 4> words = {"red", "green", "'blue'", "'a,b'"};
   std::uniform_int_distribution<std::size_t> word(0, words.size() - 1);
