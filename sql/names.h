@@ -14,9 +14,10 @@
 // "sqlite_", it and DuckDB take names that differ only in the case of
 // ASCII letters for the same name, and a table's columns need distinct
 // names. So a name is kept where the script can use it as it is, the
-// first of equal names keeping it; any other gets a made-up name, "table N" or "column N" after
-// its place (the table's in name order, the column's in its table, from
-// 1), with "#2", "#3", ... added while that name is taken. A table without
+// first of equal names keeping it; any other gets a made-up name, "table
+// N" or "column N" after its place (the table's in name order, the
+// column's in its table, from 1), with "#2", "#3", ... added while that
+// name is taken. A table without
 // columns gets the one column "(no columns)". The names are the same for
 // every dialect, so one input gives tables of one shape.
 class sqlNames {
