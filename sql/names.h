@@ -17,9 +17,9 @@
 // first of equal names keeping it; any other gets a made-up name, "table
 // N" or "column N" after its place (the table's in name order, the
 // column's in its table, from 1), with "#2", "#3", ... added while that
-// name is taken. A table without
-// columns gets the one column "(no columns)". The names are the same for
-// every dialect, so one input gives tables of one shape.
+// name is taken. A table without columns gets the one column "(no
+// columns)". The names are the same for every dialect, so one input gives
+// tables of one shape.
 class sqlNames {
  public:
   // Names for every table of `tables`, which must outlive this object.
