@@ -182,7 +182,8 @@ BENCH_ARGS ?=
 
 .PHONY: bench bench-check bench-grade
 bench: all
-	python3 bench/run.py --relalg $(BUILD)/relalg --data $(BUILD)/bench $(BENCH_ARGS)
+	python3 bench/run.py --relalg $(BUILD)/relalg --relalg-sql $(BUILD)/sql/relalg-sql \
+	  --data $(BUILD)/bench $(BENCH_ARGS)
 
 # `make bench-check` times relalg-check on four wrong queries over large
 # tables beside relalg's own run on each input (see bench/README.md).

@@ -40,8 +40,12 @@ KEEPING_TIME = 1.5
 # Workloads DuckDB is left out of: W7's 10,000 tables, which it loads one
 # statement at a time, took it six minutes a run.
 NO_DUCKDB = {"W7"}
-# The client DuckDB is run through, installed with npm into a folder of its own.
-DUCKDB_PACKAGE = "@duckdb/node-api@1.5.6-r.1"
+# The client DuckDB is run through, installed with npm into a folder of its own;
+# relalg-sql's tests install the same.
+DUCKDB_PACKAGE = (ROOT / "bench" / "duckdb-package.txt").read_text().strip()
+# Workloads also run as relalg-sql --csv scripts on DuckDB and PostgreSQL
+# (bench/sql_csv.py), the engines a user whose tables outgrow relalg moves to.
+SQL_CSV = ["W1", "W2"]
 # W1 has a tighter memory target of its own (below).
 MEMORY_TARGET = ["W2", "W4", "W5u", "W5m"]
 # The largest share of sqlite3's time each workload may take.
@@ -70,6 +74,11 @@ def options():
     p.add_argument("--duckdb-threads", default="all",
                    help="DuckDB's threads in its second run: a number, or all (default), one "
                    "per core")
+    p.add_argument("--relalg-sql", type=Path, default=ROOT / "build" / "sql" / "relalg-sql",
+                   help="relalg-sql, whose --csv scripts for " + " and ".join(SQL_CSV)
+                   + " run on DuckDB and PostgreSQL")
+    p.add_argument("--no-sql", dest="sql", action="store_false",
+                   help="leave out the relalg-sql --csv scripts on DuckDB and PostgreSQL")
     p.add_argument("--core", help="run relalg, sqlite3, the floor and DuckDB's one-thread run "
                    "on this core alone (with taskset), so that they move to no other core")
     args = p.parse_args()
@@ -84,6 +93,9 @@ def options():
     # The programs run inside each workload's directory.
     args.relalg, args.data = args.relalg.resolve(), args.data.resolve()
     args.floor = args.floor.resolve() if os.access(args.floor, os.X_OK) else None
+    args.relalg_sql = args.relalg_sql.resolve()
+    if args.sql and not os.access(args.relalg_sql, os.X_OK):
+        p.error(f"no relalg-sql at {args.relalg_sql}; build it with `make all`, or pass --no-sql")
     if not os.access(args.relalg, os.X_OK):
         p.error(f"no relalg binary at {args.relalg}; build it with `make all`")
     return args
@@ -250,11 +262,50 @@ def bench(name, args):
     return result
 
 
+def bench_sql(names, args):
+    """relalg-sql --csv and the engine running its script, per workload and engine.
+
+    PostgreSQL runs in a throwaway server that tests/sql/with_postgres.sh
+    starts and stops around the runs, so that the server's start is not timed.
+    """
+    engines = ["duckdb"] if args.duckdb else []
+    if shutil.which("psql"):
+        engines.append("postgres")
+    if not engines:
+        return {}
+    directories = [str(args.data / name) for name in names]
+    command = [str(ROOT / "tests" / "sql" / "with_postgres.sh"), "psql", sys.executable,
+               str(ROOT / "bench" / "sql_csv.py"), str(args.relalg_sql),
+               str(getattr(args, "duckdb_modules", "")), str(args.repeat), ",".join(engines)]
+    done = subprocess.run(command + directories, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise Failure(f"the relalg-sql --csv runs failed:\n{done.stderr[-2000:]}")
+    results = {}
+    for line in done.stdout.splitlines():
+        r = json.loads(line)
+        results.setdefault(r["workload"], {})[r["engine"]] = r
+    return results
+
+
+def sql_report(sql, results):
+    lines = ["", "relalg-sql --csv DIR, then the engine running its script (loading the CSV "
+             "files, evaluating the query, printing the result's rows); seconds:", "",
+             "| workload | relalg s | engine | relalg-sql s | engine s | together s "
+             "| script lines |", "|---|---:|---|---:|---:|---:|---:|"]
+    for name, engines in sql.items():
+        relalg = results[name]["relalg"]["seconds"] if name in results else float("nan")
+        for engine, r in engines.items():
+            lines.append(f"| {name} | {relalg:.3f} | {engine} | {r['relalg_sql']:.3f} "
+                         f"| {r['engine_seconds']:.3f} | {r['seconds']:.3f} "
+                         f"| {r['script_lines']} |")
+    return lines
+
+
 def mib(n):
     return f"{n / 2**20:.1f}"
 
 
-def report(results, failed, args):
+def report(results, failed, args, sql=None):
     lines = ["| workload | what | relalg s | sqlite3 s | relalg/sqlite3 | DuckDB 1 thread s "
              "| DuckDB all threads s | relalg MiB | sqlite3 MiB | RSS ratio | DuckDB MiB "
              "| floor s |", "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
@@ -354,6 +405,9 @@ def report(results, failed, args):
                       f"{per:.0f} bytes per result row."]
         targets.append(("W3 at most 160 bytes per result row", per <= 160, f"{per:.0f}"))
 
+    if sql:
+        lines += sql_report(sql, results)
+
     if targets:
         lines += ["", "| target | measured | met |", "|---|---:|---|"]
         # None marks a finding that is no target.
@@ -392,7 +446,16 @@ def main():
         print(f"  relalg {a['seconds']:.3f} s {mib(a['rss'])} MiB, sqlite3 {b['seconds']:.3f} s "
               f"{mib(b['rss'])} MiB, ratio {a['seconds'] / b['seconds']:.2f}{duck}; "
               "outputs identical", flush=True)
-    summary = report(results, failed, args)
+    sql = {}
+    sql_names = [n for n in SQL_CSV if n in results]
+    if args.sql and sql_names:
+        print(f"relalg-sql --csv on DuckDB and PostgreSQL: {', '.join(sql_names)}", flush=True)
+        try:
+            sql = bench_sql(sql_names, args)
+        except Failure as e:
+            print(f"  FAILED: {e}", flush=True)
+            failed.append("relalg-sql --csv")
+    summary = report(results, failed, args, sql)
     (args.data / "results.md").write_text(summary)
     print("\n" + summary + f"\n(also in {args.data / 'results.md'})")
     return 1 if failed else 0

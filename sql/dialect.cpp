@@ -22,6 +22,7 @@ const dialect sqliteDialect = {
     .utf8Reason = "",
     .utf8Hint = "",
     .preamble = "",
+    .loading = csvLoading::import,
 };
 
 namespace {
@@ -47,6 +48,7 @@ constexpr dialect postgresIn(const char* encoding, bool utf8Only, const char* pr
       .utf8Reason = "which a PostgreSQL database in UTF-8 refuses",
       .utf8Hint = "for a database that takes any byte (SQL_ASCII), give --encoding SQL_ASCII",
       .preamble = preamble,
+      .loading = csvLoading::copy,
   };
 }
 
@@ -62,6 +64,31 @@ const dialect postgresAnyByteDialect =
     postgresIn("SQL_ASCII", false,
                "SET client_encoding = 'SQL_ASCII';\nSET standard_conforming_strings = on;\n");
 
+// DuckDB's "binary" collation compares the bytes, whatever default
+// collation the database was given, and the script sets the order that a
+// bare ORDER BY takes, which a setting can turn to descending. Its parser
+// stops at a NUL byte, and its texts are UTF-8 only. Its parser refuses
+// an expression nested more than 1000 levels deep, which a condition of
+// about 990 words in brackets reaches; its other limits are those measured
+// for PostgreSQL, whose parser DuckDB's is.
+const dialect duckdbDialect = {
+    .engine = "DuckDB",
+    .option = "duckdb",
+    .byteOrder = "\"binary\"",
+    .declaresByteOrder = true,
+    .maxOperators = 100,
+    .maxConditionWords = 900,
+    .maxColumns = 1600,
+    .maxJoinWidth = 0,
+    .nulReason = "which DuckDB reads as the end of the script",
+    .encoding = nullptr,
+    .utf8Only = true,
+    .utf8Reason = "which DuckDB refuses",
+    .utf8Hint = "SQLite keeps any byte in a text: give --dialect sqlite",
+    .preamble = "SET default_order = 'ASC';\n",
+    .loading = csvLoading::readCsv,
+};
+
 namespace {
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
@@ -75,7 +102,8 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 const dialect* findDialect(std::string_view name, std::string_view encoding) {
-  for (const dialect* d : {&sqliteDialect, &postgresDialect, &postgresAnyByteDialect}) {
+  for (const dialect* d :
+       {&sqliteDialect, &postgresDialect, &postgresAnyByteDialect, &duckdbDialect}) {
     if (name != d->option) continue;
     if (encoding.empty()) return d;
     if (d->encoding != nullptr && sameIgnoringCase(encoding, d->encoding)) return d;

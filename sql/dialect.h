@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <string_view>
 
+// How a script loads a table from a CSV file: the sqlite3 shell's
+// .import, psql's \copy, which reads the file on the client and needs no
+// right to the server's files, or DuckDB's read_csv.
+enum class csvLoading { import, copy, readCsv };
+
 // What a script does differently for each SQL engine it is written for,
 // and the limits within which its translation runs there. The limits were
 // measured on the engines; docs/sql.md gives the reasons.
@@ -40,6 +45,7 @@ struct dialect {
   // What the script says first, so that its strings mean what they say
   // whatever the engine's settings.
   const char* preamble;
+  csvLoading loading;
 };
 
 extern const dialect sqliteDialect;
@@ -47,6 +53,8 @@ extern const dialect sqliteDialect;
 // takes any byte but NUL (SQL_ASCII).
 extern const dialect postgresDialect;
 extern const dialect postgresAnyByteDialect;
+// DuckDB, whose texts are UTF-8.
+extern const dialect duckdbDialect;
 
 // The dialect that `--dialect name` and `--encoding encoding` choose (an
 // empty encoding: the dialect's first), or nullptr. Encodings are named as

@@ -11,14 +11,15 @@
 // take every name relalg can: a name must not be empty or hold a NUL byte,
 // a PostgreSQL database in UTF-8 takes only names in UTF-8, PostgreSQL cuts
 // names after 63 bytes, SQLite reserves table names that begin with
-// "sqlite_" and takes names that differ only in the case of ASCII letters
-// for the same name, and a table's columns need distinct names. So a name
-// is kept where the script can use it as it is, the first of equal names
-// keeping it; any other gets a made-up name, "table N" or "column N" after
-// its place (the table's in name order, the column's in its table, from
-// 1), with "#2", "#3", ... added while that name is taken. A table without
-// columns gets the one column "(no columns)". The names are the same for
-// every dialect, so one input gives tables of one shape.
+// "sqlite_", it and DuckDB take names that differ only in the case of
+// ASCII letters for the same name, and a table's columns need distinct
+// names. So a name is kept where the script can use it as it is, the
+// first of equal names keeping it; any other gets a made-up name, "table
+// N" or "column N" after its place (the table's in name order, the
+// column's in its table, from 1), with "#2", "#3", ... added while that
+// name is taken. A table without columns gets the one column "(no
+// columns)". The names are the same for every dialect, so one input gives
+// tables of one shape.
 class sqlNames {
  public:
   // Names for every table of `tables`, which must outlive this object.

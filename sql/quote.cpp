@@ -31,3 +31,34 @@ void appendString(std::string& out, std::string_view text) {
   assert(text.find('\0') == std::string_view::npos);
   appendQuoted(out, text, '\'');
 }
+
+void appendShellArgument(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += '\\';
+      for (const int shift : {6, 3, 0}) out += static_cast<char>('0' + ((byte >> shift) & 7));
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void appendLiteralPath(std::string& out, std::string_view path) {
+  std::string escaped;
+  for (const char c : path) {
+    if (c == '*' || c == '?' || c == '[') {
+      escaped += '[';
+      escaped += c;
+      escaped += ']';
+    } else {
+      escaped += c;
+    }
+  }
+  appendString(out, escaped);
+}

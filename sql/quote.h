@@ -16,3 +16,14 @@ std::string identifier(std::string_view name);
 // every other byte as it is. `text` must hold no NUL byte, which no engine
 // reads in a script.
 void appendString(std::string& out, std::string_view text);
+
+// Appends `text` as one argument of a dot-command of the sqlite3 shell: in
+// double quotes, a backslash before each double quote and backslash, and
+// each control byte as a backslash and three octal digits, which the shell
+// turns back into the byte.
+void appendShellArgument(std::string& out, std::string_view text);
+
+// Appends `path` as a string literal that DuckDB's file readers take for
+// that one path rather than a pattern: each of the pattern characters *, ?
+// and [ in brackets of its own.
+void appendLiteralPath(std::string& out, std::string_view path);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "csv.h"
 #include "dialect.h"
 #include "names.h"
 #include "relalg/command_line.h"
@@ -19,17 +20,21 @@
 namespace {
 
 const char* const usage =
-    "usage: relalg-sql [--dialect sqlite|postgres] [--encoding UTF8|SQL_ASCII] INPUT";
+    "usage: relalg-sql [--dialect sqlite|postgres|duckdb] [--encoding UTF8|SQL_ASCII] [--csv DIR] "
+    "INPUT";
 
 struct options {
   const dialect* chosen = &sqliteDialect;
   std::string input;
+  // The folder of --csv, if given.
+  std::optional<std::string> csvFolder;
   bool help = false;
 };
 
 // Reads the arguments into `o`; false when they do not make a run.
 bool parse(const std::vector<std::string>& args, options& o) {
-  static const std::vector<knownOption> known = {{"help"}, {"dialect", true}, {"encoding", true}};
+  static const std::vector<knownOption> known = {
+      {"help"}, {"dialect", true}, {"encoding", true}, {"csv", true}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line || line->operands.size() > 1) return false;
   std::string_view dialectName = sqliteDialect.option;
@@ -39,6 +44,9 @@ bool parse(const std::vector<std::string>& args, options& o) {
       o.help = true;
     } else if (given.name == "dialect") {
       dialectName = given.value;
+    } else if (given.name == "csv") {
+      if (given.value.empty()) return false;
+      o.csvFolder = given.value;
     } else {
       encoding = given.value;
       if (encoding.empty()) return false;
@@ -61,8 +69,9 @@ bool parse(const std::vector<std::string>& args, options& o) {
 // only the tables' names and columns.
 std::optional<relalg::problem> translateInput(const relalg::input& loaded,
                                               const std::optional<relalg::problem>& tablesProblem,
-                                              const dialect& d, std::ostream& out,
+                                              const options& o, std::ostream& out,
                                               std::vector<relalg::problem>& told) {
+  const dialect& d = *o.chosen;
   const relalg::query q(loaded.query);
   if (q.expression() == nullptr) return relalg::evaluate(loaded, q).failure;
   const relalg::plan bound = relalg::bind(q, loaded.tables);
@@ -90,10 +99,15 @@ std::optional<relalg::problem> translateInput(const relalg::input& loaded,
     return relalg::queryProblem(q, loaded.name, e);
   }
   if (tablesProblem) return tablesProblem;
+  std::vector<csvFile> files;
+  if (o.csvFolder) {
+    if (std::optional<relalg::problem> p = writeCsvFiles(*o.csvFolder, loaded.tables, names, files))
+      return p;
+  }
   // A write that fails leaves its reason in errno, which nothing after
   // this point sets otherwise.
   errno = 0;
-  writeTables(out, loaded.tables, names, d);
+  writeTables(out, loaded.tables, names, d, o.csvFolder ? &files : nullptr);
   out << statement;
   return std::nullopt;
 }
@@ -110,6 +124,13 @@ int runSql(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << usage << std::endl;
     return 0;
   }
+  if (o.csvFolder) {
+    if (const char* why = unusableFolder(*o.csvFolder, *o.chosen)) {
+      const relalg::problem p = relalg::problem::unwritable(*o.csvFolder, why);
+      relalg::write(err, p);
+      return p.status();
+    }
+  }
   relalg::input loaded;
   // The row lines name the place of a value that no script can hold.
   loaded.keepRowLines = true;
@@ -121,8 +142,7 @@ int runSql(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // The tables hold copies of everything they need from the input.
     loaded.rows.clear();
     std::vector<relalg::problem> told;
-    const std::optional<relalg::problem> p =
-        translateInput(loaded, tablesProblem, *o.chosen, out, told);
+    const std::optional<relalg::problem> p = translateInput(loaded, tablesProblem, o, out, told);
     if (!relalg::write(err, told)) return relalg::problem::outOfMemory().status();
     if (p) {
       relalg::write(err, *p);

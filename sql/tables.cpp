@@ -75,6 +75,53 @@ void writeRows(std::ostream& out, relalg::relation t, const sqlNames& names) {
   if (rows > 0) finish();
 }
 
+// DuckDB's reader takes lines of up to this many bytes unless told more.
+constexpr std::size_t duckdbLineSize = std::size_t{2} << 20;
+
+// The command of `d` that loads `file` into the table `t`, whose file it
+// is, and its line feed.
+std::string loadCommand(relalg::relation t, const csvFile& file, const sqlNames& names,
+                        const dialect& d) {
+  const std::string& name = names.tableName(t);
+  std::string command;
+  switch (d.loading) {
+    case csvLoading::import:
+      command = ".import --csv ";
+      appendShellArgument(command, file.path);
+      command += ' ';
+      appendShellArgument(command, name);
+      break;
+    case csvLoading::copy:
+      command = "\\copy ";
+      appendIdentifier(command, name);
+      command += " FROM ";
+      appendString(command, file.path);
+      command += " WITH (FORMAT csv)";
+      break;
+    case csvLoading::readCsv: {
+      // Every field as written, nothing guessed: an empty text is quoted,
+      // so no field is taken for a missing value.
+      command = "INSERT INTO ";
+      appendIdentifier(command, name);
+      command += " SELECT * FROM read_csv(";
+      appendLiteralPath(command, file.path);
+      command +=
+          ", header = false, auto_detect = false, delim = ',', quote = '\"', escape = '\"', "
+          "allow_quoted_nulls = false, max_line_size = " +
+          std::to_string(std::max(file.longestLine, duckdbLineSize)) + ", columns = {";
+      const std::size_t count = std::max<std::size_t>(t.columns().size(), 1);
+      for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) command += ", ";
+        const bool integer = i < t.columns().size() && isIntegerType(t.columns()[i].type);
+        command += "'c" + std::to_string(i + 1) + (integer ? "': 'INTEGER'" : "': 'VARCHAR'");
+      }
+      command += "});";
+      break;
+    }
+  }
+  return command + "\n";
+}
+
 }  // namespace
 
 std::optional<failure> tableProblem(const relalg::input& loaded, const dialect& d) {
@@ -102,15 +149,19 @@ std::optional<failure> tableProblem(const relalg::input& loaded, const dialect& 
   return std::nullopt;
 }
 
-void writeTables(std::ostream& out, const catalog& tables, const sqlNames& names,
-                 const dialect& d) {
+void writeTables(std::ostream& out, const catalog& tables, const sqlNames& names, const dialect& d,
+                 const std::vector<csvFile>* files) {
   out << d.preamble << "BEGIN;\n";
+  std::size_t place = 0;
   for (const auto& entry : tables) {
     const relalg::relation t(*entry.second);
     std::string create;
     appendCreate(create, t, names, d);
     out << create;
-    writeRows(out, t, names);
+    if (files != nullptr)
+      out << loadCommand(t, (*files)[place++], names, d);
+    else
+      writeRows(out, t, names);
   }
   out << "COMMIT;\n";
 }

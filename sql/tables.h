@@ -3,7 +3,9 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
+#include "csv.h"
 #include "dialect.h"
 #include "names.h"
 #include "relalg/catalog.h"
@@ -20,8 +22,10 @@ std::optional<failure> tableProblem(const relalg::input& loaded, const dialect& 
 
 // Writes the dialect's preamble, then, in one transaction, a CREATE TABLE for every table of
 // `tables` under the names `names` gives, an INTEGER column for an "int" column and a TEXT one for
-// any other, and INSERTs of its rows in their order. The tables must have passed tableProblem().
-void writeTables(std::ostream& out, const catalog& tables, const sqlNames& names, const dialect& d);
+// any other, and INSERTs of its rows in their order, or, given `files` (writeCsvFiles()'s, one per
+// table in order), the command that loads its file. The tables must have passed tableProblem().
+void writeTables(std::ostream& out, const catalog& tables, const sqlNames& names, const dialect& d,
+                 const std::vector<csvFile>* files = nullptr);
 
 // Whether a column of relalg's type word `type` is an INTEGER column in
 // SQL; every other column is TEXT.

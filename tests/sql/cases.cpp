@@ -55,7 +55,7 @@ std::map<std::pair<std::string, std::string>, std::string> refusals() {
     std::string message;
     std::getline(fields >> std::ws, message);
     for (const dialect* d : dialects())
-      if (option == "both" || option == d->option) found[{name, d->option}] = message + "\n";
+      if (option == "all" || option == d->option) found[{name, d->option}] = message + "\n";
   }
   return found;
 }
@@ -69,7 +69,7 @@ std::optional<std::string> expectedRefusal(const std::string& name, const dialec
   return caseFolder(name).file(std::string(d.option) + ".stderr");
 }
 
-void checkCase(const dialect& d, const std::string& name) {
+void checkCase(const dialect& d, const std::string& name, bool csv) {
   const caseFolder c(name);
   const fs::path dir = scratch() / testName(name);
   fs::remove_all(dir);
@@ -82,13 +82,16 @@ void checkCase(const dialect& d, const std::string& name) {
   const std::optional<std::string> refusal = expectedRefusal(name, d);
   const relalgOutcome relalg = relalgOn(dir, input);
   if (!refusal && relalg.status == 0) {
-    expectRelalgsRows(d, dir, input, name);
+    expectRelalgsRows(d, dir, input, name, csv);
     return;
   }
   std::vector<std::string> args = dialectArguments(d);
+  if (csv) args.insert(args.end(), {"--csv", awkwardFolder(d)});
   args.push_back(input);
   const programRun sql = runRelalgSql(dir, args);
   EXPECT_EQ(sql.out, "");
+  // Nothing is written where no script is.
+  EXPECT_FALSE(fs::exists(dir / awkwardFolder(d))) << name;
   if (!refusal) {
     EXPECT_EQ(sql.status, relalg.status);
     EXPECT_EQ(sql.err, relalg.err);
@@ -109,22 +112,29 @@ void checkCase(const dialect& d, const std::string& name) {
 struct param {
   const dialect* d;
   std::string name;
+  bool csv;
 };
 
-void PrintTo(const param& p, std::ostream* out) { *out << p.d->option << " " << p.name; }
+void PrintTo(const param& p, std::ostream* out) {
+  *out << p.d->option << " " << p.name << (p.csv ? " with --csv" : "");
+}
 
 class Cases : public testing::TestWithParam<param> {};
 
-TEST_P(Cases, GiveRelalgsRowsOrMessage) { checkCase(*GetParam().d, GetParam().name); }
+TEST_P(Cases, GiveRelalgsRowsOrMessage) {
+  checkCase(*GetParam().d, GetParam().name, GetParam().csv);
+}
 
+// Each case with the rows in the script, then in CSV files.
 std::vector<param> casesFor(const dialect& d) {
   std::vector<param> all;
-  for (const std::string& name : translatedCases()) all.push_back({&d, name});
+  for (const std::string& name : translatedCases())
+    for (const bool csv : {false, true}) all.push_back({&d, name, csv});
   return all;
 }
 
 std::string paramName(const testing::TestParamInfo<param>& info) {
-  return testName(info.param.name);
+  return testName(info.param.name) + (info.param.csv ? "_csv" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, Cases, testing::ValuesIn(casesFor(sqliteDialect)), paramName);
@@ -132,5 +142,6 @@ INSTANTIATE_TEST_SUITE_P(Sqlite, Cases, testing::ValuesIn(casesFor(sqliteDialect
 // that their texts beyond UTF-8 are checked on the engine too.
 INSTANTIATE_TEST_SUITE_P(Postgres, Cases, testing::ValuesIn(casesFor(postgresAnyByteDialect)),
                          paramName);
+INSTANTIATE_TEST_SUITE_P(Duckdb, Cases, testing::ValuesIn(casesFor(duckdbDialect)), paramName);
 
 }  // namespace

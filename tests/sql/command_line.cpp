@@ -11,7 +11,8 @@
 namespace {
 
 const char* const usage =
-    "usage: relalg-sql [--dialect sqlite|postgres] [--encoding UTF8|SQL_ASCII] INPUT\n";
+    "usage: relalg-sql [--dialect sqlite|postgres|duckdb] [--encoding UTF8|SQL_ASCII] [--csv DIR] "
+    "INPUT\n";
 
 class CommandLine : public testing::Test {
  protected:
@@ -35,6 +36,7 @@ TEST_F(CommandLine, WrongArgumentsGiveTheUsageAndStatus1) {
       // SQLite takes any byte whatever the database.
       {"--dialect", "sqlite", "--encoding", "UTF8", "input.txt"},
       {"--encoding", "SQL_ASCII", "input.txt"},
+      {"--dialect", "duckdb", "--encoding", "UTF8", "input.txt"},
       {"input.txt", "other.txt"},
   };
   for (const auto& args : wrong) {
@@ -57,6 +59,8 @@ TEST_F(CommandLine, TheDialectIsSqliteUnlessChosen) {
   const std::string postgres = runRelalgSql(scratch(), {"--dialect=postgres", "input.txt"}).out;
   EXPECT_NE(sqlite.find("COLLATE BINARY > '''x'''"), std::string::npos) << sqlite;
   EXPECT_NE(postgres.find("COLLATE \"C\" > '''x'''"), std::string::npos) << postgres;
+  const std::string duckdb = runRelalgSql(scratch(), {"--dialect", "duckdb", "input.txt"}).out;
+  EXPECT_NE(duckdb.find("COLLATE \"binary\" > '''x'''"), std::string::npos) << duckdb;
   EXPECT_EQ(runRelalgSql(scratch(), {"input.txt"}).out, sqlite);
   EXPECT_EQ(runRelalgSql(scratch(), {"input.txt", "--dialect", "postgres"}).out, postgres);
 }

@@ -4,8 +4,9 @@
 // where relalg-sql refuses what relalg runs, only because SQL checks for
 // every query what relalg checked on no row. The queries of a batch share
 // their tables, so one engine process runs them all: the tables once, then
-// each query's SELECT after a marker line. RELALG_SQL_SEED sets another
-// seed.
+// each query's SELECT after a marker line; a second process runs them again
+// with the tables loaded from the CSV files of --csv. RELALG_SQL_SEED sets
+// another seed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +69,7 @@ TEST_P(Differential, EnginesGiveRelalgsRows) {
   const dialect& d = *GetParam();
   generator g(seed());
   const fs::path input = scratch() / "differential.txt";
+  const fs::path csvFolder = scratch() / "differential-csv";
   int compared = 0;
   int withRows = 0;
   // Results of more rows than a leaf of relalg's row set holds.
@@ -77,6 +79,7 @@ TEST_P(Differential, EnginesGiveRelalgsRows) {
   for (int batch = 0; batch < batches; ++batch) {
     const std::string tables = g.tables(batch >= smallBatches);
     std::string tablePart;
+    std::string csvTablePart;
     std::string selects;
     std::map<int, expectation> expected;
     for (int q = 0; q < queriesIn(batch); ++q) {
@@ -105,20 +108,35 @@ TEST_P(Differential, EnginesGiveRelalgsRows) {
       }
       const std::string script = out.str();
       const std::size_t split = script.find("COMMIT;\n") + 8;
-      if (tablePart.empty()) tablePart = script.substr(0, split);
+      if (tablePart.empty()) {
+        tablePart = script.substr(0, split);
+        std::ostringstream csv;
+        onProgramStack([&] {
+          status = runSql({"--dialect", d.option, "--csv", csvFolder.string(), input.string()}, csv,
+                          err);
+        });
+        EXPECT_EQ(status, 0) << err.str();
+        csvTablePart = csv.str().substr(0, csv.str().find("COMMIT;\n") + 8);
+      }
       EXPECT_EQ(script.substr(0, split), tablePart) << query;
       selects += "SELECT '" + marker + std::to_string(q) + "';\n" + script.substr(split);
       expected[q] = {query, relalg.rows};
     }
     if (expected.empty()) continue;
-    const programRun engine = runScript(d, tablePart + selects, wordDatabase);
-    EXPECT_EQ(engine.err, "") << "batch " << batch;
-    const std::map<int, std::string> printed = printedByQuery(engine.out);
+    for (const std::string* tablesPart : {&tablePart, &csvTablePart}) {
+      const std::string how = tablesPart == &tablePart ? "" : " with --csv";
+      const programRun engine = runScript(d, *tablesPart + selects, wordDatabase);
+      EXPECT_EQ(engine.err, "") << "batch " << batch << how;
+      const std::map<int, std::string> printed = printedByQuery(engine.out);
+      for (const auto& entry : expected) {
+        const expectation& e = entry.second;
+        const auto got = printed.find(entry.first);
+        EXPECT_EQ(got == printed.end() ? "(nothing)\n" : got->second, e.rows)
+            << "batch " << batch << how << ": " << e.query;
+      }
+    }
     for (const auto& entry : expected) {
       const expectation& e = entry.second;
-      const auto got = printed.find(entry.first);
-      EXPECT_EQ(got == printed.end() ? "(nothing)\n" : got->second, e.rows)
-          << "batch " << batch << ": " << e.query;
       ++compared;
       if (!e.rows.empty()) ++withRows;
       if (std::count(e.rows.begin(), e.rows.end(), '\n') > 128) ++pastALeaf;
@@ -135,5 +153,6 @@ TEST_P(Differential, EnginesGiveRelalgsRows) {
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, Differential, testing::Values(&sqliteDialect));
 INSTANTIATE_TEST_SUITE_P(Postgres, Differential, testing::Values(&postgresDialect));
+INSTANTIATE_TEST_SUITE_P(Duckdb, Differential, testing::Values(&duckdbDialect));
 
 }  // namespace

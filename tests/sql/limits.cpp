@@ -114,5 +114,6 @@ TEST_P(Limits, TablesAsWideAsTheEngineTakes) {
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, Limits, testing::Values(&sqliteDialect));
 INSTANTIATE_TEST_SUITE_P(Postgres, Limits, testing::Values(&postgresDialect));
+INSTANTIATE_TEST_SUITE_P(Duckdb, Limits, testing::Values(&duckdbDialect));
 
 }  // namespace
