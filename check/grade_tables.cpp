@@ -1,6 +1,8 @@
 #include "check/grade_tables.h"
 
+#include <algorithm>
 #include <cassert>
+#include <fstream>
 #include <new>
 #include <sstream>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "relalg/memory_reserve.h"
 
 int tableFile::load(std::ostream& err) {
+  if (contents) return db.loadText("\n" + *contents, path, err);
   std::string ignored;
   return db.load(path, ignored, err);
 }
@@ -81,12 +84,57 @@ rowDifference differenceOf(relalg::relation yours, relalg::relation reference) {
   return {apart.onlyLeftCount, apart.onlyRightCount, std::move(apart.witness)};
 }
 
-std::string warningsAbout(const gradedQuery& q, const catalog& tables) {
+namespace {
+
+void remarkOn(const relalg::problem& p, std::vector<codeRemark>* remarks) {
+  if (remarks != nullptr && p.where.line != 0 && p.what == relalg::problem::kind::warning)
+    remarks->push_back({p.where.line, p.where.column, p.where.message, false});
+}
+
+// The first bytes of the file at `path`, as many as relalg's messages
+// about its first lines need.
+std::string headOf(const std::string& path) {
+  constexpr std::size_t most = 1U << 20U;
+  std::ifstream in(path, std::ios::binary);
+  std::string text(most, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(most));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
+}
+
+}  // namespace
+
+std::string warningsAbout(const gradedQuery& q, const catalog& tables,
+                          std::vector<codeRemark>* remarks) {
   std::string text;
   if (q.expression() == nullptr) return text;
-  for (const relalg::problem& p : relalg::queryWarnings(q.read(), tables, q.file()))
+  for (const relalg::problem& p : relalg::queryWarnings(q.read(), tables, q.file())) {
     text += relalg::formatted(p);
+    remarkOn(p, remarks);
+  }
   return text;
+}
+
+std::string lineWarnings(const gradedQuery& q, std::vector<codeRemark>& remarks) {
+  const std::string& line = q.line();
+  if (std::count(line.begin(), line.end(), '(') <= std::count(line.begin(), line.end(), ')'))
+    return "";
+  relalg::input loaded;
+  relalg::load(headOf(q.file()), q.file(), loaded);
+  std::string text;
+  for (const relalg::problem& p : loaded.warnings)
+    if (p.where.line == 1) {
+      text += relalg::formatted(p);
+      remarkOn(p, &remarks);
+    }
+  return text;
+}
+
+std::string emptyQueryMessage(const std::string& path) {
+  relalg::input loaded;
+  relalg::load(headOf(path), path, loaded);
+  return relalg::formatted(
+      relalg::problem{relalg::problem::kind::query, path, loaded.noExpression});
 }
 
 bool sameResult(relalg::relation a, relalg::relation b) {

@@ -236,8 +236,12 @@ TEST(GradeClass, ReportShowsTheLargestWrongGroupFirstWithItsCounterexample) {
   EXPECT_EQ(lines[0],
             "Class report: 16 submissions in 7 groups by what they compute on every "
             "table file.");
-  EXPECT_EQ(lines[2], "Group 1: 3 submissions compute a wrong result");
-  EXPECT_EQ(lines[4], "    project(select(product(emp,dept),GT(salary, 3000)),name,title)");
+  // Named by its mistake, the repair that the teacher's report always
+  // looks for; shown by its shortest member, which the spaced one is not.
+  EXPECT_EQ(lines[2],
+            "Group 1: 3 submissions compute a wrong result: add the condition EQ(dept,no)");
+  EXPECT_EQ(lines[3], "  for example subs/wrong-no-join-condition-turned.txt, the shortest:");
+  EXPECT_EQ(lines[4], "    project(select(product(emp,dept),LT(3000,salary)),name,title)");
   EXPECT_NE(r.out.find("    emp(id int, name char(20), dept int, salary int)\n"
                        "    1,'Ann Smith',10,4200\n"),
             std::string::npos);
@@ -327,11 +331,26 @@ TEST(GradePlatforms, ResultsGoToTheNamedFileAndNowhereElse) {
   expectGradescopeShape(parsed(readOr(dir.path() / "results.json", "")), "results.json");
 }
 
-TEST(GradeHidden, NoFormatEverShowsAHiddenRow) {
-  // Words that only the hidden tables hold.
-  const std::vector<std::string> hiddenWords = {"Secret", "Legal", "Empty", "3200", "2999"};
+// Words that only the hidden tables hold.
+const std::vector<std::string> hiddenWords = {"Secret", "Legal", "Empty", "3200", "2999"};
+
+// What a student may read of Dodona's output: every message that is not
+// for staff, the annotations and the expected and generated texts.
+std::string studentsPartOfDodona(const std::string& out) {
+  std::string seen;
+  for (const std::string& line : linesOf(out)) {
+    const jsonValue v = parsed(line);
+    if (v.has("message") && v["message"]["permission"].text != "staff")
+      seen += v["message"]["description"].text;
+    for (const char* field : {"text", "expected", "generated", "description"})
+      if (isA(v, field, jsonValue::kind::string)) seen += v[field].text;
+  }
+  return seen;
+}
+
+TEST(GradeHidden, NoFormatAStudentReadsEverShowsAHiddenRow) {
   std::vector<std::string> outputs;
-  for (const char* format : {"text", "csv", "json", "report"}) {
+  for (const char* format : {"text", "csv"}) {
     outputs.push_back(grading(classArgs({"--format", format, "--search", "--budget", "0.05"})).out);
     // With no visible file the search draws its values from hidden rows.
     outputs.push_back(
@@ -340,16 +359,48 @@ TEST(GradeHidden, NoFormatEverShowsAHiddenRow) {
                  "subs/wrong-gte-only-hidden-shows.txt"})
             .out);
   }
-  for (const expectedGrade& e : expectedGrades)
-    for (const char* format : {"gradescope", "prairielearn"})
-      outputs.push_back(
-          grading(classArgs({"--format", format, "--search", "--budget", "0.05"}, {e.file})).out);
+  for (const expectedGrade& e : expectedGrades) {
+    for (const char* format : {"gradescope", "prairielearn", "coderunner"})
+      outputs.push_back(grading(classArgs({"--format", format, "--search", "--budget", "0.05",
+                                           "--hints", "repair"},
+                                          {e.file}))
+                            .out);
+    outputs.push_back(studentsPartOfDodona(
+        grading(classArgs({"--format", "dodona", "--search", "--budget", "0.05"}, {e.file})).out));
+  }
   for (const std::string& out : outputs)
     for (const std::string& word : hiddenWords)
       EXPECT_EQ(out.find(word), std::string::npos) << word << " in:\n" << out;
   // The hidden difference is still told, with its size.
   EXPECT_NE(outputs[0].find("hidden tables 1 (smallest counterexample: 2 rows)"),
             std::string::npos);
+}
+
+TEST(GradeHidden, TheTeachersFormatsShowAHiddenCounterexampleWithItsRowsFaultAndRepair) {
+  const std::vector<std::string> only = {"subs/wrong-gte-only-hidden-shows.txt"};
+  const std::string report = grading(classArgs({"--format", "report"}, only)).out;
+  EXPECT_NE(report.find("    Smallest counterexample: 2 rows of the hidden tables; no set of "
+                        "fewer rows differs:\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("    11,'Hal Secret',10,3000\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("fault: this select gives the row 11,'Hal Secret'"), std::string::npos);
+  EXPECT_NE(report.find("hint: change GTE to GT at 1:50: "), std::string::npos);
+  const jsonValue v = parsed(grading(classArgs({"--format", "json"}, only)).out);
+  const jsonValue& hidden = v["submissions"].items[0]["tables"].items[1];
+  EXPECT_TRUE(hidden["hidden"].truth);
+  EXPECT_NE(hidden["counterexample"]["input"].text.find("'Hal Secret'"), std::string::npos);
+  EXPECT_EQ(v["groups"].items[0]["mistake"].text, "change GTE to GT");
+  // Dodona keeps the hidden rows to the staff's messages.
+  const std::string dodona = grading(classArgs({"--format", "dodona"}, only)).out;
+  bool staffSees = false;
+  for (const std::string& line : linesOf(dodona)) {
+    const jsonValue m = parsed(line);
+    if (m.has("message") && m["message"]["permission"].text == "staff")
+      staffSees =
+          staffSees || m["message"]["description"].text.find("'Hal Secret'") != std::string::npos;
+  }
+  EXPECT_TRUE(staffSees) << dodona;
 }
 
 TEST(GradeSearch, TheReportSaysWhichOfAGroupThatPassesTheSearchSetsApart) {
@@ -545,7 +596,9 @@ TEST(GradeHints, TheFaultByDefaultTheRepairWhenAskedNothingOfHiddenRows) {
                                    "report",  "--hints",  "repair",     "reference.txt"};
   for (const std::string& f : submissions()) args.push_back(f);
   const std::string report = grading(args).out;
-  EXPECT_NE(report.find(" answers: add the condition EQ(dept,no)\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(" compute a wrong result: add the condition EQ(dept,no)\n"),
+            std::string::npos)
+      << report;
 }
 
 // Every word of the query language can be forbidden and required, and a
