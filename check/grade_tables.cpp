@@ -50,9 +50,9 @@ std::string messageOf(const gradedQuery& q, const inputProblem& e) {
 namespace {
 
 // Every node under the root, the root first, in the order of the line.
-std::vector<const node*> inLineOrder(const gradedQuery& q) {
+std::vector<const node*> inLineOrder(const ::tree& t) {
   std::vector<const node*> order;
-  std::vector<const node*> pending{&q.parsed().root()};
+  std::vector<const node*> pending{&t.root()};
   while (!pending.empty()) {
     const node* n = pending.back();
     pending.pop_back();
@@ -66,17 +66,35 @@ std::vector<const node*> inLineOrder(const gradedQuery& q) {
 
 }  // namespace
 
-inputProblem movedTo(const inputProblem& e, const gradedQuery& from, const gradedQuery& to) {
-  inputProblem moved = e;
-  if (e.column == 0) return moved;
+std::size_t columnMoved(std::size_t column, const ::tree& from, const ::tree& to) {
+  if (column == 0) return 0;
   const std::vector<const node*> a = inLineOrder(from);
   const std::vector<const node*> b = inLineOrder(to);
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-    if (a[i]->column == e.column) {
-      moved.column = b[i]->column;
-      return moved;
-    }
+    if (a[i]->column == column) return b[i]->column;
+  return column;
+}
+
+inputProblem movedTo(const inputProblem& e, const gradedQuery& from, const gradedQuery& to) {
+  inputProblem moved = e;
+  moved.column = columnMoved(e.column, from.parsed(), to.parsed());
   return moved;
+}
+
+std::size_t itemLength(std::string_view line, std::size_t column) {
+  if (column == 0 || column > line.size()) return 0;
+  std::size_t depth = 0;
+  bool quoted = false;
+  for (std::size_t i = column - 1; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    if (c == ')' && depth == 0) return i - (column - 1);
+    if (c == ',' && depth == 0) return i - (column - 1);
+    if (c == ')' && --depth == 0) return i + 1 - (column - 1);
+  }
+  return line.size() - (column - 1);
 }
 
 rowDifference differenceOf(relalg::relation yours, relalg::relation reference) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "check/engine.h"
 #include "check/grade_options.h"
@@ -78,6 +79,14 @@ std::string messageOf(const gradedQuery& q, const inputProblem& e);
 // The error `e` of `from` moved to the same item of `to`, a query of the
 // same tree written with other blanks: the item's column in `to`'s line.
 inputProblem movedTo(const inputProblem& e, const gradedQuery& from, const gradedQuery& to);
+
+// The column in `to` of the item at `column` of `from`, two lines of the
+// same tree written with other blanks.
+std::size_t columnMoved(std::size_t column, const ::tree& from, const ::tree& to);
+
+// The length of the item at the 1-based `column` of `line`: its word, and
+// its operands' brackets through the one that closes them.
+std::size_t itemLength(std::string_view line, std::size_t column);
 
 // Counts of the rows that one of two results of the same columns lacks,
 // and the value texts of the first such row.

@@ -166,6 +166,7 @@ grader::knownTree& grader::evaluated(const gradedQuery& parsed) {
   for (const result& r : results) k.errors.push_back(r.error);
   k.examples.resize(files.size());
   k.cutOff.resize(files.size());
+  k.faults.resize(files.size());
   classify(k, results);
   // A stop depends on the machine's speed at the time: the next
   // submission of the same tree gets its own try.
@@ -390,12 +391,14 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
     t.detail = "no counterexample was found within the search's time";
     return t;
   }
-  t.example = exampleOn(yours, reference, f, *known.examples[file]);
+  t.example = exampleOn(yours, reference, known, file);
   return t;
 }
 
-counterexample grader::exampleOn(const query& yours, const query& reference, const tableFile& f,
-                                 const reduced& cut) const {
+counterexample grader::exampleOn(const query& yours, const query& reference, knownTree& known,
+                                 std::size_t file) {
+  const tableFile& f = *files[file];
+  const reduced& cut = *known.examples[file];
   counterexample c;
   c.rows = sizeOf(cut.rows);
   c.smallest = cut.smallest;
@@ -405,7 +408,16 @@ counterexample grader::exampleOn(const query& yours, const query& reference, con
   const contrast on = compareOn(yours, reference, f.db, cut.rows, false, SIZE_MAX);
   c.yours = outcomeText("yours", on.yours);
   c.reference = outcomeText("the reference", on.reference);
-  if (!f.hidden) c.fault = hintsOn(yours, reference, f.db, cut.rows, c.mistake, false);
+  if (f.hidden || o.hints == gradeOptions::hintLevel::none) return c;
+  // The tree's fault, found once, at its place in this submission's line.
+  if (!known.faults[file])
+    known.faults[file] = faultOn(known.first->checked, reference, f.db, cut.rows);
+  std::optional<fault> here = *known.faults[file];
+  if (here) {
+    here->column = columnMoved(here->column, known.first->parsed(), yours.core().parsed());
+    here->length = itemLength(yours.line(), here->column);
+  }
+  c.fault = hintsOn(yours, reference, f.db, cut.rows, here, c.mistake, false);
   return c;
 }
 
@@ -430,24 +442,23 @@ void grader::explainGroups(classGrades& grades) {
       const choice& rows = known->second.examples[f]->rows;
       std::string mistake;
       try {
-        group.faults[f] = hintsOn(parsed.checked, reference, files[f]->db, rows, mistake, true);
+        const std::optional<fault> wrong = faultOn(parsed.checked, reference, files[f]->db, rows);
+        group.faults[f] =
+            hintsOn(parsed.checked, reference, files[f]->db, rows, wrong, mistake, true);
+        if (why.empty() && wrong) why = wrong->why;
       } catch (const std::bad_alloc&) {
         memoryReserve::renew();
       }
       if (group.mistake.empty()) group.mistake = mistake;
-      if (why.empty())
-        if (const std::optional<fault> wrong =
-                faultOn(parsed.checked, reference, files[f]->db, rows))
-          why = wrong->why;
     }
     if (group.mistake.empty()) group.mistake = why;
   }
 }
 
 std::string grader::hintsOn(const query& yours, const query& reference, const database& db,
-                            const choice& rows, std::string& mistake, bool repairs) const {
+                            const choice& rows, const std::optional<fault>& f, std::string& mistake,
+                            bool repairs) const {
   if (o.hints == gradeOptions::hintLevel::none && !repairs) return "";
-  const std::optional<fault> f = faultOn(yours, reference, db, rows);
   if (!f) return "";
   std::vector<remark> hints;
   if (o.hints == gradeOptions::hintLevel::repair || repairs) {

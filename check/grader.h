@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/engine.h"
+#include "check/fault.h"
 #include "check/first_line.h"
 #include "check/grade_options.h"
 #include "check/grade_tables.h"
@@ -91,6 +92,10 @@ class grader {
     std::vector<std::optional<reduced>> examples;
     // Per table file, whether the search ran out of time.
     std::vector<bool> cutOff;
+    // Per table file, where the first query goes wrong on the
+    // counterexample, once looked for: finding it evaluates every step on
+    // the whole file.
+    std::vector<std::optional<std::optional<fault>>> faults;
     // Whether it is one checked repair away from its accepted query, once
     // --partial has asked.
     std::optional<bool> oneRepairAway;
@@ -105,14 +110,15 @@ class grader {
                const std::vector<std::string>& messages);
   tableGrade differenceOn(const query& yours, knownTree& known, std::size_t file);
   // The counterexample of `yours` on `file` as the tree's search found it.
-  counterexample exampleOn(const query& yours, const query& reference, const tableFile& file,
-                           const reduced& cut) const;
-  // What --hints adds to a counterexample `rows` of `db`: the step of
+  counterexample exampleOn(const query& yours, const query& reference, knownTree& known,
+                           std::size_t file);
+  // What --hints adds to a counterexample `rows` of `db`: the step `f` of
   // `yours` that goes wrong, with a checked repair for --hints repair (or
   // `repairs`), as relalg writes a message; empty for --hints none unless
   // `repairs`.
   std::string hintsOn(const query& yours, const query& reference, const database& db,
-                      const choice& rows, std::string& mistake, bool repairs) const;
+                      const choice& rows, const std::optional<fault>& f, std::string& mistake,
+                      bool repairs) const;
   // Whether `yours` is one checked repair away from its accepted query:
   // --partial's test.
   bool nearlyRight(const query& yours, knownTree& known);

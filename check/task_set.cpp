@@ -4,8 +4,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include "check/grade_options.h"
@@ -293,12 +293,14 @@ setRead taskSetOf(const std::string& text, const std::string& folder) {
 }
 
 setRead readTaskSet(const std::string& path) {
+  std::error_code ignored;
   std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() || in.bad() || std::filesystem::is_directory(path)) {
+  std::ostringstream text;
+  if (in && !std::filesystem::is_directory(path, ignored)) text << in.rdbuf();
+  if (!in || in.bad() || std::filesystem::is_directory(path, ignored)) {
     setRead r;
     r.opened = false;
     return r;
   }
-  return taskSetOf(text, std::filesystem::path(path).parent_path().string());
+  return taskSetOf(text.str(), std::filesystem::path(path).parent_path().string());
 }
