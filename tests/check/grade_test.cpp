@@ -16,7 +16,9 @@
 #include "check/grade_options.h"
 #include "relalg/words.h"
 #include "tests/check/checking.h"
+#include "tests/check/grading.h"
 #include "tests/check/json_reader.h"
+#include "tests/check/platform_shapes.h"
 #include "tests/driver/stack.h"
 #include "tests/files.h"
 #include "tests/whole_run.h"
@@ -27,24 +29,10 @@ namespace {
 
 const fs::path classDir = fs::path(RELALG_SOURCE_DIR) / "tests/check/grade";
 
-struct run {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using run = gradingRun;
 
-// relalg-check with `args` after the program name, run in `dir`.
 run grading(const std::vector<std::string>& args, const fs::path& dir = classDir) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir);
-  std::ostringstream out;
-  std::ostringstream err;
-  run r;
-  onProgramStack([&] { r.status = gradeRun(args, out, err); });
-  fs::current_path(previous);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
+  return gradingIn(args, dir);
 }
 
 std::vector<std::string> submissions() {
@@ -84,10 +72,6 @@ jsonValue parsed(const std::string& text) {
   const std::optional<jsonValue> v = jsonReader::read(text);
   EXPECT_TRUE(v.has_value()) << text;
   return v.value_or(jsonValue{});
-}
-
-bool isA(const jsonValue& v, const std::string& name, jsonValue::kind k) {
-  return v.what == jsonValue::kind::object && v.has(name) && v[name].what == k;
 }
 
 // Every submission's verdict and score of 2 (one point per table file), and
@@ -251,50 +235,6 @@ TEST(GradeClass, ReportShowsTheLargestWrongGroupFirstWithItsCounterexample) {
             std::string::npos);
 }
 
-// What a Gradescope results.json must hold: a numeric score, an output
-// text, and tests each with a name, a score, a maximum, an output and a
-// visibility among Gradescope's four.
-void expectGradescopeShape(const jsonValue& v, const std::string& file) {
-  SCOPED_TRACE(file);
-  ASSERT_TRUE(isA(v, "score", jsonValue::kind::number));
-  EXPECT_TRUE(isA(v, "output", jsonValue::kind::string));
-  ASSERT_TRUE(isA(v, "tests", jsonValue::kind::array));
-  double sum = 0;
-  const std::set<std::string> visibilities = {"visible", "hidden", "after_due_date",
-                                              "after_published"};
-  for (const jsonValue& t : v["tests"].items) {
-    EXPECT_TRUE(isA(t, "name", jsonValue::kind::string));
-    ASSERT_TRUE(isA(t, "score", jsonValue::kind::number));
-    ASSERT_TRUE(isA(t, "max_score", jsonValue::kind::number));
-    EXPECT_TRUE(isA(t, "output", jsonValue::kind::string));
-    ASSERT_TRUE(isA(t, "visibility", jsonValue::kind::string));
-    EXPECT_TRUE(visibilities.contains(t["visibility"].text));
-    EXPECT_LE(t["score"].number, t["max_score"].number);
-    sum += t["score"].number;
-  }
-  EXPECT_EQ(sum, v["score"].number);
-}
-
-// What a PrairieLearn results.json must hold: gradable, a score from 0 to
-// 1, a message, and tests each with a name, points, max_points and a
-// message.
-void expectPrairieLearnShape(const jsonValue& v, const std::string& file) {
-  SCOPED_TRACE(file);
-  ASSERT_TRUE(isA(v, "gradable", jsonValue::kind::boolean));
-  ASSERT_TRUE(isA(v, "score", jsonValue::kind::number));
-  EXPECT_GE(v["score"].number, 0);
-  EXPECT_LE(v["score"].number, 1);
-  EXPECT_TRUE(isA(v, "message", jsonValue::kind::string));
-  ASSERT_TRUE(isA(v, "tests", jsonValue::kind::array));
-  for (const jsonValue& t : v["tests"].items) {
-    EXPECT_TRUE(isA(t, "name", jsonValue::kind::string));
-    ASSERT_TRUE(isA(t, "points", jsonValue::kind::number));
-    ASSERT_TRUE(isA(t, "max_points", jsonValue::kind::number));
-    EXPECT_TRUE(isA(t, "message", jsonValue::kind::string));
-    EXPECT_LE(t["points"].number, t["max_points"].number);
-  }
-}
-
 TEST(GradePlatforms, EverySubmissionGivesBothPlatformsResultsOfTheirShape) {
   for (const expectedGrade& e : expectedGrades) {
     const run gs = grading(classArgs({"--format", "gradescope"}, {e.file}));
@@ -310,7 +250,43 @@ TEST(GradePlatforms, EverySubmissionGivesBothPlatformsResultsOfTheirShape) {
     // Only what could not be graded costs the student no attempt.
     EXPECT_EQ(p["gradable"].truth, std::string(e.verdict) != "not gradable") << e.file;
     EXPECT_EQ(p["score"].number, std::stod(e.score) / 2) << e.file;
+
+    const run cr = grading(classArgs({"--format", "coderunner"}, {e.file}));
+    ASSERT_EQ(cr.status, 0) << cr.err;
+    const jsonValue c = parsed(cr.out);
+    expectCodeRunnerShape(c, e.file);
+    EXPECT_EQ(c["fraction"].number, std::stod(e.score) / 2) << e.file;
+    const bool evaluated = g["tests"].items.size() == 2;
+    EXPECT_EQ(c["testresults"].items.size(), evaluated ? 3U : 1U) << e.file;
+
+    const run dd = grading(classArgs({"--format", "dodona"}, {e.file}));
+    ASSERT_EQ(dd.status, 0) << dd.err;
+    std::vector<std::string> statuses;
+    expectDodonaShape(dd.out, e.file, statuses);
+    const std::string verdict = e.verdict;
+    // A test per table file; one that says why when none was evaluated.
+    ASSERT_EQ(statuses.size(), evaluated ? 2U : 1U) << dd.out;
+    for (std::size_t t = 0; t < statuses.size(); ++t) {
+      const std::string want = verdict == "not gradable"                 ? "compilation error"
+                               : verdict == "failed"                     ? "runtime error"
+                               : !evaluated                              ? "wrong"
+                               : g["tests"].items[t]["score"].number > 0 ? "correct"
+                                                                         : "wrong";
+      EXPECT_EQ(statuses[t], want) << e.file << " test " << t;
+    }
   }
+}
+
+TEST(GradePlatforms, DodonaShowsRelalgsMessagesAtTheirPlaceInTheCode) {
+  const run r = grading(classArgs({"--format", "dodona"}, {"subs/failed-char-against-int.txt"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const jsonValue first = parsed(linesOf(r.out).at(1));
+  EXPECT_EQ(first["command"].text, "annotate-code");
+  EXPECT_EQ(first["row"].number, 0);
+  // EQ(dept,title) starts at column 38, Dodona counts from 0.
+  EXPECT_EQ(first["column"].number, 37);
+  EXPECT_EQ(first["type"].text, "error");
+  EXPECT_EQ(first["text"].text, "an int value was compared with a char value in EQ(dept,title)");
 }
 
 TEST(GradePlatforms, ResultsGoToTheNamedFileAndNowhereElse) {
