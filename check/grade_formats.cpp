@@ -86,7 +86,8 @@ void writeJsonTable(std::ostream& out, const tableGrade& t) {
     out << R"(, "counterexample": {"rows": )" << c.rows << R"(, "smallest": )"
         << jsonTruth(c.smallest) << R"(, "generated": )" << jsonTruth(c.generated)
         << R"(, "input": )" << jsonString(c.input) << R"(, "yours": )" << jsonString(c.yours)
-        << R"(, "reference": )" << jsonString(c.reference) << '}';
+        << R"(, "reference": )" << jsonString(c.reference) << R"(, "fault": )"
+        << jsonString(c.fault) << '}';
   }
   out << '}';
 }
@@ -109,7 +110,9 @@ void writeJsonBody(std::ostream& out, const classGrades& grades, const std::stri
         << R"(, "query": )" << jsonString(s.query) << R"(, "verdict": ")" << verdictName(s.what)
         << R"(", "score": )" << scoreText(s.score) << R"(, "max_score": )" << scoreText(s.maxScore)
         << R"(, "reason": )" << jsonString(s.reason) << R"(, "warnings": )"
-        << jsonString(s.warnings) << R"(, "group": )";
+        << jsonString(s.warnings);
+    if (!s.repaired.empty()) out << R"(, "repaired": )" << jsonString(s.repaired);
+    out << R"(, "group": )";
     if (s.group)
       out << *s.group;
     else

@@ -316,8 +316,10 @@ void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
     g.reason = "differs on " + joined(wrongOn);
   else
     g.reason = "gives the accepted rows on every table file";
-  if (known.oneRepairAway.value_or(false) && g.what == verdict::wrong)
+  if (known.oneRepairAway.value_or(false) && g.what == verdict::wrong) {
     g.reason += "; one checked repair away from an accepted query";
+    g.repaired = known.repaired;
+  }
 }
 
 bool grader::nearlyRight(const query& yours, knownTree& known) {
@@ -332,8 +334,10 @@ bool grader::nearlyRight(const query& yours, knownTree& known) {
     const database& db = files[f]->db;
     const choice rows = known.examples[f] ? known.examples[f]->rows : db.everything();
     try {
-      known.oneRepairAway =
-          !repairsOf(yours, reference, db, knownDifference{&db, &rows}, 1, after(o.budget)).empty();
+      const std::vector<repair> offered =
+          repairsOf(yours, reference, db, knownDifference{&db, &rows}, 1, after(o.budget));
+      known.oneRepairAway = !offered.empty();
+      if (!offered.empty()) known.repaired = offered.front().query;
     } catch (const std::bad_alloc&) {
       memoryReserve::renew();
     }
@@ -430,6 +434,9 @@ void grader::explainGroups(classGrades& grades) {
       return grades.submissions[a].query.size() < grades.submissions[b].query.size();
     });
     group.faults.assign(files.size(), "");
+    // A failing group is named by its first error's words.
+    if (group.what == verdict::failed && !states[g].key.empty())
+      group.mistake = states[g].key.front().message;
     if (group.what != verdict::wrong) continue;
     const submissionGrade& example = grades.submissions[group.example];
     const gradedQuery parsed(example.query, example.file);

@@ -99,6 +99,8 @@ class grader {
     // Whether it is one checked repair away from its accepted query, once
     // --partial has asked.
     std::optional<bool> oneRepairAway;
+    // That repair's query.
+    std::string repaired;
   };
 
   std::optional<std::string> notGradable(const firstLine& read, const gradedQuery& q,

@@ -82,6 +82,9 @@ struct submissionGrade {
   std::string warnings;
   // relalg's errors and warnings at their places.
   std::vector<codeRemark> remarks;
+  // For --partial's credit, the accepted query that one checked repair
+  // makes of it.
+  std::string repaired;
   // Per table file in the order given, then the search when asked for.
   std::vector<tableGrade> tables;
   // The group of submissions that compute the same; none for those not
