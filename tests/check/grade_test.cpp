@@ -713,6 +713,19 @@ TEST(GradeDocs, TheGuidesExamplesAreWhatTheProgramWrites) {
             grading(classArgs({"--format", "json"},
                               {"subs/wrong-no-join-condition.txt", "subs/not-gradable-prose.txt"}))
                 .out);
+  EXPECT_EQ(
+      blockAfter(doc, "### coderunner"),
+      grading(classArgs({"--format", "coderunner"}, {"subs/wrong-gte-only-hidden-shows.txt"})).out);
+  EXPECT_EQ(blockAfter(doc, "### dodona"),
+            grading(classArgs({"--format", "dodona"}, {"subs/failed-unknown-table.txt"})).out);
+  const std::string set = "relalg-check --grade --set set.json subs/*\n```\n";
+  const std::size_t at = doc.find(set);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t start = doc.find("```\n", at + set.size()) + 4;
+  EXPECT_EQ(doc.substr(start, doc.find("```", start) - start),
+            grading({"--grade", "--set", "set.json", "subs/ann", "subs/bob", "subs/cy"},
+                    classDir.parent_path() / "set")
+                .out);
 }
 
 }  // namespace
