@@ -72,6 +72,20 @@ def spaced(rng, query):
     return "".join(c + (" " if c == "," and rng.random() < 0.3 else "") for c in query)
 
 
+def timed(args, repeat):
+    """The best time of `repeat` runs of `args`, and the last run; exits
+    when a run ends with a status other than 0."""
+    best = None
+    for _ in range(repeat):
+        start = time.perf_counter()
+        done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        took = time.perf_counter() - start
+        best = took if best is None else min(best, took)
+        if done.returncode != 0:
+            sys.exit(f"status {done.returncode}: {done.stderr.strip()}")
+    return best, done
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", default="build", help="the build directory (default: build)")
@@ -116,15 +130,7 @@ def main():
         subs.append(path)
     check = os.path.join(a.build, "check", "relalg-check")
     args = ["taskset", "-c", a.core, check, "--grade", "--format", "csv"] + tables + [reference]
-    best = None
-    for _ in range(a.repeat):
-        start = time.perf_counter()
-        done = subprocess.run(args + subs, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              text=True)
-        took = time.perf_counter() - start
-        best = took if best is None else min(best, took)
-        if done.returncode != 0:
-            sys.exit(f"status {done.returncode}: {done.stderr.strip()}")
+    best, done = timed(args + subs, a.repeat)
     graded = {}
     for line in done.stdout.splitlines()[1:]:
         file, verdict = line.split(",")[:2]
@@ -167,14 +173,7 @@ def set_bench(a):
     check = os.path.join(a.build, "check", "relalg-check")
     args = ["taskset", "-c", a.core, check, "--grade", "--format", "csv", "--set",
             os.path.join(data, "set.json")] + folders
-    best = None
-    for _ in range(a.repeat):
-        start = time.perf_counter()
-        done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        took = time.perf_counter() - start
-        best = took if best is None else min(best, took)
-        if done.returncode != 0:
-            sys.exit(f"status {done.returncode}: {done.stderr.strip()}")
+    best, done = timed(args, a.repeat)
     graded = {}
     for line in done.stdout.splitlines()[1:]:
         folder, task, _, verdict = line.split(",")[:4]

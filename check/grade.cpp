@@ -17,13 +17,8 @@ namespace {
 int graded(const gradeOptions& o, std::ostream& out, std::ostream& err) {
   std::vector<std::unique_ptr<tableFile>> files;
   std::size_t hidden = 0;
-  for (const tableFileOption& t : o.tables) {
-    auto f = std::make_unique<tableFile>();
-    f->path = t.path;
-    f->hidden = t.hidden;
-    f->label = t.hidden ? "hidden tables " + std::to_string(++hidden) : t.path;
-    files.push_back(std::move(f));
-  }
+  for (const tableFileOption& t : o.tables)
+    files.push_back(tableFileAt(t.path, t.path, t.hidden ? ++hidden : 0));
   if (const int status = loadTableFiles(files, err); status != 0) return status;
   std::vector<acceptedSource> sources;
   for (const std::string& path : o.references) sources.push_back({path, std::nullopt});

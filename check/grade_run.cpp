@@ -33,6 +33,15 @@ int writeFile(const std::string& path, const std::string& text, std::ostream& er
 
 }  // namespace
 
+std::unique_ptr<tableFile> tableFileAt(const std::string& path, const std::string& shown,
+                                       std::size_t hidden) {
+  auto f = std::make_unique<tableFile>();
+  f->path = path;
+  f->hidden = hidden != 0;
+  f->label = hidden != 0 ? "hidden tables " + std::to_string(hidden) : shown;
+  return f;
+}
+
 int loadTableFiles(const std::vector<std::unique_ptr<tableFile>>& files, std::ostream& err) {
   for (const auto& f : files)
     if (const int status = f->load(err); status != 0) return status;

@@ -15,6 +15,11 @@
 // loading the table files and the accepted queries, grading a submission
 // whatever memory is left, and writing the results where --results says.
 
+// A table file not yet loaded: `path` is what messages name, and feedback
+// calls it `shown`, or "hidden tables N" for the `hidden`th hidden one.
+std::unique_ptr<tableFile> tableFileAt(const std::string& path, const std::string& shown,
+                                       std::size_t hidden);
+
 // Loads every table file. Returns 0, or relalg's status for the first that
 // does not load, its message written to `err`.
 int loadTableFiles(const std::vector<std::unique_ptr<tableFile>>& files, std::ostream& err);

@@ -19,18 +19,12 @@ namespace {
 std::vector<std::unique_ptr<tableFile>> tableFilesOf(const taskSet& set, const std::string& path) {
   std::vector<std::unique_ptr<tableFile>> files;
   if (set.tables) {
-    auto f = std::make_unique<tableFile>();
-    f->path = path + " \"tables\"";
-    f->label = "tables";
-    f->contents = *set.tables;
-    files.push_back(std::move(f));
+    files.push_back(tableFileAt(path + " \"tables\"", "tables", 0));
+    files.back()->contents = *set.tables;
   }
   std::size_t hidden = 0;
   for (const setTableFile& t : set.files) {
-    auto f = std::make_unique<tableFile>();
-    f->path = t.path;
-    f->hidden = t.hidden;
-    f->label = t.hidden ? "hidden tables " + std::to_string(++hidden) : t.given;
+    std::unique_ptr<tableFile> f = tableFileAt(t.path, t.given, t.hidden ? ++hidden : 0);
     if (t.hidden) {
       const firstLine first = readFirstLine(t.path, longestQuery);
       const std::size_t start = first.text.find_first_not_of(" \t");

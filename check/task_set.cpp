@@ -246,10 +246,10 @@ setRead taskSetOf(const std::string& text, const std::string& folder) {
   members m(v, "the exercise set", problems);
   taskSet s;
   if (!v.has("version")) {
-    problems.emplace_back("the exercise set has no \"version\": write \"version\": 2");
+    problems.emplace_back(R"(the exercise set has no "version": write "version": 2)");
   } else if (v["version"].what != kind::number ||
              (v["version"].number != 1 && v["version"].number != newestVersion)) {
-    problems.emplace_back("the exercise set's \"version\" is not 1 or 2: write \"version\": 2");
+    problems.emplace_back(R"(the exercise set's "version" is not 1 or 2: write "version": 2)");
   } else {
     s.version = static_cast<int>(v["version"].number);
   }
@@ -282,7 +282,7 @@ setRead taskSetOf(const std::string& text, const std::string& folder) {
       std::optional<setTask> t = readTask(tasks[i], i + 1, s.version, problems);
       if (!t) continue;
       if (!files.insert(t->file).second)
-        problems.push_back("task " + std::to_string(i + 1) + ": \"file\" is \"" + t->file +
+        problems.push_back("task " + std::to_string(i + 1) + R"(: "file" is ")" + t->file +
                            "\", which another task's answers are in: give each task a file of "
                            "its own");
       s.tasks.push_back(std::move(*t));

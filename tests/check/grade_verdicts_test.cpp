@@ -150,7 +150,10 @@ TEST(GradeVerdicts, AGroupIsShownByItsShortestMemberAndALongQueryIsCut) {
   const smallClass c;
   // The same rows as select(t,GT(a,0)), nested 2,000 selects deep.
   std::string deep = "select(t,GT(a,0))";
-  for (int i = 0; i < 2000; ++i) deep = "select(" + deep + ",GT(a,0))";
+  for (int i = 0; i < 2000; ++i) {
+    deep.insert(0, "select(");
+    deep += ",GT(a,0))";
+  }
   c.write("deep.txt", deep + "\n");
   c.write("short.txt", "select(t,GT(a,0))\n");
   c.write("alone.txt", "select(" + deep + ",NEQ(b,7))\n");
