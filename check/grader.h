@@ -27,13 +27,13 @@ struct acceptedQuery {
 
 // Grades submissions one after the other against the accepted queries, on
 // table files loaded once. A submission's result rows are released once it
-// is graded: of every group, the grader keeps per table file a digest of
-// its first member's result and what grading it found (the error's words,
-// the limit reached, the counts of differing rows and one row of the
-// difference), and the counterexample found for it, so that the members
-// after it are grouped by comparing digests and mostly reuse that
-// counterexample. Its memory thus grows with the groups and the distinct
-// query lines, never with the rows of a result.
+// is graded: of every distinct query tree, the grader keeps per table file
+// a digest of its result and what grading it found (the error's words, the
+// limit reached, the counts of differing rows and one row of the
+// difference), its counterexample and where it goes wrong there; of every
+// group, its first counterexample, which the trees after it mostly reuse.
+// Its memory thus grows with the distinct trees and query lines, never
+// with the rows of a result.
 class grader {
  public:
   // `files` and `accepted` must outlive the grader; every accepted query
