@@ -739,6 +739,28 @@ TEST(GradeCommandLine, GradingIsAskedForByTheOptionBeforeAnyDoubleDash) {
   EXPECT_FALSE(asksForGrading({"--", "--grade", "reference.txt"}));
 }
 
+TEST(GradeCommandLine, ASetSaysTheTablesReferencesRulesAndPointsAndTakesFolders) {
+  const std::optional<gradeOptions> o =
+      readGradeOptions({"--grade", "--set", "s.json", "--partial", "0.25", "a", "b"});
+  ASSERT_TRUE(o.has_value());
+  EXPECT_EQ(o->set, "s.json");
+  EXPECT_EQ(o->partial, 0.25);
+  EXPECT_TRUE(o->references.empty());
+  EXPECT_EQ(o->submissions, (std::vector<std::string>{"a", "b"}));
+  for (const char* given : {"--tables", "--hidden", "--also", "--forbid", "--require", "--points"})
+    EXPECT_FALSE(readGradeOptions({"--grade", "--set", "s.json", given, "1", "a"}).has_value())
+        << given;
+  EXPECT_FALSE(readGradeOptions({"--grade", "--set", "s.json"}).has_value());
+  EXPECT_FALSE(
+      readGradeOptions({"--grade", "--set", "s.json", "--partial", "1.5", "a"}).has_value());
+  // A platform's results for several submissions need a folder to go to.
+  EXPECT_FALSE(
+      readGradeOptions({"--grade", "--set", "s.json", "--format", "dodona", "a", "b"}).has_value());
+  EXPECT_TRUE(readGradeOptions({"--grade", "--set", "s.json", "--format", "dodona", "--results",
+                                "out", "a", "b"})
+                  .has_value());
+}
+
 TEST(GradeCommandLine, OptionsKeepTheirOrderAndFilesAfterDoubleDashAreFiles) {
   const std::optional<gradeOptions> o =
       readGradeOptions({"--grade", "--hidden", "h.txt", "--tables", "t.txt", "--also", "a.txt",

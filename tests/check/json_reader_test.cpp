@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
+
+#include "check/task_set.h"
 
 namespace {
 
@@ -72,6 +77,41 @@ TEST(JsonReader, KeepsKindsEscapesAndTheOrderOfMembers) {
   EXPECT_EQ(z[3].number, -150);
   EXPECT_EQ(z[4].what, jsonValue::kind::number);
   EXPECT_EQ(v["a"].text, "x\"\\/\b\f\n\r\t\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+}
+
+// The example set cut, grown and changed at random bytes: every text gives
+// a set or problems, never both and never neither, and a text that reads
+// as JSON is told apart only by its members.
+TEST(JsonReader, AnyTextOfASetGivesTheSetOrItsProblems) {
+  std::ifstream in(std::string(RELALG_SOURCE_DIR) + "/tests/check/set/set.json");
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(taskSetOf(whole, "").set.has_value());
+  std::mt19937 random(36);
+  const std::string bytes = R"({}[]:,"\ 0123456789.-eEtrufalsn)";
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = whole;
+    const int edits = 1 + round % 4;
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      const std::size_t at = random() % text.size();
+      const char c = bytes[random() % bytes.size()];
+      switch (random() % 3) {
+        case 0:
+          text.erase(at, 1 + random() % 8);
+          break;
+        case 1:
+          text.insert(at, 1, c);
+          break;
+        default:
+          text[at] = c;
+      }
+    }
+    const setRead r = taskSetOf(text, "");
+    EXPECT_NE(r.set.has_value(), !r.problems.empty()) << text;
+    if (!readJson(text).value) {
+      ASSERT_EQ(r.problems.size(), 1U) << text;
+      EXPECT_NE(r.problems[0].find("is not valid JSON"), std::string::npos) << r.problems[0];
+    }
+  }
 }
 
 }  // namespace
