@@ -435,8 +435,11 @@ void grader::explainGroups(classGrades& grades) {
     });
     group.faults.assign(files.size(), "");
     // A failing group is named by its first error's words.
-    if (group.what == verdict::failed && !states[g].key.empty())
-      group.mistake = states[g].key.front().message;
+    if (group.what == verdict::failed && !states[g].key.empty()) {
+      const fileOutcome& first = states[g].key.front();
+      group.mistake =
+          first.what == fileOutcome::kind::stopped ? "stopped at " + first.message : first.message;
+    }
     if (group.what != verdict::wrong) continue;
     const submissionGrade& example = grades.submissions[group.example];
     const gradedQuery parsed(example.query, example.file);

@@ -449,6 +449,14 @@ TEST(GradeLimits, ASubmissionPastALimitIsMarkedAndTheRestAreGraded) {
   // are the longest steps, a second or so even unoptimised; no step of a
   // billion rows, which would take minutes or all the memory, is begun.
   EXPECT_LT(took, 30.0);
+  // The report names a group that stops by the limit it reaches.
+  const run report = grading(
+      {"--grade", "--tables", "tables.txt", "--format", "report", "reference.txt", "huge.txt"},
+      dir.path());
+  EXPECT_NE(
+      report.out.find("Group 1: 1 submission fails the same way: stopped at the memory limit\n"),
+      std::string::npos)
+      << report.out;
 }
 
 // A file that stops a submission costs it that file alone: the files
