@@ -1,7 +1,6 @@
 #include "check/grade_formats.h"
 
 #include <array>
-#include <sstream>
 #include <string>
 
 #include "check/class_report.h"
@@ -21,13 +20,10 @@ std::size_t countOf(const classGrades& grades, verdict v) {
   return n;
 }
 
-void writeText(std::ostream& out, const classGrades& grades) {
+// The summary line: how many of each verdict, and the mean score.
+void writeSummary(std::ostream& out, const classGrades& grades) {
   double total = 0;
-  for (const submissionGrade& s : grades.submissions) {
-    out << printable(s.file) << ": " << verdictName(s.what) << ' ' << scoreText(s.score) << '/'
-        << scoreText(s.maxScore) << ": " << printable(s.reason) << '\n';
-    total += s.score;
-  }
+  for (const submissionGrade& s : grades.submissions) total += s.score;
   const std::size_t n = grades.submissions.size();
   out << n << (n == 1 ? " submission" : " submissions") << ':';
   const char* separator = " ";
@@ -37,6 +33,13 @@ void writeText(std::ostream& out, const classGrades& grades) {
   }
   out << "; mean score " << scoreText(n == 0 ? 0 : total / static_cast<double>(n)) << " of "
       << scoreText(grades.maxScore) << '\n';
+}
+
+void writeText(std::ostream& out, const classGrades& grades) {
+  for (const submissionGrade& s : grades.submissions)
+    out << printable(s.file) << ": " << verdictName(s.what) << ' ' << scoreText(s.score) << '/'
+        << scoreText(s.maxScore) << ": " << printable(s.reason) << '\n';
+  writeSummary(out, grades);
 }
 
 std::string csvCell(const std::string& text) {
@@ -187,10 +190,7 @@ void writeSetText(std::ostream& out, const setGrades& set) {
   }
   for (std::size_t i = 0; i < set.tasks.size(); ++i) {
     out << "task " << i + 1 << " (" << printable(set.tasks[i].title) << "): ";
-    std::ostringstream summary;
-    writeText(summary, set.tasks[i].grades);
-    const std::string text = summary.str();
-    out << text.substr(text.rfind('\n', text.size() - 2) + 1);
+    writeSummary(out, set.tasks[i].grades);
   }
   const std::size_t n = set.folders.size();
   out << n << (n == 1 ? " submission" : " submissions") << " to " << set.tasks.size()
