@@ -1,5 +1,7 @@
 #include "check/grade_platforms.h"
 
+#include <utility>
+
 #include "check/grade_feedback.h"
 #include "check/report.h"
 #include "explain/escape.h"
@@ -74,7 +76,10 @@ platformResult platformOf(const setGrades& set, std::size_t n) {
     r.output += (i == 0 ? "" : "\n") + named + ": " + task.title + " (" + task.file + ")\n" +
                 submissionFeedback(s);
     if (!s.tables.empty()) {
-      for (const tableGrade& t : s.tables) r.tests.push_back(testOf(t, s.what, prefix));
+      for (const tableGrade& t : s.tables) {
+        r.tests.push_back(testOf(t, s.what, prefix));
+        r.tests.back().tab = named + ": " + task.title;
+      }
       continue;
     }
     // Not evaluated: every test of the task is lost, for the reason said.
@@ -84,6 +89,7 @@ platformResult platformOf(const setGrades& set, std::size_t n) {
       p.maxScore = task.points;
       p.what = s.what == verdict::notGradable ? status::notGradable : status::wrong;
       p.output = test + ": " + verdictLine(s) + ".\n";
+      p.tab = named + ": " + task.title;
       r.tests.push_back(std::move(p));
     }
   }
@@ -159,41 +165,45 @@ std::string dodonaMessage(const std::string& text, const char* permission) {
          jsonString(text) + R"(, "permission": ")" + permission + "\"}}\n";
 }
 
-// One JSON object per line, Dodona's partial output: a tab holding a
-// context of one testcase per test, the remarks as annotations of the code.
+void writeDodonaTest(std::ostream& out, const platformTest& t) {
+  out << R"({"command": "start-context"})" << '\n'
+      << R"({"command": "start-testcase", "description": )" << jsonString(t.name) << "}\n"
+      << R"({"command": "start-test", "expected": )" << jsonString(t.expected) << "}\n"
+      << dodonaMessage(t.output, "student");
+  if (!t.staff.empty()) out << dodonaMessage(t.staff, "staff");
+  out << R"({"command": "close-test", "generated": )" << jsonString(t.generated)
+      << R"(, "status": )" << dodonaStatus(t.what) << "}\n"
+      << R"({"command": "close-testcase"})" << '\n'
+      << R"({"command": "close-context"})" << '\n';
+}
+
+// One JSON object per line, Dodona's partial output: the remarks as
+// annotations of the code, then a tab per task holding a context of one
+// testcase per test, the verdict line a message of the first.
 void writeDodona(std::ostream& out, const platformResult& r) {
   out << R"({"command": "start-judgement"})" << '\n';
   for (const codeRemark& c : r.remarks)
     out << R"({"command": "annotate-code", "row": )" << c.line - 1 << R"(, "column": )"
         << (c.column == 0 ? 0 : c.column - 1) << R"(, "text": )" << jsonString(c.text)
         << R"(, "type": ")" << (c.error ? "error" : "warning") << "\"}\n";
-  out << R"({"command": "start-tab", "title": "relalg"})" << '\n'
-      << dodonaMessage(r.message, "student");
-  if (r.tests.empty()) {
+  std::vector<platformTest> tests = r.tests;
+  if (tests.empty()) {
     // Nothing was evaluated: one test says why.
     platformTest why;
     why.name = "the query";
     why.what = r.gradable ? status::wrong : status::notGradable;
     why.output = r.output;
-    out << R"({"command": "start-context"})" << '\n'
-        << R"({"command": "start-testcase", "description": )" << jsonString(why.name) << "}\n"
-        << R"({"command": "start-test", "expected": ""})" << '\n'
-        << dodonaMessage(why.output, "student")
-        << R"({"command": "close-test", "generated": "", "status": )" << dodonaStatus(why.what)
-        << "}\n"
-        << R"({"command": "close-testcase"})" << '\n'
-        << R"({"command": "close-context"})" << '\n';
+    tests.push_back(std::move(why));
   }
-  for (const platformTest& t : r.tests) {
-    out << R"({"command": "start-context"})" << '\n'
-        << R"({"command": "start-testcase", "description": )" << jsonString(t.name) << "}\n"
-        << R"({"command": "start-test", "expected": )" << jsonString(t.expected) << "}\n"
-        << dodonaMessage(t.output, "student");
-    if (!t.staff.empty()) out << dodonaMessage(t.staff, "staff");
-    out << R"({"command": "close-test", "generated": )" << jsonString(t.generated)
-        << R"(, "status": )" << dodonaStatus(t.what) << "}\n"
-        << R"({"command": "close-testcase"})" << '\n'
-        << R"({"command": "close-context"})" << '\n';
+  for (std::size_t i = 0; i < tests.size(); ++i) {
+    const platformTest& t = tests[i];
+    if (i == 0 || t.tab != tests[i - 1].tab) {
+      if (i != 0) out << R"({"command": "close-tab"})" << '\n';
+      out << R"({"command": "start-tab", "title": )" << jsonString(t.tab.empty() ? "relalg" : t.tab)
+          << "}\n";
+      if (i == 0) out << dodonaMessage(r.message, "student");
+    }
+    writeDodonaTest(out, t);
   }
   out << R"({"command": "close-tab"})" << '\n' << R"({"command": "close-judgement"})" << '\n';
 }

@@ -32,6 +32,9 @@ struct platformTest {
   // counterexample.
   std::string expected;
   std::string generated;
+  // The task it belongs to, for a platform that shows each in a tab of its
+  // own; empty for a submission of one task.
+  std::string tab;
 };
 
 struct platformResult {

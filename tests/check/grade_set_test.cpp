@@ -72,6 +72,11 @@ TEST(GradeSet, EverySubmissionGetsBothTasksTestsOnEveryPlatform) {
     ASSERT_EQ(p["tests"].items.size(), testNames.size());
     ASSERT_EQ(c["testresults"].items.size(), testNames.size() + 1);
     ASSERT_EQ(statuses.size(), testNames.size());
+    // Dodona shows a tab per task.
+    EXPECT_NE(
+        dd.out.find(R"({"command": "start-tab", "title": "task 2: Who earns more than 3000"})"),
+        std::string::npos)
+        << dd.out;
     double total = 0;
     for (std::size_t t = 0; t < testNames.size(); ++t) {
       const double score = testScores[n][t];
@@ -135,9 +140,11 @@ TEST(GradeSet, ResultsGoToAFilePerSubmissionInTheNamedFolder) {
 TEST(GradeSet, HiddenRowsAreInTheTeachersReportAndJsonOnly) {
   std::vector<std::string> students;
   for (const char* format : {"text", "csv"}) students.push_back(grading({"--format", format}).out);
-  for (const std::string& f : folders)
+  for (const std::string& f : folders) {
     for (const char* format : {"gradescope", "prairielearn", "coderunner"})
       students.push_back(grading({"--format", format}, {f}).out);
+    students.push_back(studentsPartOfDodona(grading({"--format", "dodona"}, {f}).out));
+  }
   for (const std::string& out : students)
     for (const std::string& word : hiddenWords)
       EXPECT_EQ(out.find(word), std::string::npos) << word << " in:\n" << out;

@@ -310,20 +310,6 @@ TEST(GradePlatforms, ResultsGoToTheNamedFileAndNowhereElse) {
 // Words that only the hidden tables hold.
 const std::vector<std::string> hiddenWords = {"Secret", "Legal", "Empty", "3200", "2999"};
 
-// What a student may read of Dodona's output: every message that is not
-// for staff, the annotations and the expected and generated texts.
-std::string studentsPartOfDodona(const std::string& out) {
-  std::string seen;
-  for (const std::string& line : linesOf(out)) {
-    const jsonValue v = parsed(line);
-    if (v.has("message") && v["message"]["permission"].text != "staff")
-      seen += v["message"]["description"].text;
-    for (const char* field : {"text", "expected", "generated", "description"})
-      if (isA(v, field, jsonValue::kind::string)) seen += v[field].text;
-  }
-  return seen;
-}
-
 TEST(GradeHidden, NoFormatAStudentReadsEverShowsAHiddenRow) {
   std::vector<std::string> outputs;
   for (const char* format : {"text", "csv"}) {

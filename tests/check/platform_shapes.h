@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/check/json_reader.h"
+#include "tests/whole_run.h"
 
 // The documented shapes of the results files that the grading platforms
 // read, checked member by member and kind by kind.
@@ -182,4 +183,18 @@ inline void expectDodonaShape(const std::string& out, const std::string& file,
   EXPECT_GT(lines, 0U);
   EXPECT_TRUE(closed) << "no close-judgement";
   EXPECT_TRUE(open.empty());
+}
+
+// What a student may read of Dodona's output: every message that is not
+// for staff, the annotations and the expected and generated texts.
+inline std::string studentsPartOfDodona(const std::string& out) {
+  std::string seen;
+  for (const std::string& line : linesOf(out)) {
+    const jsonValue v = jsonReader::read(line).value_or(jsonValue{});
+    if (v.has("message") && v["message"]["permission"].text != "staff")
+      seen += v["message"]["description"].text;
+    for (const char* field : {"text", "expected", "generated", "description"})
+      if (isA(v, field, jsonValue::kind::string)) seen += v[field].text;
+  }
+  return seen;
 }
