@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/check/json_reader.h"
-#include "tests/whole_run.h"
+#include "tests/files.h"
 
 // The documented shapes of the results files that the grading platforms
 // read, checked member by member and kind by kind.
