@@ -3,8 +3,11 @@
 // how the class report groups and shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,94 @@ TEST(GradeVerdicts, PartialCreditGoesToWhatOneCheckedRepairMakesRightByBruteForc
                       "accepted query."),
             std::string::npos)
       << text;
+}
+
+// A random query over t(a int, b int): some fail (an unknown table, an int
+// compared with a text), most compute something.
+std::string randomQuery(std::mt19937& random, int depth) {
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::vector<std::string> operands = {"a", "b", "0", "1", "2", "'x'"};
+  const auto condition = [&] {
+    const std::vector<std::string> words = {"GT", "GTE", "LT", "EQ", "NEQ"};
+    return words[pick(5)] + "(" + operands[pick(2)] + "," + operands[pick(6)] + ")";
+  };
+  if (depth == 0) return pick(12) == 0 ? "u" : "t";
+  const std::string inner = randomQuery(random, depth - 1);
+  switch (pick(5)) {
+    case 0:
+      return "select(" + inner + "," + condition() + ")";
+    case 1:
+      return "select(" + inner + ",AND(" + condition() + "," + condition() + "))";
+    case 2:
+      return "union(" + inner + "," + randomQuery(random, depth - 1) + ")";
+    case 3:
+      return "minus(" + inner + "," + randomQuery(random, depth - 1) + ")";
+    default:
+      return "project(" + inner + (pick(2) == 0 ? ",a,b)" : ",b)");
+  }
+}
+
+// Over classes of random answers: every evaluated submission is in one
+// group, whose members share its verdict and score the same; a group's
+// example is its shortest member; an answer whose error arose anywhere
+// scores nothing; no score passes the most.
+TEST(GradeVerdicts, GroupsOfRandomClassesHoldTheirMembersVerdictsAndScores) {
+  const smallClass c;
+  std::mt19937 random(3600);
+  std::set<std::string> verdicts;
+  std::size_t largest = 0;
+  for (int round = 0; round < 4; ++round) {
+    std::vector<std::string> answers;
+    for (int n = 0; n < 40; ++n) {
+      const std::string name = "r" + std::to_string(n) + ".txt";
+      c.write(name, randomQuery(random, 1 + n % 3) + "\n");
+      answers.push_back(name);
+    }
+    const jsonValue v = c.json({"--format", "json"}, answers);
+    const std::vector<jsonValue>& subs = v["submissions"].items;
+    ASSERT_EQ(subs.size(), answers.size());
+    std::vector<int> seen(subs.size(), 0);
+    for (const jsonValue& g : v["groups"].items) {
+      ASSERT_FALSE(g["files"].items.empty());
+      verdicts.insert(g["verdict"].text);
+      largest = std::max(largest, g["files"].items.size());
+      std::size_t shortest = SIZE_MAX;
+      std::string example;
+      for (const jsonValue& f : g["files"].items) {
+        const auto n = static_cast<std::size_t>(std::stoi(f.text.substr(1)));
+        ++seen[n];
+        const jsonValue& s = subs[n];
+        EXPECT_EQ(s["verdict"].text, g["verdict"].text) << f.text;
+        EXPECT_EQ(s["group"].number, g["group"].number) << f.text;
+        if (s["query"].text.size() < shortest) {
+          shortest = s["query"].text.size();
+          example = f.text;
+        }
+      }
+      EXPECT_EQ(g["example"].text, example);
+    }
+    for (std::size_t n = 0; n < subs.size(); ++n) {
+      const jsonValue& s = subs[n];
+      SCOPED_TRACE(s["query"].text);
+      EXPECT_EQ(seen[n], s["group"].what == jsonValue::kind::number ? 1 : 0);
+      EXPECT_LE(s["score"].number, s["max_score"].number);
+      bool failed = false;
+      double sum = 0;
+      for (const jsonValue& t : s["tables"].items) {
+        failed = failed || t["result"].text == "failed";
+        sum += t["score"].number;
+      }
+      EXPECT_EQ(sum, s["score"].number);
+      if (failed) {
+        EXPECT_EQ(s["score"].number, 0);
+      }
+      EXPECT_EQ(s["verdict"].text == "correct", s["score"].number == s["max_score"].number &&
+                                                    s["group"].what == jsonValue::kind::number);
+    }
+  }
+  // The classes reach every kind of group, and groups of several.
+  EXPECT_EQ(verdicts, (std::set<std::string>{"correct", "failed", "wrong"}));
+  EXPECT_GE(largest, 3U);
 }
 
 }  // namespace
