@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Times relalg-check --grade on a class of 1,000 submissions over three
-table files of 1,000 rows each, on one core. Not a test: it prints the
-figure that docs/performance.md quotes, and fails when the grading does not
-end with status 0 or grades a submission other than its kind expects."""
+table files of 1,000 rows each, on one core; with --set, 1,000 submission
+folders to an exercise set of three tasks over the same files. Not a test:
+it prints the figure that docs/performance.md quotes, and fails when the
+grading does not end with status 0 or grades a submission other than its
+kind expects."""
 
 import argparse
+import json
 import os
 import random
 import shutil
@@ -31,6 +34,29 @@ ANSWERS = [
 ]
 
 
+# The set's other two tasks and what students hand in for them.
+TASKS = [
+    ("Rich staff and their departments", REFERENCE, ANSWERS),
+    ("Who earns more than 3000", "project(select(emp,GT(salary,3000)),name)", [
+        ("correct", "project(select(emp,GT(salary,3000)),name)"),
+        ("correct", "project(select(emp,LT(3000,salary)),name)"),
+        ("wrong", "project(select(emp,GTE(salary,3000)),name)"),
+        ("wrong", "project(emp,name)"),
+        ("wrong", "project(select(emp,GT(salary,3000)),id)"),
+        ("failed", "project(select(emp,GT(salary,3000)),title)"),
+        ("not gradable", "SELECT name FROM emp WHERE salary > 3000"),
+    ]),
+    ("Departments without a rich employee",
+     "minus(project(dept,no),project(select(emp,GT(salary,3900)),dept))", [
+        ("correct", "minus(project(dept,no),project(select(emp,GT(salary,3900)),dept))"),
+        ("correct", "minus(project(dept,no),project(select(emp,LT(3900,salary)),dept))"),
+        ("wrong", "minus(project(select(emp,GT(salary,3900)),dept),project(dept,no))"),
+        ("wrong", "project(dept,no)"),
+        ("failed", "minus(project(dept,no),project(select(emps,GT(salary,3900)),dept))"),
+    ]),
+]
+
+
 def table_file(rng, label):
     # 900 employees over 100 departments: 1,000 rows, salaries around 3000.
     # Employee 0 earns exactly 3000, where GT and GTE part.
@@ -46,6 +72,20 @@ def spaced(rng, query):
     return "".join(c + (" " if c == "," and rng.random() < 0.3 else "") for c in query)
 
 
+def timed(args, repeat):
+    """The best time of `repeat` runs of `args`, and the last run; exits
+    when a run ends with a status other than 0."""
+    best = None
+    for _ in range(repeat):
+        start = time.perf_counter()
+        done = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        took = time.perf_counter() - start
+        best = took if best is None else min(best, took)
+        if done.returncode != 0:
+            sys.exit(f"status {done.returncode}: {done.stderr.strip()}")
+    return best, done
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", default="build", help="the build directory (default: build)")
@@ -55,7 +95,11 @@ def main():
                         help="every submission a different select against select(emp,GT(salary,3000))")
     parser.add_argument("--submissions", type=int, default=1000,
                         help="submissions in the class (default: 1000)")
+    parser.add_argument("--set", action="store_true",
+                        help="a folder per submission to a set of three tasks")
     a = parser.parse_args()
+    if a.set:
+        return set_bench(a)
     data = os.path.join(a.build, "bench-grade")
     shutil.rmtree(data, ignore_errors=True)
     os.makedirs(os.path.join(data, "subs"))
@@ -86,15 +130,7 @@ def main():
         subs.append(path)
     check = os.path.join(a.build, "check", "relalg-check")
     args = ["taskset", "-c", a.core, check, "--grade", "--format", "csv"] + tables + [reference]
-    best = None
-    for _ in range(a.repeat):
-        start = time.perf_counter()
-        done = subprocess.run(args + subs, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              text=True)
-        took = time.perf_counter() - start
-        best = took if best is None else min(best, took)
-        if done.returncode != 0:
-            sys.exit(f"status {done.returncode}: {done.stderr.strip()}")
+    best, done = timed(args + subs, a.repeat)
     graded = {}
     for line in done.stdout.splitlines()[1:]:
         file, verdict = line.split(",")[:2]
@@ -108,6 +144,50 @@ def main():
     print(("different selects: " if a.distinct else "a class of 11 answers: ") +
           f"{a.submissions:,} submissions, three table files of 1,000 rows, one core: {best:.3f} s "
           f"(best of {a.repeat}); " + ", ".join(f"{n} {v}" for v, n in sorted(counts.items())))
+
+
+def set_bench(a):
+    data = os.path.join(a.build, "bench-grade-set")
+    shutil.rmtree(data, ignore_errors=True)
+    os.makedirs(os.path.join(data, "subs"))
+    rng = random.Random("grade set")
+    for i in range(3):
+        with open(os.path.join(data, f"tables{i + 1}.txt"), "w") as f:
+            f.write(table_file(rng, "" if i < 2 else "salaries around 3000"))
+    tasks = [{"title": title, "text": title + ".", "reference": reference, "file": f"q{n + 1}.txt"}
+             for n, (title, reference, _) in enumerate(TASKS)]
+    with open(os.path.join(data, "set.json"), "w") as f:
+        json.dump({"version": 2, "title": "The bench's set", "tables files": ["tables1.txt", "tables2.txt"],
+                   "hidden": ["tables3.txt"], "tasks": tasks}, f)
+    expected = {}
+    folders = []
+    for n in range(a.submissions):
+        folder = os.path.join(data, "subs", f"s{n:04}")
+        os.makedirs(folder)
+        for t, (_, _, answers) in enumerate(TASKS):
+            kind, query = answers[rng.randrange(len(answers))]
+            with open(os.path.join(folder, f"q{t + 1}.txt"), "w") as f:
+                f.write(spaced(rng, query) + "\n")
+            expected[(folder, str(t + 1))] = kind
+        folders.append(folder)
+    check = os.path.join(a.build, "check", "relalg-check")
+    args = ["taskset", "-c", a.core, check, "--grade", "--format", "csv", "--set",
+            os.path.join(data, "set.json")] + folders
+    best, done = timed(args, a.repeat)
+    graded = {}
+    for line in done.stdout.splitlines()[1:]:
+        folder, task, _, verdict = line.split(",")[:4]
+        graded[(folder, task)] = verdict
+    wrong = [k for k in expected if graded.get(k) != expected[k]]
+    if wrong:
+        sys.exit(f"{len(wrong)} answers graded otherwise than expected, first {wrong[0]}: "
+                 f"{graded.get(wrong[0])}, not {expected[wrong[0]]}")
+    counts = {}
+    for v in graded.values():
+        counts[v] = counts.get(v, 0) + 1
+    print(f"a set of three tasks: {a.submissions:,} submission folders, three table files of "
+          f"1,000 rows, one core: {best:.3f} s (best of {a.repeat}); " +
+          ", ".join(f"{n} {v}" for v, n in sorted(counts.items())))
 
 
 if __name__ == "__main__":

@@ -33,9 +33,18 @@ int rank(verdict v) {
   }
 }
 
+// The longest query line the report shows whole.
+constexpr std::size_t longestShown = 240;
+
+std::string cut(const std::string& query) {
+  if (query.size() <= longestShown) return printable(query);
+  return printable(query.substr(0, longestShown)) + "... (" + std::to_string(query.size()) +
+         " bytes)";
+}
+
 void writeGroup(std::ostream& out, const classGrades& grades, const resultGroup& g,
                 std::size_t number) {
-  const submissionGrade& example = grades.submissions[g.members.front()];
+  const submissionGrade& example = grades.submissions[g.example];
   const std::size_t n = g.members.size();
   const bool one = n == 1;
   out << "\nGroup " << number << ": " << n << (one ? " submission " : " submissions ")
@@ -43,21 +52,19 @@ void writeGroup(std::ostream& out, const classGrades& grades, const resultGroup&
           : g.what == verdict::wrong
               ? (one ? "computes" : "compute") + std::string(" a wrong result")
               : (one ? "fails" : "fail") + std::string(" the same way"))
-      << '\n';
-  out << "  for example " << printable(example.file) << ":\n    " << printable(example.query)
-      << '\n';
-  // The mistake the example's repair names, for the whole group.
-  for (const tableGrade& t : example.tables)
-    if (t.example && !t.example->mistake.empty()) {
-      out << "  " << n << (one ? " answer: " : " answers: ") << printable(t.example->mistake)
-          << '\n';
-      break;
-    }
+      << (g.mistake.empty() ? "" : ": " + printable(g.mistake)) << '\n';
+  out << "  for example " << printable(example.file) << ", the shortest:\n    "
+      << cut(example.query) << '\n';
   if (g.what != verdict::correct) {
     out << "  " << printable(example.reason) << '\n';
-    for (const tableGrade& t : example.tables)
-      if (t.what != tableGrade::kind::passed && t.what != tableGrade::kind::untried)
-        out << '\n' << indented(tableFeedback(t), "    ");
+    for (std::size_t f = 0; f < example.tables.size(); ++f) {
+      tableGrade t = example.tables[f];
+      if (t.what == tableGrade::kind::passed || t.what == tableGrade::kind::untried) continue;
+      // The teacher sees the fault and the checked repair, hidden files'
+      // too, whatever --hints gives students.
+      if (t.example && f < g.faults.size() && !g.faults[f].empty()) t.example->fault = g.faults[f];
+      out << '\n' << indented(tableFeedback(t, true), "    ");
+    }
   }
   // The search sets apart some of those that pass every table file.
   std::size_t generated = 0;

@@ -171,6 +171,12 @@ int database::load(const std::string& path, std::string& query, std::ostream& er
   return status;
 }
 
+int database::loadText(std::string_view contents, const std::string& name, std::ostream& err) {
+  const int status = relalg::loadContents(contents, name, in->source, err);
+  if (status == 0) in->number();
+  return status;
+}
+
 std::unique_ptr<database> database::generated(
     const database& like, const std::vector<std::vector<std::vector<std::string>>>& rows) {
   auto made = std::make_unique<database>();

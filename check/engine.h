@@ -37,6 +37,9 @@ class database {
   // to `err`, and keeps its query line in `query`. Returns 0 when it
   // loaded, otherwise relalg's status for the failure (1 or 2).
   int load(const std::string& path, std::string& query, std::ostream& err);
+  // The same for an input already read into `contents`, which messages
+  // call `name`.
+  int loadText(std::string_view contents, const std::string& name, std::ostream& err);
   // Tables with the names and headers of `like`, holding the rows given as
   // value texts: rows[t] for table t, each row one text per column, each
   // text a valid value of its column's type. Equal rows are kept once.

@@ -4,32 +4,39 @@
 
 namespace {
 
-std::string counterexampleText(const counterexample& c, bool hidden) {
+std::string counterexampleText(const counterexample& c, bool hidden, bool teacher) {
+  const std::string rows = rowCount(c.rows) + (hidden && teacher ? " of the hidden tables" : "");
   std::string text =
-      c.generated ? "They differ on a generated database of " + rowCount(c.rows)
-                  : std::string(c.smallest ? "Smallest counterexample: " : "Counterexample: ") +
-                        rowCount(c.rows);
+      c.generated
+          ? "They differ on a generated database of " + rows
+          : std::string(c.smallest ? "Smallest counterexample: " : "Counterexample: ") + rows;
   if (c.generated)
     text += ", and on none of fewer rows";
   else if (c.smallest)
     text += "; no set of fewer rows differs";
   else
     text += ", from which no single row can be taken out";
-  if (hidden) return text + ". Its rows are hidden.\n";
+  if (hidden && !teacher) return text + ". Its rows are hidden.\n";
   text += ":\n\n" + c.input + "\n" + c.yours + "\n" + c.reference;
   if (!c.fault.empty()) text += "\n" + c.fault;
   return text;
 }
 
+std::string partialText(const tableGrade& t) {
+  if (!t.partial) return "";
+  return "Partial credit, " + scoreText(t.score) + " of " + scoreText(t.maxScore) +
+         ": the query is one checked repair away from an accepted query.\n";
+}
+
 }  // namespace
 
-std::string tableFeedback(const tableGrade& t) {
-  const std::string on = t.label + ": ";
+std::string tableFeedback(const tableGrade& t, bool teacher) {
+  const std::string on = t.label + (t.description.empty() ? "" : " (" + t.description + ")") + ": ";
   switch (t.what) {
     case tableGrade::kind::passed:
       return on + "gives the accepted rows" + (t.detail.empty() ? "" : "; " + t.detail) + ".\n";
     case tableGrade::kind::otherColumns:
-      return on + "other columns than the reference: " + t.detail + ".\n";
+      return on + "other columns than the reference: " + t.detail + ".\n" + partialText(t);
     case tableGrade::kind::failed:
       return on + "fails:\n" + t.detail;
     case tableGrade::kind::stopped:
@@ -48,10 +55,10 @@ std::string tableFeedback(const tableGrade& t) {
     text += ": only yours has " + rowCount(t.onlyYours) + ", only the reference " +
             rowCount(t.onlyReference) + ".\n";
   if (t.example)
-    text += counterexampleText(*t.example, t.hidden);
+    text += counterexampleText(*t.example, t.hidden, teacher);
   else
     text += "But " + t.detail + ".\n";
-  return text;
+  return text + partialText(t);
 }
 
 std::string submissionFeedback(const submissionGrade& s) {

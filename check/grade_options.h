@@ -8,7 +8,10 @@
 // What the command line of relalg-check --grade asks for.
 
 // How the grades are written.
-enum class gradeFormat { text, csv, json, gradescope, prairielearn, report };
+enum class gradeFormat { text, csv, json, gradescope, prairielearn, coderunner, dodona, report };
+
+// Whether `f` is a platform's results for one submission.
+bool isPlatform(gradeFormat f);
 
 // One table file that submissions are graded on.
 struct tableFileOption {
@@ -47,6 +50,12 @@ struct gradeOptions {
   // a checked repair.
   enum class hintLevel { none, fault, repair };
   hintLevel hints = hintLevel::fault;
+  // --partial: the share of a test's points that an answer one checked
+  // repair away from an accepted query gets where it differs; 0 for none.
+  double partial = 0;
+  // --set: the exercise set whose tasks are graded, each SUBMISSION then a
+  // folder of the tasks' files.
+  std::string set;
 };
 
 // The one line written to standard error for a command line that cannot
@@ -54,14 +63,21 @@ struct gradeOptions {
 extern const char* const gradeUsage;
 extern const char* const gradeHelp;
 
+// Whether `word` is an operator or condition word, which --forbid and
+// --require may name.
+bool isQueryWord(const std::string& word);
+
 // Whether `args` ask for grading: "--grade" among the options, before any
 // "--".
 bool asksForGrading(const std::vector<std::string>& args);
 
 // Reads `args`, the arguments after the program name, "--grade" among
 // them. Returns nothing when they are not a valid command line: an unknown
-// option, an option without its value, a number that does not read as one,
-// a --forbid or --require word that is no operator or condition word, no
-// REFERENCE, no SUBMISSION, no table file, or a platform format with other
-// than one SUBMISSION (unless --help is given). "--" ends the options.
+// option, an option without its value, a number that does not read as one
+// (or a --partial above 1), a --forbid or --require word that is no
+// operator or condition word, no REFERENCE, no SUBMISSION, no table file,
+// or a platform format with more than one SUBMISSION and no --results
+// (unless --help is given). With --set there is no REFERENCE, and the
+// options that the set says (--tables, --hidden, --also, --forbid,
+// --require, --points) may not be given. "--" ends the options.
 std::optional<gradeOptions> readGradeOptions(const std::vector<std::string>& args);

@@ -1,6 +1,8 @@
 #include "check/grade_tables.h"
 
+#include <algorithm>
 #include <cassert>
+#include <fstream>
 #include <new>
 #include <sstream>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "relalg/memory_reserve.h"
 
 int tableFile::load(std::ostream& err) {
+  if (contents) return db.loadText("\n" + *contents, path, err);
   std::string ignored;
   return db.load(path, ignored, err);
 }
@@ -47,9 +50,9 @@ std::string messageOf(const gradedQuery& q, const inputProblem& e) {
 namespace {
 
 // Every node under the root, the root first, in the order of the line.
-std::vector<const node*> inLineOrder(const gradedQuery& q) {
+std::vector<const node*> inLineOrder(const ::tree& t) {
   std::vector<const node*> order;
-  std::vector<const node*> pending{&q.parsed().root()};
+  std::vector<const node*> pending{&t.root()};
   while (!pending.empty()) {
     const node* n = pending.back();
     pending.pop_back();
@@ -63,17 +66,35 @@ std::vector<const node*> inLineOrder(const gradedQuery& q) {
 
 }  // namespace
 
-inputProblem movedTo(const inputProblem& e, const gradedQuery& from, const gradedQuery& to) {
-  inputProblem moved = e;
-  if (e.column == 0) return moved;
+std::size_t columnMoved(std::size_t column, const ::tree& from, const ::tree& to) {
+  if (column == 0) return 0;
   const std::vector<const node*> a = inLineOrder(from);
   const std::vector<const node*> b = inLineOrder(to);
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-    if (a[i]->column == e.column) {
-      moved.column = b[i]->column;
-      return moved;
-    }
+    if (a[i]->column == column) return b[i]->column;
+  return column;
+}
+
+inputProblem movedTo(const inputProblem& e, const gradedQuery& from, const gradedQuery& to) {
+  inputProblem moved = e;
+  moved.column = columnMoved(e.column, from.parsed(), to.parsed());
   return moved;
+}
+
+std::size_t itemLength(std::string_view line, std::size_t column) {
+  if (column == 0 || column > line.size()) return 0;
+  std::size_t depth = 0;
+  bool quoted = false;
+  for (std::size_t i = column - 1; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    if (c == ')' && depth == 0) return i - (column - 1);
+    if (c == ',' && depth == 0) return i - (column - 1);
+    if (c == ')' && --depth == 0) return i + 1 - (column - 1);
+  }
+  return line.size() - (column - 1);
 }
 
 rowDifference differenceOf(relalg::relation yours, relalg::relation reference) {
@@ -81,12 +102,57 @@ rowDifference differenceOf(relalg::relation yours, relalg::relation reference) {
   return {apart.onlyLeftCount, apart.onlyRightCount, std::move(apart.witness)};
 }
 
-std::string warningsAbout(const gradedQuery& q, const catalog& tables) {
+namespace {
+
+void remarkOn(const relalg::problem& p, std::vector<codeRemark>* remarks) {
+  if (remarks != nullptr && p.where.line != 0 && p.what == relalg::problem::kind::warning)
+    remarks->push_back({p.where.line, p.where.column, p.where.message, false});
+}
+
+// The first bytes of the file at `path`, as many as relalg's messages
+// about its first lines need.
+std::string headOf(const std::string& path) {
+  constexpr std::size_t most = 1U << 20U;
+  std::ifstream in(path, std::ios::binary);
+  std::string text(most, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(most));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return text;
+}
+
+}  // namespace
+
+std::string warningsAbout(const gradedQuery& q, const catalog& tables,
+                          std::vector<codeRemark>* remarks) {
   std::string text;
   if (q.expression() == nullptr) return text;
-  for (const relalg::problem& p : relalg::queryWarnings(q.read(), tables, q.file()))
+  for (const relalg::problem& p : relalg::queryWarnings(q.read(), tables, q.file())) {
     text += relalg::formatted(p);
+    remarkOn(p, remarks);
+  }
   return text;
+}
+
+std::string lineWarnings(const gradedQuery& q, std::vector<codeRemark>& remarks) {
+  const std::string& line = q.line();
+  if (std::count(line.begin(), line.end(), '(') <= std::count(line.begin(), line.end(), ')'))
+    return "";
+  relalg::input loaded;
+  relalg::load(headOf(q.file()), q.file(), loaded);
+  std::string text;
+  for (const relalg::problem& p : loaded.warnings)
+    if (p.where.line == 1) {
+      text += relalg::formatted(p);
+      remarkOn(p, &remarks);
+    }
+  return text;
+}
+
+std::string emptyQueryMessage(const std::string& path) {
+  relalg::input loaded;
+  relalg::load(headOf(path), path, loaded);
+  return relalg::formatted(
+      relalg::problem{relalg::problem::kind::query, path, loaded.noExpression});
 }
 
 bool sameResult(relalg::relation a, relalg::relation b) {

@@ -7,9 +7,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "check/engine.h"
 #include "check/grade_options.h"
+#include "check/grades.h"
 #include "relalg/catalog.h"
 #include "relalg/core.h"
 #include "relalg/relation.h"
@@ -26,6 +28,11 @@ struct tableFile {
   // What feedback calls it: the path, or "hidden tables N" for a hidden
   // file, whose path may tell too much.
   std::string label;
+  // What students are told a hidden file of a set tests: its line 1.
+  std::string description;
+  // The table blocks to load instead of the file at `path`, for tables
+  // written in an exercise set; `path` then names them in messages.
+  std::optional<std::string> contents;
   database db;
 
   const catalog& tables() const { return db.wholeCatalog(); }
@@ -73,6 +80,14 @@ std::string messageOf(const gradedQuery& q, const inputProblem& e);
 // same tree written with other blanks: the item's column in `to`'s line.
 inputProblem movedTo(const inputProblem& e, const gradedQuery& from, const gradedQuery& to);
 
+// The column in `to` of the item at `column` of `from`, two lines of the
+// same tree written with other blanks.
+std::size_t columnMoved(std::size_t column, const ::tree& from, const ::tree& to);
+
+// The length of the item at the 1-based `column` of `line`: its word, and
+// its operands' brackets through the one that closes them.
+std::size_t itemLength(std::string_view line, std::size_t column);
+
 // Counts of the rows that one of two results of the same columns lacks,
 // and the value texts of the first such row.
 struct rowDifference {
@@ -84,9 +99,21 @@ rowDifference differenceOf(relalg::relation yours, relalg::relation reference);
 
 // relalg's warnings about `q` that do not depend on rows (relalg::
 // queryWarnings), against q's file, as relalg writes them; empty when there
-// are none.
-// `tables` tells which names are tables.
-std::string warningsAbout(const gradedQuery& q, const catalog& tables);
+// are none. `tables` tells which names are tables. Each is added to
+// `remarks`, when given, at its place.
+std::string warningsAbout(const gradedQuery& q, const catalog& tables,
+                          std::vector<codeRemark>* remarks = nullptr);
+
+// relalg's warnings about the query line of q's file that loading the
+// file finds, as relalg writes them: a bracket left open, with the hint to
+// write the whole query on line 1 when the lines after it go on with it.
+// The rest of the file is read only when line 1 leaves a bracket open.
+// Each is added to `remarks` at its place.
+std::string lineWarnings(const gradedQuery& q, std::vector<codeRemark>& remarks);
+
+// relalg's message for a file whose line 1 holds no query, with the hint
+// that the lines after it give.
+std::string emptyQueryMessage(const std::string& path);
 
 // Whether two results hold the same column types and the same rows.
 bool sameResult(relalg::relation a, relalg::relation b);

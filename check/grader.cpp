@@ -6,6 +6,7 @@
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <tuple>
 
 #include "check/fault.h"
 #include "check/generate.h"
@@ -41,17 +42,22 @@ double grader::maxScore() const {
   return o.points * static_cast<double>(files.size() + (o.search ? 1 : 0));
 }
 
-std::optional<std::string> grader::notGradable(const firstLine& read, const gradedQuery& q) const {
+std::optional<std::string> grader::notGradable(const firstLine& read, const gradedQuery& q,
+                                               std::string& said) const {
   if (!read.opened) return "cannot open this file";
   if (read.empty) return "the file is empty";
   const node* e = q.expression();
-  if (e == nullptr || read.text.find_first_not_of(" \t") == std::string::npos)
+  if (e == nullptr || read.text.find_first_not_of(" \t") == std::string::npos) {
+    said = emptyQueryMessage(q.file());
     return "the first line holds no query";
-  // A word without operands that is neither an operator nor a table is
-  // prose, not an attempt at a query.
-  if (e->hasChildren(1) || operatorWord(e->text)) return std::nullopt;
+  }
+  // An expression that is neither an operator nor a table is not
+  // relational algebra: prose, or SQL, with or without brackets. relalg's
+  // message for it says what to write instead.
+  if (operatorWord(e->text)) return std::nullopt;
   for (const auto& f : files)
     if (f->tables().find(e->getText()) != nullptr) return std::nullopt;
+  said = evaluateOn(q, *files.front(), clock::time_point::max(), SIZE_MAX).message;
   return "the first line is not a query";
 }
 
@@ -67,7 +73,7 @@ std::optional<std::string> grader::brokenRule(const query& q) const {
   return std::nullopt;
 }
 
-std::size_t grader::groupOf(const std::vector<result>& results) {
+void grader::classify(knownTree& k, const std::vector<result>& results) {
   // The accepted query it comes closest to: the one it agrees with on the
   // most table files, the first of those.
   std::size_t reference = 0;
@@ -89,18 +95,18 @@ std::size_t grader::groupOf(const std::vector<result>& results) {
   }
   for (const result& r : results) failed = failed || r.what != result::kind::rows;
   // What grading needs of the rows, found while they are here.
-  std::vector<fileOutcome> outcomes(files.size());
+  std::vector<fileOutcome>& outcomes = k.outcomes;
+  outcomes.assign(files.size(), fileOutcome{});
+  std::vector<fileOutcome> failures;
   for (std::size_t f = 0; f < files.size(); ++f) {
     const result& mine = results[f];
     fileOutcome& out = outcomes[f];
-    if (mine.what == result::kind::failed) {
-      out.what = fileOutcome::kind::failed;
-      out.message = mine.error->message;
-      continue;
-    }
-    if (mine.what == result::kind::stopped) {
-      out.what = fileOutcome::kind::stopped;
-      out.message = mine.message;
+    if (mine.what != result::kind::rows) {
+      out.what = mine.what == result::kind::failed ? fileOutcome::kind::failed
+                                                   : fileOutcome::kind::stopped;
+      out.message = mine.what == result::kind::failed ? mine.error->message : mine.message;
+      if (std::find(failures.begin(), failures.end(), out) == failures.end())
+        failures.push_back(out);
       continue;
     }
     const relalg::relation ref = accepted[reference].results[f].relation();
@@ -116,18 +122,30 @@ std::size_t grader::groupOf(const std::vector<result>& results) {
       out.difference = differenceOf(yours, ref);
     }
   }
+  // Those that fail are grouped by the errors' words and the limits they
+  // reach, whatever the other table files give: the same unknown table is
+  // one mistake, wherever rows let it arise.
+  std::sort(failures.begin(), failures.end(), [](const fileOutcome& a, const fileOutcome& b) {
+    return std::tie(a.what, a.message) < std::tie(b.what, b.message);
+  });
+  const std::vector<fileOutcome>& key = failed ? failures : outcomes;
   for (std::size_t g = 0; g < states.size(); ++g)
-    if (states[g].reference == reference && states[g].outcomes == outcomes) return g;
+    if ((failed || states[g].reference == reference) && states[g].key == key) {
+      k.group = g;
+      return;
+    }
   groupState s;
-  s.outcomes = std::move(outcomes);
+  s.key = key;
   s.what = failed                       ? verdict::failed
            : bestAgreed == files.size() ? verdict::correct
                                         : verdict::wrong;
   s.reference = reference;
   s.examples.resize(files.size());
-  found.push_back(resultGroup{{}, s.what});
+  resultGroup made;
+  made.what = s.what;
+  found.push_back(std::move(made));
   states.push_back(std::move(s));
-  return states.size() - 1;
+  k.group = states.size() - 1;
 }
 
 grader::knownTree& grader::evaluated(const gradedQuery& parsed) {
@@ -148,7 +166,8 @@ grader::knownTree& grader::evaluated(const gradedQuery& parsed) {
   for (const result& r : results) k.errors.push_back(r.error);
   k.examples.resize(files.size());
   k.cutOff.resize(files.size());
-  k.group = groupOf(results);
+  k.faults.resize(files.size());
+  classify(k, results);
   // A stop depends on the machine's speed at the time: the next
   // submission of the same tree gets its own try.
   if (stopped) {
@@ -170,9 +189,10 @@ submissionGrade grader::grade(const std::string& path, std::size_t index) {
     return g;
   }
   const gradedQuery parsed(read.text, path);
-  if (const std::optional<std::string> why = notGradable(read, parsed)) {
+  if (const std::optional<std::string> why = notGradable(read, parsed, g.warnings)) {
     g.what = verdict::notGradable;
     g.reason = *why;
+    g.remarks.push_back({1, 0, *why, true});
     return g;
   }
   const query& yours = parsed.checked;
@@ -181,31 +201,44 @@ submissionGrade grader::grade(const std::string& path, std::size_t index) {
     g.reason = *why;
     return g;
   }
-  g.warnings = warningsAbout(parsed, files.front()->tables());
+  g.warnings =
+      lineWarnings(parsed, g.remarks) + warningsAbout(parsed, files.front()->tables(), &g.remarks);
   knownTree& known = evaluated(parsed);
-  const groupState& s = states[known.group];
   std::vector<std::string> messages;
-  for (std::size_t f = 0; f < files.size(); ++f)
-    messages.push_back(known.errors[f]
-                           ? messageOf(parsed, movedTo(*known.errors[f], *known.first, parsed))
-                           : s.outcomes[f].message);
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    if (!known.errors[f]) {
+      messages.push_back(known.outcomes[f].message);
+      continue;
+    }
+    const inputProblem moved = movedTo(*known.errors[f], *known.first, parsed);
+    messages.push_back(messageOf(parsed, moved));
+    const bool told = std::any_of(g.remarks.begin(), g.remarks.end(), [&](const codeRemark& r) {
+      return r.error && r.column == moved.column && r.text == moved.message;
+    });
+    if (!told) g.remarks.push_back({1, moved.column, moved.message, true});
+  }
   found[known.group].members.push_back(index);
   g.group = known.group;
-  g.what = s.what;
+  g.what = states[known.group].what;
   compare(g, yours, known, messages);
   return g;
 }
 
 void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
                      const std::vector<std::string>& messages) {
-  const groupState& s = states[known.group];
+  // An error is a fault of the query, wherever rows let it arise; a limit
+  // reached on one table file costs that file alone.
+  const bool failing =
+      std::any_of(known.outcomes.begin(), known.outcomes.end(),
+                  [](const fileOutcome& f) { return f.what == fileOutcome::kind::failed; });
   std::vector<std::string> wrongOn;
   std::vector<std::string> failedOn;
   for (std::size_t f = 0; f < files.size(); ++f) {
     const tableFile& file = *files[f];
-    const fileOutcome& mine = s.outcomes[f];
+    const fileOutcome& mine = known.outcomes[f];
     tableGrade t;
     t.label = file.label;
+    t.description = file.description;
     t.hidden = file.hidden;
     switch (mine.what) {
       case fileOutcome::kind::failed:
@@ -220,7 +253,10 @@ void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
         break;
       case fileOutcome::kind::passed:
         t.what = tableGrade::kind::passed;
-        t.score = o.points;
+        if (failing)
+          t.detail = "no points, as the query fails on another table file";
+        else
+          t.score = o.points;
         break;
       case fileOutcome::kind::otherColumns:
         t.what = tableGrade::kind::otherColumns;
@@ -228,6 +264,13 @@ void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
         wrongOn.push_back(file.label + " (other columns)");
         break;
       case fileOutcome::kind::rowsDiffer:
+        if (failing) {
+          t.what = tableGrade::kind::differs;
+          t.onlyYours = mine.difference.onlyYours;
+          t.onlyReference = mine.difference.onlyReference;
+          t.detail = "the query fails on another table file, so no counterexample was looked for";
+          break;
+        }
         t = differenceOn(yours, known, f);
         wrongOn.push_back(file.label +
                           (!t.example ? std::string(" (no counterexample in time")
@@ -237,22 +280,31 @@ void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
                           ")");
         break;
     }
-    g.score += t.score;
+    t.maxScore = o.points;
     g.tables.push_back(std::move(t));
   }
+  const std::size_t reference = states[known.group].reference;
   if (g.what == verdict::correct && o.search) {
-    tableGrade t = searched(yours, known.first->parsed().toString(), s.reference);
+    tableGrade t = searched(yours, known.first->parsed().toString(), reference);
     if (t.what == tableGrade::kind::differs) {
       g.what = verdict::wrong;
       wrongOn.push_back("a generated database (" + rowCount(t.example->rows) + ")");
     }
-    g.score += t.score;
+    t.maxScore = o.points;
     g.tables.push_back(std::move(t));
   } else if (o.search) {
     tableGrade t;
     t.label = "generated tables";
+    t.maxScore = o.points;
     g.tables.push_back(std::move(t));
   }
+  if (g.what == verdict::wrong && o.partial > 0 && nearlyRight(yours, known))
+    for (tableGrade& t : g.tables)
+      if (t.what == tableGrade::kind::differs || t.what == tableGrade::kind::otherColumns) {
+        t.score = o.partial * o.points;
+        t.partial = true;
+      }
+  for (const tableGrade& t : g.tables) g.score += t.score;
   auto joined = [](const std::vector<std::string>& parts) {
     std::string text;
     for (const std::string& p : parts) text += (text.empty() ? "" : "; ") + p;
@@ -264,6 +316,34 @@ void grader::compare(submissionGrade& g, const query& yours, knownTree& known,
     g.reason = "differs on " + joined(wrongOn);
   else
     g.reason = "gives the accepted rows on every table file";
+  if (known.oneRepairAway.value_or(false) && g.what == verdict::wrong) {
+    g.reason += "; one checked repair away from an accepted query";
+    g.repaired = known.repaired;
+  }
+}
+
+bool grader::nearlyRight(const query& yours, knownTree& known) {
+  if (known.oneRepairAway) return *known.oneRepairAway;
+  const query& reference = accepted[states[known.group].reference].parsed->checked;
+  known.oneRepairAway = false;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const fileOutcome::kind k = known.outcomes[f].what;
+    if (k != fileOutcome::kind::rowsDiffer && k != fileOutcome::kind::otherColumns) continue;
+    // The rows the repair must set right first: the counterexample, or
+    // the whole file when the columns differ.
+    const database& db = files[f]->db;
+    const choice rows = known.examples[f] ? known.examples[f]->rows : db.everything();
+    try {
+      const std::vector<repair> offered =
+          repairsOf(yours, reference, db, knownDifference{&db, &rows}, 1, after(o.budget));
+      known.oneRepairAway = !offered.empty();
+      if (!offered.empty()) known.repaired = offered.front().query;
+    } catch (const std::bad_alloc&) {
+      memoryReserve::renew();
+    }
+    break;
+  }
+  return *known.oneRepairAway;
 }
 
 tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_t file) {
@@ -279,7 +359,7 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
     if (clock::now() > cutOff) throw searchCutOff{};
     return differOn(yours, reference, db, rows);
   };
-  const rowDifference& whole = s.outcomes[file].difference;
+  const rowDifference& whole = known.outcomes[file].difference;
   // The same tree has the same counterexample. Another tree of the group
   // most often differs on the group's one too, which then needs no search
   // from the whole table file.
@@ -306,6 +386,7 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
 
   tableGrade t;
   t.label = f.label;
+  t.description = f.description;
   t.hidden = f.hidden;
   t.what = tableGrade::kind::differs;
   t.onlyYours = whole.onlyYours;
@@ -314,31 +395,86 @@ tableGrade grader::differenceOn(const query& yours, knownTree& known, std::size_
     t.detail = "no counterexample was found within the search's time";
     return t;
   }
+  t.example = exampleOn(yours, reference, known, file);
+  return t;
+}
+
+counterexample grader::exampleOn(const query& yours, const query& reference, knownTree& known,
+                                 std::size_t file) {
+  const tableFile& f = *files[file];
   const reduced& cut = *known.examples[file];
   counterexample c;
   c.rows = sizeOf(cut.rows);
   c.smallest = cut.smallest;
-  if (!f.hidden) {
-    c.input = db.inputText(yours.line(), cut.rows);
-    const contrast on = compareOn(yours, reference, db, cut.rows, false, SIZE_MAX);
-    c.yours = outcomeText("yours", on.yours);
-    c.reference = outcomeText("the reference", on.reference);
-    c.fault = hintsOn(yours, reference, db, cut.rows, c.mistake);
+  // A hidden file's rows are the teacher's: only the teacher's formats
+  // show them.
+  c.input = f.db.inputText(yours.line(), cut.rows);
+  const contrast on = compareOn(yours, reference, f.db, cut.rows, false, SIZE_MAX);
+  c.yours = outcomeText("yours", on.yours);
+  c.reference = outcomeText("the reference", on.reference);
+  if (f.hidden || o.hints == gradeOptions::hintLevel::none) return c;
+  // The tree's fault, found once, at its place in this submission's line.
+  if (!known.faults[file])
+    known.faults[file] = faultOn(known.first->checked, reference, f.db, cut.rows);
+  std::optional<fault> here = *known.faults[file];
+  if (here) {
+    here->column = columnMoved(here->column, known.first->parsed(), yours.core().parsed());
+    here->length = itemLength(yours.line(), here->column);
   }
-  t.example = std::move(c);
-  return t;
+  c.fault = hintsOn(yours, reference, f.db, cut.rows, here, c.mistake, false);
+  return c;
+}
+
+void grader::explainGroups(classGrades& grades) {
+  for (std::size_t g = 0; g < found.size(); ++g) {
+    resultGroup& group = grades.groups[g];
+    const std::vector<std::size_t>& members = group.members;
+    if (members.empty()) continue;
+    group.example = *std::min_element(members.begin(), members.end(), [&](auto a, auto b) {
+      return grades.submissions[a].query.size() < grades.submissions[b].query.size();
+    });
+    group.faults.assign(files.size(), "");
+    // A failing group is named by its first error's words.
+    if (group.what == verdict::failed && !states[g].key.empty()) {
+      const fileOutcome& first = states[g].key.front();
+      group.mistake =
+          first.what == fileOutcome::kind::stopped ? "stopped at " + first.message : first.message;
+    }
+    if (group.what != verdict::wrong) continue;
+    const submissionGrade& example = grades.submissions[group.example];
+    const gradedQuery parsed(example.query, example.file);
+    const auto known = trees.find(parsed.parsed().toString());
+    if (known == trees.end()) continue;
+    const query& reference = accepted[states[g].reference].parsed->checked;
+    std::string why;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      if (!known->second.examples[f]) continue;
+      const choice& rows = known->second.examples[f]->rows;
+      std::string mistake;
+      try {
+        const std::optional<fault> wrong = faultOn(parsed.checked, reference, files[f]->db, rows);
+        group.faults[f] =
+            hintsOn(parsed.checked, reference, files[f]->db, rows, wrong, mistake, true);
+        if (why.empty() && wrong) why = wrong->why;
+      } catch (const std::bad_alloc&) {
+        memoryReserve::renew();
+      }
+      if (group.mistake.empty()) group.mistake = mistake;
+    }
+    if (group.mistake.empty()) group.mistake = why;
+  }
 }
 
 std::string grader::hintsOn(const query& yours, const query& reference, const database& db,
-                            const choice& rows, std::string& mistake) const {
-  if (o.hints == gradeOptions::hintLevel::none) return "";
-  const std::optional<fault> f = faultOn(yours, reference, db, rows);
+                            const choice& rows, const std::optional<fault>& f, std::string& mistake,
+                            bool repairs) const {
+  if (o.hints == gradeOptions::hintLevel::none && !repairs) return "";
   if (!f) return "";
   std::vector<remark> hints;
-  if (o.hints == gradeOptions::hintLevel::repair) {
-    const std::vector<repair> repairs =
+  if (o.hints == gradeOptions::hintLevel::repair || repairs) {
+    const std::vector<repair> offered =
         repairsOf(yours, reference, db, knownDifference{&db, &rows}, 1, after(o.budget));
-    for (const repair& p : repairs) {
+    for (const repair& p : offered) {
       mistake = saysOf(p);
       hints.push_back({remark::kind::hint, hintOf(p), {}});
     }
@@ -393,12 +529,10 @@ tableGrade grader::searchOnce(const query& yours, const std::string& tree, std::
     c.rows = sizeOf(*s.found);
     c.smallest = true;
     c.generated = true;
-    if (!model->hidden) {
-      c.input = made.inputText(yours.line(), *s.found);
-      const contrast on = compareOn(yours, ref, made, *s.found, false, SIZE_MAX);
-      c.yours = outcomeText("yours", on.yours);
-      c.reference = outcomeText("the reference", on.reference);
-    }
+    c.input = made.inputText(yours.line(), *s.found);
+    const contrast on = compareOn(yours, ref, made, *s.found, false, SIZE_MAX);
+    c.yours = outcomeText("yours", on.yours);
+    c.reference = outcomeText("the reference", on.reference);
     t.example = std::move(c);
   } else {
     t.what = tableGrade::kind::passed;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check/engine.h"
+#include "check/fault.h"
 #include "check/first_line.h"
 #include "check/grade_options.h"
 #include "check/grade_tables.h"
@@ -26,13 +27,13 @@ struct acceptedQuery {
 
 // Grades submissions one after the other against the accepted queries, on
 // table files loaded once. A submission's result rows are released once it
-// is graded: of every group, the grader keeps per table file a digest of
-// its first member's result and what grading it found (the error's words,
-// the limit reached, the counts of differing rows and one row of the
-// difference), and the counterexample found for it, so that the members
-// after it are grouped by comparing digests and mostly reuse that
-// counterexample. Its memory thus grows with the groups and the distinct
-// query lines, never with the rows of a result.
+// is graded: of every distinct query tree, the grader keeps per table file
+// a digest of its result and what grading it found (the error's words, the
+// limit reached, the counts of differing rows and one row of the
+// difference), its counterexample and where it goes wrong there; of every
+// group, its first counterexample, which the trees after it mostly reuse.
+// Its memory thus grows with the distinct trees and query lines, never
+// with the rows of a result.
 class grader {
  public:
   // `files` and `accepted` must outlive the grader; every accepted query
@@ -44,10 +45,14 @@ class grader {
   submissionGrade grade(const std::string& path, std::size_t index);
   const std::vector<resultGroup>& groups() const { return found; }
   double maxScore() const;
+  // For the teacher: names every wrong group's example, its shortest
+  // member, and the fault and checked repair of that example on each table
+  // file it differs on, hidden ones too. `grades` are the grades this
+  // grader gave; their groups are filled in.
+  void explainGroups(classGrades& grades);
 
  private:
-  // What a group's query gives on one table file, against the group's
-  // accepted query.
+  // What a query gives on one table file, against its accepted query.
   struct fileOutcome {
     enum class kind { passed, otherColumns, rowsDiffer, failed, stopped };
     kind what = kind::passed;
@@ -67,36 +72,58 @@ class grader {
              difference.witness == other.difference.witness;
     }
   };
-  // One group's outcomes and its first counterexample per table file.
+  // A group: those that give the same on every table file, or that fail
+  // alike (the same errors' words, the same limits, wherever they arise);
+  // and its first counterexample per table file.
   struct groupState {
-    std::vector<fileOutcome> outcomes;
+    std::vector<fileOutcome> key;
     verdict what = verdict::correct;
     std::size_t reference = 0;
     std::vector<std::optional<choice>> examples;
   };
   // A query tree met before (the same bracket form, whatever its blanks):
-  // its group, its errors, its first query and its counterexamples.
+  // its group, what it gives on each table file, its errors, its first
+  // query and its counterexamples.
   struct knownTree {
     std::size_t group = 0;
+    std::vector<fileOutcome> outcomes;
     std::unique_ptr<gradedQuery> first;
     std::vector<std::optional<inputProblem>> errors;
     std::vector<std::optional<reduced>> examples;
     // Per table file, whether the search ran out of time.
     std::vector<bool> cutOff;
+    // Per table file, where the first query goes wrong on the
+    // counterexample, once looked for: finding it evaluates every step on
+    // the whole file.
+    std::vector<std::optional<std::optional<fault>>> faults;
+    // Whether it is one checked repair away from its accepted query, once
+    // --partial has asked.
+    std::optional<bool> oneRepairAway;
+    // That repair's query.
+    std::string repaired;
   };
 
-  std::optional<std::string> notGradable(const firstLine& read, const gradedQuery& q) const;
+  std::optional<std::string> notGradable(const firstLine& read, const gradedQuery& q,
+                                         std::string& said) const;
   std::optional<std::string> brokenRule(const query& q) const;
   knownTree& evaluated(const gradedQuery& parsed);
-  std::size_t groupOf(const std::vector<result>& results);
+  void classify(knownTree& k, const std::vector<result>& results);
   void compare(submissionGrade& g, const query& yours, knownTree& known,
                const std::vector<std::string>& messages);
   tableGrade differenceOn(const query& yours, knownTree& known, std::size_t file);
-  // What --hints adds to a counterexample `rows` of `db`: the step of
-  // `yours` that goes wrong, with a checked repair for --hints repair, as
-  // relalg writes a message; empty for --hints none.
+  // The counterexample of `yours` on `file` as the tree's search found it.
+  counterexample exampleOn(const query& yours, const query& reference, knownTree& known,
+                           std::size_t file);
+  // What --hints adds to a counterexample `rows` of `db`: the step `f` of
+  // `yours` that goes wrong, with a checked repair for --hints repair (or
+  // `repairs`), as relalg writes a message; empty for --hints none unless
+  // `repairs`.
   std::string hintsOn(const query& yours, const query& reference, const database& db,
-                      const choice& rows, std::string& mistake) const;
+                      const choice& rows, const std::optional<fault>& f, std::string& mistake,
+                      bool repairs) const;
+  // Whether `yours` is one checked repair away from its accepted query:
+  // --partial's test.
+  bool nearlyRight(const query& yours, knownTree& known);
   tableGrade searched(const query& yours, const std::string& tree, std::size_t reference);
   // searched() but for a lack of memory, which it raises.
   tableGrade searchOnce(const query& yours, const std::string& tree, std::size_t reference);

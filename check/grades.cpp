@@ -27,3 +27,7 @@ std::string scoreText(double score) {
   const auto [end, problem] = std::to_chars(text, text + sizeof text, rounded);
   return problem == std::errc() ? std::string(text, end) : "0";
 }
+
+std::string testName(const tableGrade& t) {
+  return t.description.empty() ? t.label : t.label + ": " + t.description;
+}

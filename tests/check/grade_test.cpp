@@ -16,7 +16,9 @@
 #include "check/grade_options.h"
 #include "relalg/words.h"
 #include "tests/check/checking.h"
+#include "tests/check/grading.h"
 #include "tests/check/json_reader.h"
+#include "tests/check/platform_shapes.h"
 #include "tests/driver/stack.h"
 #include "tests/files.h"
 #include "tests/whole_run.h"
@@ -27,24 +29,10 @@ namespace {
 
 const fs::path classDir = fs::path(RELALG_SOURCE_DIR) / "tests/check/grade";
 
-struct run {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using run = gradingRun;
 
-// relalg-check with `args` after the program name, run in `dir`.
 run grading(const std::vector<std::string>& args, const fs::path& dir = classDir) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir);
-  std::ostringstream out;
-  std::ostringstream err;
-  run r;
-  onProgramStack([&] { r.status = gradeRun(args, out, err); });
-  fs::current_path(previous);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
+  return gradingIn(args, dir);
 }
 
 std::vector<std::string> submissions() {
@@ -84,10 +72,6 @@ jsonValue parsed(const std::string& text) {
   const std::optional<jsonValue> v = jsonReader::read(text);
   EXPECT_TRUE(v.has_value()) << text;
   return v.value_or(jsonValue{});
-}
-
-bool isA(const jsonValue& v, const std::string& name, jsonValue::kind k) {
-  return v.what == jsonValue::kind::object && v.has(name) && v[name].what == k;
 }
 
 // Every submission's verdict and score of 2 (one point per table file), and
@@ -236,8 +220,12 @@ TEST(GradeClass, ReportShowsTheLargestWrongGroupFirstWithItsCounterexample) {
   EXPECT_EQ(lines[0],
             "Class report: 16 submissions in 7 groups by what they compute on every "
             "table file.");
-  EXPECT_EQ(lines[2], "Group 1: 3 submissions compute a wrong result");
-  EXPECT_EQ(lines[4], "    project(select(product(emp,dept),GT(salary, 3000)),name,title)");
+  // Named by its mistake, the repair that the teacher's report always
+  // looks for; shown by its shortest member, which the spaced one is not.
+  EXPECT_EQ(lines[2],
+            "Group 1: 3 submissions compute a wrong result: add the condition EQ(dept,no)");
+  EXPECT_EQ(lines[3], "  for example subs/wrong-no-join-condition-turned.txt, the shortest:");
+  EXPECT_EQ(lines[4], "    project(select(product(emp,dept),LT(3000,salary)),name,title)");
   EXPECT_NE(r.out.find("    emp(id int, name char(20), dept int, salary int)\n"
                        "    1,'Ann Smith',10,4200\n"),
             std::string::npos);
@@ -245,50 +233,6 @@ TEST(GradeClass, ReportShowsTheLargestWrongGroupFirstWithItsCounterexample) {
   EXPECT_NE(r.out.find("Group 4: 3 submissions give the accepted rows"), std::string::npos);
   EXPECT_NE(r.out.find("Not evaluated:\n  subs/not-gradable-blank-first-line.txt"),
             std::string::npos);
-}
-
-// What a Gradescope results.json must hold: a numeric score, an output
-// text, and tests each with a name, a score, a maximum, an output and a
-// visibility among Gradescope's four.
-void expectGradescopeShape(const jsonValue& v, const std::string& file) {
-  SCOPED_TRACE(file);
-  ASSERT_TRUE(isA(v, "score", jsonValue::kind::number));
-  EXPECT_TRUE(isA(v, "output", jsonValue::kind::string));
-  ASSERT_TRUE(isA(v, "tests", jsonValue::kind::array));
-  double sum = 0;
-  const std::set<std::string> visibilities = {"visible", "hidden", "after_due_date",
-                                              "after_published"};
-  for (const jsonValue& t : v["tests"].items) {
-    EXPECT_TRUE(isA(t, "name", jsonValue::kind::string));
-    ASSERT_TRUE(isA(t, "score", jsonValue::kind::number));
-    ASSERT_TRUE(isA(t, "max_score", jsonValue::kind::number));
-    EXPECT_TRUE(isA(t, "output", jsonValue::kind::string));
-    ASSERT_TRUE(isA(t, "visibility", jsonValue::kind::string));
-    EXPECT_TRUE(visibilities.contains(t["visibility"].text));
-    EXPECT_LE(t["score"].number, t["max_score"].number);
-    sum += t["score"].number;
-  }
-  EXPECT_EQ(sum, v["score"].number);
-}
-
-// What a PrairieLearn results.json must hold: gradable, a score from 0 to
-// 1, a message, and tests each with a name, points, max_points and a
-// message.
-void expectPrairieLearnShape(const jsonValue& v, const std::string& file) {
-  SCOPED_TRACE(file);
-  ASSERT_TRUE(isA(v, "gradable", jsonValue::kind::boolean));
-  ASSERT_TRUE(isA(v, "score", jsonValue::kind::number));
-  EXPECT_GE(v["score"].number, 0);
-  EXPECT_LE(v["score"].number, 1);
-  EXPECT_TRUE(isA(v, "message", jsonValue::kind::string));
-  ASSERT_TRUE(isA(v, "tests", jsonValue::kind::array));
-  for (const jsonValue& t : v["tests"].items) {
-    EXPECT_TRUE(isA(t, "name", jsonValue::kind::string));
-    ASSERT_TRUE(isA(t, "points", jsonValue::kind::number));
-    ASSERT_TRUE(isA(t, "max_points", jsonValue::kind::number));
-    EXPECT_TRUE(isA(t, "message", jsonValue::kind::string));
-    EXPECT_LE(t["points"].number, t["max_points"].number);
-  }
 }
 
 TEST(GradePlatforms, EverySubmissionGivesBothPlatformsResultsOfTheirShape) {
@@ -306,7 +250,43 @@ TEST(GradePlatforms, EverySubmissionGivesBothPlatformsResultsOfTheirShape) {
     // Only what could not be graded costs the student no attempt.
     EXPECT_EQ(p["gradable"].truth, std::string(e.verdict) != "not gradable") << e.file;
     EXPECT_EQ(p["score"].number, std::stod(e.score) / 2) << e.file;
+
+    const run cr = grading(classArgs({"--format", "coderunner"}, {e.file}));
+    ASSERT_EQ(cr.status, 0) << cr.err;
+    const jsonValue c = parsed(cr.out);
+    expectCodeRunnerShape(c, e.file);
+    EXPECT_EQ(c["fraction"].number, std::stod(e.score) / 2) << e.file;
+    const bool evaluated = g["tests"].items.size() == 2;
+    EXPECT_EQ(c["testresults"].items.size(), evaluated ? 3U : 1U) << e.file;
+
+    const run dd = grading(classArgs({"--format", "dodona"}, {e.file}));
+    ASSERT_EQ(dd.status, 0) << dd.err;
+    std::vector<std::string> statuses;
+    expectDodonaShape(dd.out, e.file, statuses);
+    const std::string verdict = e.verdict;
+    // A test per table file; one that says why when none was evaluated.
+    ASSERT_EQ(statuses.size(), evaluated ? 2U : 1U) << dd.out;
+    for (std::size_t t = 0; t < statuses.size(); ++t) {
+      const std::string want = verdict == "not gradable"                 ? "compilation error"
+                               : verdict == "failed"                     ? "runtime error"
+                               : !evaluated                              ? "wrong"
+                               : g["tests"].items[t]["score"].number > 0 ? "correct"
+                                                                         : "wrong";
+      EXPECT_EQ(statuses[t], want) << e.file << " test " << t;
+    }
   }
+}
+
+TEST(GradePlatforms, DodonaShowsRelalgsMessagesAtTheirPlaceInTheCode) {
+  const run r = grading(classArgs({"--format", "dodona"}, {"subs/failed-char-against-int.txt"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const jsonValue first = parsed(linesOf(r.out).at(1));
+  EXPECT_EQ(first["command"].text, "annotate-code");
+  EXPECT_EQ(first["row"].number, 0);
+  // EQ(dept,title) starts at column 38, Dodona counts from 0.
+  EXPECT_EQ(first["column"].number, 37);
+  EXPECT_EQ(first["type"].text, "error");
+  EXPECT_EQ(first["text"].text, "an int value was compared with a char value in EQ(dept,title)");
 }
 
 TEST(GradePlatforms, ResultsGoToTheNamedFileAndNowhereElse) {
@@ -327,11 +307,12 @@ TEST(GradePlatforms, ResultsGoToTheNamedFileAndNowhereElse) {
   expectGradescopeShape(parsed(readOr(dir.path() / "results.json", "")), "results.json");
 }
 
-TEST(GradeHidden, NoFormatEverShowsAHiddenRow) {
-  // Words that only the hidden tables hold.
-  const std::vector<std::string> hiddenWords = {"Secret", "Legal", "Empty", "3200", "2999"};
+// Words that only the hidden tables hold.
+const std::vector<std::string> hiddenWords = {"Secret", "Legal", "Empty", "3200", "2999"};
+
+TEST(GradeHidden, NoFormatAStudentReadsEverShowsAHiddenRow) {
   std::vector<std::string> outputs;
-  for (const char* format : {"text", "csv", "json", "report"}) {
+  for (const char* format : {"text", "csv"}) {
     outputs.push_back(grading(classArgs({"--format", format, "--search", "--budget", "0.05"})).out);
     // With no visible file the search draws its values from hidden rows.
     outputs.push_back(
@@ -340,16 +321,48 @@ TEST(GradeHidden, NoFormatEverShowsAHiddenRow) {
                  "subs/wrong-gte-only-hidden-shows.txt"})
             .out);
   }
-  for (const expectedGrade& e : expectedGrades)
-    for (const char* format : {"gradescope", "prairielearn"})
-      outputs.push_back(
-          grading(classArgs({"--format", format, "--search", "--budget", "0.05"}, {e.file})).out);
+  for (const expectedGrade& e : expectedGrades) {
+    for (const char* format : {"gradescope", "prairielearn", "coderunner"})
+      outputs.push_back(grading(classArgs({"--format", format, "--search", "--budget", "0.05",
+                                           "--hints", "repair"},
+                                          {e.file}))
+                            .out);
+    outputs.push_back(studentsPartOfDodona(
+        grading(classArgs({"--format", "dodona", "--search", "--budget", "0.05"}, {e.file})).out));
+  }
   for (const std::string& out : outputs)
     for (const std::string& word : hiddenWords)
       EXPECT_EQ(out.find(word), std::string::npos) << word << " in:\n" << out;
   // The hidden difference is still told, with its size.
   EXPECT_NE(outputs[0].find("hidden tables 1 (smallest counterexample: 2 rows)"),
             std::string::npos);
+}
+
+TEST(GradeHidden, TheTeachersFormatsShowAHiddenCounterexampleWithItsRowsFaultAndRepair) {
+  const std::vector<std::string> only = {"subs/wrong-gte-only-hidden-shows.txt"};
+  const std::string report = grading(classArgs({"--format", "report"}, only)).out;
+  EXPECT_NE(report.find("    Smallest counterexample: 2 rows of the hidden tables; no set of "
+                        "fewer rows differs:\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("    11,'Hal Secret',10,3000\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("fault: this select gives the row 11,'Hal Secret'"), std::string::npos);
+  EXPECT_NE(report.find("hint: change GTE to GT at 1:50: "), std::string::npos);
+  const jsonValue v = parsed(grading(classArgs({"--format", "json"}, only)).out);
+  const jsonValue& hidden = v["submissions"].items[0]["tables"].items[1];
+  EXPECT_TRUE(hidden["hidden"].truth);
+  EXPECT_NE(hidden["counterexample"]["input"].text.find("'Hal Secret'"), std::string::npos);
+  EXPECT_EQ(v["groups"].items[0]["mistake"].text, "change GTE to GT");
+  // Dodona keeps the hidden rows to the staff's messages.
+  const std::string dodona = grading(classArgs({"--format", "dodona"}, only)).out;
+  bool staffSees = false;
+  for (const std::string& line : linesOf(dodona)) {
+    const jsonValue m = parsed(line);
+    if (m.has("message") && m["message"]["permission"].text == "staff")
+      staffSees =
+          staffSees || m["message"]["description"].text.find("'Hal Secret'") != std::string::npos;
+  }
+  EXPECT_TRUE(staffSees) << dodona;
 }
 
 TEST(GradeSearch, TheReportSaysWhichOfAGroupThatPassesTheSearchSetsApart) {
@@ -422,6 +435,14 @@ TEST(GradeLimits, ASubmissionPastALimitIsMarkedAndTheRestAreGraded) {
   // are the longest steps, a second or so even unoptimised; no step of a
   // billion rows, which would take minutes or all the memory, is begun.
   EXPECT_LT(took, 30.0);
+  // The report names a group that stops by the limit it reaches.
+  const run report = grading(
+      {"--grade", "--tables", "tables.txt", "--format", "report", "reference.txt", "huge.txt"},
+      dir.path());
+  EXPECT_NE(
+      report.out.find("Group 1: 1 submission fails the same way: stopped at the memory limit\n"),
+      std::string::npos)
+      << report.out;
 }
 
 // A file that stops a submission costs it that file alone: the files
@@ -547,7 +568,9 @@ TEST(GradeHints, TheFaultByDefaultTheRepairWhenAskedNothingOfHiddenRows) {
                                    "report",  "--hints",  "repair",     "reference.txt"};
   for (const std::string& f : submissions()) args.push_back(f);
   const std::string report = grading(args).out;
-  EXPECT_NE(report.find(" answers: add the condition EQ(dept,no)\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(" compute a wrong result: add the condition EQ(dept,no)\n"),
+            std::string::npos)
+      << report;
 }
 
 // Every word of the query language can be forbidden and required, and a
@@ -686,6 +709,19 @@ TEST(GradeDocs, TheGuidesExamplesAreWhatTheProgramWrites) {
             grading(classArgs({"--format", "json"},
                               {"subs/wrong-no-join-condition.txt", "subs/not-gradable-prose.txt"}))
                 .out);
+  EXPECT_EQ(
+      blockAfter(doc, "### coderunner"),
+      grading(classArgs({"--format", "coderunner"}, {"subs/wrong-gte-only-hidden-shows.txt"})).out);
+  EXPECT_EQ(blockAfter(doc, "### dodona"),
+            grading(classArgs({"--format", "dodona"}, {"subs/failed-unknown-table.txt"})).out);
+  const std::string set = "relalg-check --grade --set set.json subs/*\n```\n";
+  const std::size_t at = doc.find(set);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t start = doc.find("```\n", at + set.size()) + 4;
+  EXPECT_EQ(doc.substr(start, doc.find("```", start) - start),
+            grading({"--grade", "--set", "set.json", "subs/ann", "subs/bob", "subs/cy"},
+                    classDir.parent_path() / "set")
+                .out);
 }
 
 }  // namespace
@@ -697,6 +733,28 @@ TEST(GradeCommandLine, GradingIsAskedForByTheOptionBeforeAnyDoubleDash) {
   EXPECT_TRUE(asksForGrading({"--tables", "t", "--grade", "r", "s"}));
   EXPECT_FALSE(asksForGrading({"input.txt", "reference.txt"}));
   EXPECT_FALSE(asksForGrading({"--", "--grade", "reference.txt"}));
+}
+
+TEST(GradeCommandLine, ASetSaysTheTablesReferencesRulesAndPointsAndTakesFolders) {
+  const std::optional<gradeOptions> o =
+      readGradeOptions({"--grade", "--set", "s.json", "--partial", "0.25", "a", "b"});
+  ASSERT_TRUE(o.has_value());
+  EXPECT_EQ(o->set, "s.json");
+  EXPECT_EQ(o->partial, 0.25);
+  EXPECT_TRUE(o->references.empty());
+  EXPECT_EQ(o->submissions, (std::vector<std::string>{"a", "b"}));
+  for (const char* given : {"--tables", "--hidden", "--also", "--forbid", "--require", "--points"})
+    EXPECT_FALSE(readGradeOptions({"--grade", "--set", "s.json", given, "1", "a"}).has_value())
+        << given;
+  EXPECT_FALSE(readGradeOptions({"--grade", "--set", "s.json"}).has_value());
+  EXPECT_FALSE(
+      readGradeOptions({"--grade", "--set", "s.json", "--partial", "1.5", "a"}).has_value());
+  // A platform's results for several submissions need a folder to go to.
+  EXPECT_FALSE(
+      readGradeOptions({"--grade", "--set", "s.json", "--format", "dodona", "a", "b"}).has_value());
+  EXPECT_TRUE(readGradeOptions({"--grade", "--set", "s.json", "--format", "dodona", "--results",
+                                "out", "a", "b"})
+                  .has_value());
 }
 
 TEST(GradeCommandLine, OptionsKeepTheirOrderAndFilesAfterDoubleDashAreFiles) {
