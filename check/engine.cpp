@@ -1,5 +1,6 @@
 #include "check/engine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <map>
 #include <sstream>
@@ -37,6 +38,45 @@ struct database::loaded {
   }
 };
 
+namespace {
+
+// Per table of `tables`, in their order, whether its having no rows makes
+// the result of `p`, a plan over them, empty without an error: a table's
+// own step, a select, project or rename of such a result, a product with
+// one, a union of two, a minus from one. An error that ends every
+// evaluation makes no table such; one that rows call for needs rows of
+// every input of its step, which an empty result does not give.
+std::vector<bool> emptiedBy(const relalg::plan& p, const catalog& tables) {
+  std::vector<const table*> order;
+  for (const auto& entry : tables) order.push_back(entry.second.get());
+  if (p.stopped() != nullptr || !p.result().finished) return std::vector<bool>(order.size());
+  std::vector<std::vector<bool>> by;
+  for (const relalg::planStep& s : p.steps()) {
+    std::vector<bool>& mine = by.emplace_back(order.size(), false);
+    if (!s.word) {
+      const auto at = std::find(order.begin(), order.end(), s.loaded);
+      if (at != order.end()) mine[static_cast<std::size_t>(at - order.begin())] = true;
+      continue;
+    }
+    const std::vector<bool>& first = by[s.input[0]];
+    for (std::size_t t = 0; t < order.size(); ++t) {
+      switch (*s.word) {
+        case queryWord::product:
+          mine[t] = first[t] || by[s.input[1]][t];
+          break;
+        case queryWord::unite:
+          mine[t] = first[t] && by[s.input[1]][t];
+          break;
+        default:
+          mine[t] = first[t];
+      }
+    }
+  }
+  return by.back();
+}
+
+}  // namespace
+
 struct query::parsed {
   explicit parsed(const std::string& line) : read(line) {}
   relalg::query read;
@@ -47,6 +87,9 @@ struct query::parsed {
   // same tables, which all bind alike.
   mutable std::optional<relalg::plan> bound;
   mutable relalg::catalogShape boundShape;
+  // Of the plan: its result's column types, and emptiedBy() of it.
+  mutable std::vector<std::string> resultTypes;
+  mutable std::vector<bool> emptied;
 
   const relalg::plan& planOver(const catalog& tables) const {
     if (bound && relalg::hasShape(tables, boundShape)) {
@@ -56,6 +99,9 @@ struct query::parsed {
     bound.reset();
     boundShape = relalg::shapeOf(tables);
     bound = relalg::bind(read, tables);
+    resultTypes.clear();
+    for (const column& c : bound->result().columns()) resultTypes.push_back(c.type);
+    emptied = emptiedBy(*bound, tables);
     return *bound;
   }
 };
@@ -295,7 +341,24 @@ contrast compareOn(const query& yours, const query& reference, const database& d
   return c;
 }
 
+bool emptyOnBoth(const query& yours, const query& reference, const database& db,
+                 const choice& rows) {
+  if (yours.tree().expression() == nullptr || reference.tree().expression() == nullptr)
+    return false;
+  const catalog& tables = db.tables().tables;
+  const auto emptied = [&](const query& q) {
+    static_cast<void>(q.tree().planOver(tables));
+    const std::vector<bool>& by = q.tree().emptied;
+    for (std::size_t t = 0; t < by.size() && t < rows.size(); ++t)
+      if (by[t] && rows[t].empty()) return true;
+    return false;
+  };
+  return emptied(yours) && emptied(reference) &&
+         yours.tree().resultTypes == reference.tree().resultTypes;
+}
+
 bool differOn(const query& yours, const query& reference, const database& db, const choice& rows) {
+  if (emptyOnBoth(yours, reference, db, rows)) return false;
   catalog sub;
   cutInto(sub, db.tables(), rows);
   const evaluation a = evaluate(yours, sub);

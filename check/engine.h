@@ -154,6 +154,12 @@ contrast compareOn(const query& yours, const query& reference, const database& d
 // query failing where the other does not. Both must give the same columns
 // wherever both run. The fast path of every search.
 bool differOn(const query& yours, const query& reference, const database& db, const choice& rows);
+// Whether, on `rows` of `db`, both queries give no rows and no error, with
+// the same column types, as their plans tell without evaluating them: a
+// set of fewer rows than the tables they join has no difference to show.
+// differOn() asks it first.
+bool emptyOnBoth(const query& yours, const query& reference, const database& db,
+                 const choice& rows);
 
 // Whether, on `rows` of `db`, both queries run, give the same columns and
 // `yours` gives a row that `reference` lacks (with `yoursAlone`) or the

@@ -112,7 +112,7 @@ class coverage : public relalg::runWatch, public observer {
     if (const node* condition = parent->child(1))
       mark(condition->column, spanLength(query, *condition));
   }
-  void tested(const node& /*n*/, bool /*held*/) override {}
+  void tested(const node& /*n*/, std::uint64_t /*rows*/, std::uint64_t /*held*/) override {}
   void read(const node& n) override { mark(n.column, n.text.size()); }
 
   // The first byte that should be covered and is not, as a 1-based

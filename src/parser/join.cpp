@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -167,8 +168,9 @@ struct joinProblem {
 // Joins the tables of one connected part of `problem`: starts with its
 // table of fewest rows and adds, each time, the linked table of fewest rows,
 // so that what is paired stays small where the tables' sizes tell.
+// `prune`, when set, cuts the rows paired after each table is added.
 pairedRows joinOf(const joinProblem& problem, const std::vector<std::size_t>& part,
-                  observer* progress) {
+                  observer* progress, const std::function<void(pairedRows&)>& prune = {}) {
   const auto fewest = [&](const std::vector<std::size_t>& among) {
     return *std::min_element(among.begin(), among.end(), [&](std::size_t a, std::size_t b) {
       return problem.rows[a]->size() < problem.rows[b]->size();
@@ -236,6 +238,7 @@ pairedRows joinOf(const joinProblem& problem, const std::vector<std::size_t>& pa
           });
     }
     paired.tables.push_back(chosen);
+    if (prune) prune(paired);
   }
   if (paired.tables.size() < part.size()) {
     // No row paired: the part is empty, whatever its other tables hold.
@@ -313,11 +316,13 @@ class termResults : public observer {
   void begin(const node& /*n*/) override {}
   void end(const node& /*n*/, const view& /*result*/) override {}
   void tested(const node& /*n*/, std::uint64_t /*rows*/, std::uint64_t result) override {
-    held[next++] = result != 0;
+    held[next++] = result != 0 ? 1 : 0;
   }
   void restart() { next = 0; }
 
-  std::vector<bool> held;
+  // A byte per term: read once per term and row, where bits would cost a
+  // shift and a mask each time.
+  std::vector<unsigned char> held;
 
  private:
   std::size_t next = 0;
@@ -341,9 +346,13 @@ class joinPlan {
   // link, each joined, the rows of each table cut by the conjuncts that
   // read only it; none when a conjunct that reads no table fails.
   // `progress`, when set, is told of the pairs made.
-  std::vector<pairedRows> joinedParts(observer* progress) const;
+  std::vector<pairedRows> joinedParts(observer* progress);
 
  private:
+  // Keeps the rows of `paired` that the conjuncts that compare its tables
+  // otherwise than by an equality, and that `applied` does not mark, hold
+  // for; marks them.
+  void pruned(pairedRows& paired, std::vector<bool>& applied);
   // The equalities and cut rows of the conjuncts at `chosen`; false when a
   // conjunct that reads no table fails.
   bool problemOf(const std::vector<std::size_t>& chosen, joinProblem& problem,
@@ -361,6 +370,13 @@ class joinPlan {
   // Per conjunct that reads one table, per row of that table, whether it
   // held.
   std::vector<std::vector<bool>> passes;
+  // Per conjunct that reads more tables, other than an equality, which.
+  std::vector<std::vector<std::size_t>> others;
+  compiledCondition& tester;
+  termResults results;
+  // The first row of each table, which a row made to evaluate the
+  // condition on holds for the tables it is not about.
+  std::vector<const row*> firsts;
 };
 
 joinPlan::joinPlan(const relalg::boundCondition& c, const chain& ch, compiledCondition& test,
@@ -369,13 +385,25 @@ joinPlan::joinPlan(const relalg::boundCondition& c, const chain& ch, compiledCon
       read(tablesRead(c, ch)),
       conjuncts(conjunctsOf(c, ch, read)),
       heldOnTable(c.terms.size(), 0),
-      passes(conjuncts.size()) {
-  termResults results(c.terms.size());
+      passes(conjuncts.size()),
+      others(conjuncts.size()),
+      tester(test),
+      results(c.terms.size()) {
+  const std::vector<std::size_t> begins = c.starts();
+  for (std::size_t q = 0; q < conjuncts.size(); ++q) {
+    if (conjuncts[q].tables != manyTables || conjuncts[q].equality) continue;
+    for (std::size_t t = begins[conjuncts[q].term]; t <= conjuncts[q].term; ++t)
+      for (const relalg::boundSide& side : c.terms[t].sides)
+        if (isComparison(c.terms[t].word) && side.column != relalg::boundSide::literal)
+          others[q].push_back(ch.tableOf[side.column]);
+    std::sort(others[q].begin(), others[q].end());
+    others[q].erase(std::unique(others[q].begin(), others[q].end()), others[q].end());
+  }
   // Each table's rows are evaluated in a row of the product that holds the
   // first row of every other table: what a term that reads one table gives
   // depends on that table's row alone.
-  std::vector<const row*> parts;
-  for (const std::vector<const row*>& rows : ch.rows) parts.push_back(rows.front());
+  for (const std::vector<const row*>& rows : ch.rows) firsts.push_back(rows.front());
+  std::vector<const row*> parts = firsts;
   unownedValuesRow probe = rowOf(parts);
   const auto evaluate = [&] {
     results.restart();
@@ -386,7 +414,7 @@ joinPlan::joinPlan(const relalg::boundCondition& c, const chain& ch, compiledCon
   };
   evaluate();
   for (std::size_t t = 0; t < c.terms.size(); ++t)
-    if (read[t] == noTable) heldOnTable[t] = results.held[t] ? 1 : 0;
+    if (read[t] == noTable) heldOnTable[t] = results.held[t];
   for (std::size_t table = 0; table < ch.rows.size(); ++table) {
     std::vector<std::size_t> cuts;
     for (std::size_t q = 0; q < conjuncts.size(); ++q)
@@ -399,8 +427,8 @@ joinPlan::joinPlan(const relalg::boundCondition& c, const chain& ch, compiledCon
       parts[table] = r;
       evaluate();
       for (std::size_t t = 0; t < c.terms.size(); ++t)
-        if (read[t] == table && results.held[t]) ++heldOnTable[t];
-      for (const std::size_t q : cuts) passes[q].push_back(results.held[conjuncts[q].term]);
+        if (read[t] == table) heldOnTable[t] += results.held[t];
+      for (const std::size_t q : cuts) passes[q].push_back(results.held[conjuncts[q].term] != 0);
     }
     parts[table] = first;
   }
@@ -496,7 +524,36 @@ std::vector<std::uint64_t> joinPlan::held(const relalg::boundCondition& c) const
   return held;
 }
 
-std::vector<pairedRows> joinPlan::joinedParts(observer* progress) const {
+void joinPlan::pruned(pairedRows& paired, std::vector<bool>& applied) {
+  std::vector<std::size_t> checks;
+  for (std::size_t q = 0; q < conjuncts.size(); ++q) {
+    if (applied[q] || others[q].empty()) continue;
+    const bool joined = std::all_of(others[q].begin(), others[q].end(), [&](std::size_t t) {
+      return std::find(paired.tables.begin(), paired.tables.end(), t) != paired.tables.end();
+    });
+    if (!joined) continue;
+    applied[q] = true;
+    checks.push_back(q);
+  }
+  if (checks.empty()) return;
+  const std::size_t width = paired.width();
+  std::vector<const row*> parts = firsts;
+  std::vector<const row*> kept;
+  for (std::size_t i = 0; i < paired.size(); ++i) {
+    const row* const* at = &paired.flat[i * width];
+    for (std::size_t k = 0; k < width; ++k) parts[paired.tables[k]] = at[k];
+    const unownedValuesRow probe = rowOf(parts);
+    results.restart();
+    static_cast<void>(tester.holds(*probe, &results));
+    const bool all = std::all_of(checks.begin(), checks.end(), [&](std::size_t q) {
+      return results.held[conjuncts[q].term] != 0;
+    });
+    if (all) kept.insert(kept.end(), at, at + width);
+  }
+  paired.flat = std::move(kept);
+}
+
+std::vector<pairedRows> joinPlan::joinedParts(observer* progress) {
   std::vector<std::size_t> every(conjuncts.size());
   std::iota(every.begin(), every.end(), 0);
   joinProblem problem;
@@ -508,7 +565,11 @@ std::vector<pairedRows> joinPlan::joinedParts(observer* progress) const {
       made.push_back(pairedRows{part, *problem.rows[part[0]]});
       continue;
     }
-    made.push_back(joinOf(problem, part, progress));
+    // The conjuncts that compare two tables otherwise cut what is paired as
+    // soon as both are in it.
+    std::vector<bool> applied(conjuncts.size(), false);
+    made.push_back(
+        joinOf(problem, part, progress, [&](pairedRows& paired) { pruned(paired, applied); }));
   }
   return made;
 }
@@ -554,7 +615,7 @@ std::optional<std::unique_ptr<view>> joined(const parser::plan& p, const parser:
   // Made for the product's first row, as the product path makes it; so
   // the observer is told of the condition's words as it would be.
   compiledCondition test(s.condition, nullptr, *rowOf(firsts), in.watch);
-  const joinPlan plan(s.condition, tables, test, in.watch != nullptr);
+  joinPlan plan(s.condition, tables, test, in.watch != nullptr);
   if (in.watch != nullptr && plan.anyOther()) {
     // Counted row by row, on every row of the product, none of them kept
     // unless the condition holds for it.

@@ -158,6 +158,9 @@ const char* const chains[] = {
     "select(product(product(r,s),t),AND(AND(EQ(a,d),EQ(d,f)),EQ(f,a)))",
     "select(product(product(r,s),t),AND(EQ(b,e),GT(f,2)))",
     "select(product(product(r,s),t),AND(AND(EQ(a,d),EQ(b,g)),AND(EQ(e,g),LT(c,200))))",
+    // Comparisons across the tables of a part, which cut it as it is
+    // joined.
+    "select(product(product(r,s),t),AND(AND(EQ(a,d),EQ(d,f)),AND(NEQ(b,e),LT(c,f))))",
     "project(product(product(r,s),t),a,g)",
     "project(product(r,product(s,t)),e,f)",
 };
