@@ -11,6 +11,7 @@
 #include "explain/explanation.h"
 #include "explain/html.h"
 #include "explain/json.h"
+#include "explain/latex_steps.h"
 #include "explain/notation.h"
 #include "explain/options.h"
 #include "explain/recorder.h"
@@ -43,7 +44,8 @@ void writeReport(std::ostream& out, const explanation* e, const options& o,
 
 // The query in textbook notation, for a query none of whose steps holds
 // an error; otherwise relalg's message for the first, whether or not the
-// rows would raise it: a query that cannot be read cannot be written.
+// rows would raise it: a query that cannot be read cannot be written. With
+// --latex and --rows, each step with its first rows.
 int writeNotation(const options& o, const relalg::input& loaded, const relalg::query& q,
                   std::ostream& out, std::ostream& err) {
   const relalg::plan p = relalg::bind(q, loaded.tables);
@@ -53,7 +55,19 @@ int writeNotation(const options& o, const relalg::input& loaded, const relalg::q
     relalg::write(err, failed);
     return failed.status();
   }
-  out << notationOf(p, o.latex ? notationStyle::latex : notationStyle::unicode) << '\n';
+  if (o.latex && o.rows) {
+    // The rows are those an evaluation gives, which may still fail: out of
+    // memory.
+    recorder record(q.parsed(), *o.rows);
+    const relalg::evaluation done = relalg::evaluate(loaded, q, &record);
+    if (done.failure) {
+      relalg::write(err, *done.failure);
+      return done.failure->status();
+    }
+    writeLatexSteps(out, p, record, *o.rows);
+  } else {
+    out << notationOf(p, o.latex ? notationStyle::latex : notationStyle::unicode) << '\n';
+  }
   out.flush();
   if (!out) {
     relalg::write(err, relalg::problem::unwritable("standard output", "cannot be written"));

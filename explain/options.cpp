@@ -21,7 +21,8 @@ const char* const helpText =
     "  --html FILE  also write the tree as a page to FILE, whose steps show their\n"
     "               first 100 rows unless --rows says otherwise\n"
     "  --unicode    write the query in textbook notation (σ π ρ × ∪ − ⋈) instead\n"
-    "  --latex      the same as a LaTeX math fragment (amsmath and amssymb)\n"
+    "  --latex      the same as a LaTeX math fragment (amsmath and amssymb); with\n"
+    "               --rows, each step's notation with its first rows as a tabular\n"
     "  --help       print this help\n";
 
 namespace {

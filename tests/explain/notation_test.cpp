@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
+#include "explain/latex_steps.h"
+#include "explain/recorder.h"
 #include "relalg/core.h"
 #include "tests/files.h"
 
@@ -100,6 +103,69 @@ TEST(Notation, EveryCaseFoldersQueryIsWritten) {
     ++cases;
   }
   EXPECT_GT(cases, 50U);
+}
+
+// The steps of `query` with their first `rows` rows, as --latex --rows
+// writes them.
+std::string stepsWithRows(const std::string& query, std::size_t rows) {
+  relalg::input in;
+  relalg::load(query + tables + "2,'bo_b'\n3,'cy'\n", "input.txt", in);
+  EXPECT_FALSE(in.failure) << query;
+  const relalg::query q(in.query);
+  const relalg::plan p = relalg::bind(q, in.tables);
+  recorder record(q.parsed(), rows);
+  EXPECT_FALSE(relalg::evaluate(in, q, &record).failure) << query;
+  std::ostringstream out;
+  writeLatexSteps(out, p, record, rows);
+  return out.str();
+}
+
+TEST(Notation, EachStepIsWrittenWithItsFirstRowsAsATabular) {
+  // The rows go to odd_name, the last table; each step in the order it
+  // finished, its rows cut after the first.
+  const std::string steps = stepsWithRows("select(odd_name,GT(a%b,2))", 1);
+  EXPECT_EQ(steps, R"(\par\noindent$\text{odd\_name}$: 2 rows\par\nopagebreak\noindent
+\begin{tabular}{ll}
+\hline
+a\%b & c \\
+\hline
+2 & 'bo\_b' \\
+\multicolumn{2}{l}{\dots{} and 1 more row} \\
+\hline
+\end{tabular}\par\medskip
+
+\par\noindent$\sigma_{\text{a\%b} > 2}(\text{odd\_name})$: 1 row\par\nopagebreak\noindent
+\begin{tabular}{ll}
+\hline
+a\%b & c \\
+\hline
+3 & 'cy' \\
+\hline
+\end{tabular}\par\medskip
+)");
+  // A table without columns keeps a column for its one empty row; all
+  // rows shown leave no line for more.
+  const std::string none = stepsWithRows("project(odd_name)", recorder::allRows);
+  EXPECT_NE(none.find(R"(\pi_{}(\text{odd\_name})$: 1 row)"), std::string::npos) << none;
+  EXPECT_NE(none.find(R"(\begin{tabular}{l}
+\hline
+ \\
+\hline
+ \\
+\hline
+)"),
+            std::string::npos)
+      << none;
+  EXPECT_EQ(none.find("more row"), std::string::npos) << none;
+}
+
+TEST(Notation, LatexTextEscapesSpecialCharactersAndBytesOutsideAscii) {
+  EXPECT_EQ(latexText("a_b%c&d#e$f{g}h"), R"(a\_b\%c\&d\#e\$f\{g\}h)");
+  EXPECT_EQ(latexText(R"(\~^)"), R"(\textbackslash{}\textasciitilde{}\textasciicircum{})");
+  const char bytes[] = {'J', 'o', 's', '\xC3', '\xA9', '\t', '\0', '\x7F'};
+  EXPECT_EQ(latexText(std::string(bytes, sizeof bytes)),
+            R"(Jos\textbackslash{}xC3\textbackslash{}xA9\textbackslash{}x09)"
+            R"(\textbackslash{}x00\textbackslash{}x7F)");
 }
 
 }  // namespace
