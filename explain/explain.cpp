@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "explain/explanation.h"
@@ -16,6 +18,7 @@
 #include "explain/options.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
+#include "explain/svg.h"
 #include "explain/text.h"
 #include "relalg/core.h"
 #include "relalg/shown.h"
@@ -93,6 +96,20 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
     page.open(o.html, std::ios::binary | std::ios::trunc);
     if (!page) return fileProblem(err, o.html, errno);
   }
+  std::ofstream picture;
+  if (!o.svg.empty()) {
+    picture.open(o.svg, std::ios::binary | std::ios::trunc);
+    if (!picture) {
+      const int error = errno;
+      // No half-written output: the page just created goes too.
+      if (page.is_open()) {
+        page.close();
+        std::error_code ignored;
+        std::filesystem::remove(o.html, ignored);
+      }
+      return fileProblem(err, o.svg, error);
+    }
+  }
   const std::size_t textRows = o.rows.value_or(0);
   const std::size_t shownOnPage = o.rows.value_or(pageRows);
   recorder record(q.parsed(), std::max(textRows, o.html.empty() && !o.json ? 0 : shownOnPage));
@@ -135,6 +152,16 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
     if (!page) {
       const int pageStatus = fileProblem(err, o.html, errno);
       if (status == 0) status = pageStatus;
+    }
+  }
+  if (!o.svg.empty()) {
+    // The boxes of the steps that bind without error show their notation.
+    const relalg::plan p = relalg::bind(q, loaded.tables);
+    writeSvg(picture, report, signsOf(p, notationStyle::unicode));
+    picture.close();
+    if (!picture) {
+      const int pictureStatus = fileProblem(err, o.svg, errno);
+      if (status == 0) status = pictureStatus;
     }
   }
   return status;

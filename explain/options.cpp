@@ -4,12 +4,12 @@
 #include "relalg/command_line.h"
 
 const char* const usageLine =
-    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] [--unicode | --latex] "
-    "INPUT";
+    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] [--svg FILE] "
+    "[--unicode | --latex] INPUT";
 
 const char* const helpText =
-    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] [--unicode | --latex] "
-    "INPUT\n"
+    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] [--svg FILE] "
+    "[--unicode | --latex] INPUT\n"
     "Evaluates the query of INPUT as relalg does and draws the query's tree, each\n"
     "step with the rows it gave and each condition with the rows it held for.\n"
     "\n"
@@ -20,6 +20,8 @@ const char* const helpText =
     "               step with its first 100 rows unless --rows says otherwise\n"
     "  --html FILE  also write the tree as a page to FILE, whose steps show their\n"
     "               first 100 rows unless --rows says otherwise\n"
+    "  --svg FILE   also write the tree as an SVG picture to FILE, each step with\n"
+    "               its textbook notation, its count and its header\n"
     "  --unicode    write the query in textbook notation (σ π ρ × ∪ − ⋈) instead\n"
     "  --latex      the same as a LaTeX math fragment (amsmath and amssymb); with\n"
     "               --rows, each step's notation with its first rows as a tabular\n"
@@ -35,8 +37,9 @@ std::optional<std::size_t> readRows(const std::string& text) {
 }  // namespace
 
 std::optional<options> readOptions(const std::vector<std::string>& args) {
-  static const std::vector<knownOption> known = {
-      {"ascii"}, {"json"}, {"help"}, {"rows", true}, {"html", true}, {"unicode"}, {"latex"}};
+  static const std::vector<knownOption> known = {{"ascii"},      {"json"},       {"help"},
+                                                 {"rows", true}, {"html", true}, {"svg", true},
+                                                 {"unicode"},    {"latex"}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line) return std::nullopt;
   options o;
@@ -56,6 +59,8 @@ std::optional<options> readOptions(const std::vector<std::string>& args) {
       if (!o.rows) return std::nullopt;
     } else if (given.value.empty()) {
       return std::nullopt;
+    } else if (given.name == "svg") {
+      o.svg = given.value;
     } else {
       o.html = given.value;
     }

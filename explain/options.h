@@ -16,6 +16,8 @@ struct options {
   std::optional<std::size_t> rows;
   // --html: the page to write, empty for none.
   std::string html;
+  // --svg: the tree as an SVG picture to write, empty for none.
+  std::string svg;
   // --unicode, --latex: the query in textbook notation on standard output
   // instead of the drawing.
   bool unicode = false;
