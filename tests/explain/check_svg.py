@@ -10,7 +10,8 @@ parses the picture as XML and checks, against the report: a box per step,
 labelled, with the count the page's box would show, the header of each
 step that gave a table, the message under the failed step, boxes placed
 by the page's rule (each leaf in the next slot, each parent centred above
-its children, a row per level), and no script or event handler anywhere.
+its children, a row per level), black and white alone, and no script,
+event handler or style sheet anywhere.
 """
 
 import glob
@@ -54,6 +55,12 @@ def check(path, report, picture):
     for element in picture.iter():
         if element.tag == SVG + "script" or any(a.startswith("on") for a in element.attrib):
             faults.append(f"{element.tag} runs a script")
+        if element.tag == SVG + "style" or "style" in element.attrib:
+            faults.append(f"{element.tag} has a style sheet")
+        # Black on white, so that it prints as it shows.
+        for paint in ("fill", "stroke"):
+            if element.get(paint, "black") not in ("black", "white", "none"):
+                faults.append(f"{element.tag} is painted {element.get(paint)}")
     boxes = {g.get("data-step"): g for g in picture.iter(SVG + "g")}
     steps = report["steps"]
     if len(boxes) != len(steps):
