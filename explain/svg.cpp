@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -37,12 +37,12 @@ std::string fitted(const std::string& text, std::size_t chars) {
   return valid.substr(0, starts[chars - 1]) + "…";
 }
 
-// The shortest text that reads back as `v`: positions are halves,
-// quarters and so on of a slot, and a wide drawing's run to six digits.
+// A text that reads back as exactly `v`: positions are halves, quarters
+// and so on of a slot, and a wide drawing's run to six digits.
 std::string number(double v) {
   std::array<char, 32> text{};
-  const auto end = std::to_chars(text.data(), text.data() + text.size(), v).ptr;
-  return {text.data(), end};
+  const int n = std::snprintf(text.data(), text.size(), "%.17g", v);
+  return {text.data(), static_cast<std::size_t>(n)};
 }
 
 // How each state's box is outlined: a solid line for a step that gave its

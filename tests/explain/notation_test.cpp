@@ -11,9 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "diagnostics/textbook.h"
 #include "explain/latex_steps.h"
 #include "explain/recorder.h"
 #include "relalg/core.h"
+#include "table/table.h"
 #include "tests/files.h"
 
 namespace {
@@ -78,10 +80,16 @@ TEST(Notation, EachOperatorJoinsAndBracketsAsTextbooksWriteThem) {
   }
 }
 
-// Every case folder's query none of whose steps holds an error is written
-// in both notations, on one line.
-TEST(Notation, EveryCaseFoldersQueryIsWritten) {
-  std::size_t cases = 0;
+// Whether no step of `p` holds an error.
+bool boundWhole(const relalg::plan& p) {
+  return std::none_of(p.steps().begin(), p.steps().end(),
+                      [](const relalg::planStep& s) { return s.error != nullptr; });
+}
+
+// Calls visit(path, loaded input, query, plan) for each case folder whose
+// input loads and whose query binds without error.
+template <class visitor>
+void forEachBoundCase(visitor&& visit) {
   for (const auto& entry : std::filesystem::directory_iterator(
            std::filesystem::path(RELALG_SOURCE_DIR) / "tests/cases")) {
     const std::string input = readOr(entry.path() / "input.txt", "");
@@ -92,17 +100,104 @@ TEST(Notation, EveryCaseFoldersQueryIsWritten) {
     const relalg::query q(in.query);
     if (q.expression() == nullptr) continue;
     const relalg::plan p = relalg::bind(q, in.tables);
-    if (std::any_of(p.steps().begin(), p.steps().end(),
-                    [](const relalg::planStep& s) { return s.error != nullptr; }))
-      continue;
+    if (boundWhole(p)) visit(entry.path(), in, q, p);
+  }
+}
+
+// Every case folder's query none of whose steps holds an error is written
+// in both notations, on one line.
+TEST(Notation, EveryCaseFoldersQueryIsWritten) {
+  std::size_t cases = 0;
+  forEachBoundCase([&](const std::filesystem::path& path, const relalg::input&,
+                       const relalg::query&, const relalg::plan& p) {
     for (const notationStyle style : {notationStyle::unicode, notationStyle::latex}) {
       const std::string text = notationOf(p, style);
-      EXPECT_FALSE(text.empty()) << entry.path();
-      EXPECT_EQ(text.find('\n'), std::string::npos) << entry.path();
+      EXPECT_FALSE(text.empty()) << path;
+      EXPECT_EQ(text.find('\n'), std::string::npos) << path;
     }
     ++cases;
-  }
+  });
   EXPECT_GT(cases, 50U);
+}
+
+// What a plan does, step by step: each step's word, inputs, name and
+// columns, project's kept positions and select's condition terms with
+// what each side reads. Two queries that bind to the same shape are the
+// same query, however they were spelled.
+std::string planShape(const relalg::plan& p) {
+  std::string shape;
+  for (const relalg::planStep& s : p.steps()) {
+    shape += s.word ? spelled(*s.word) : "table";
+    for (const std::size_t i : s.inputs()) shape += " <" + std::to_string(i);
+    shape += " " + s.name + "(";
+    for (const column& c : s.columns()) shape += c.name + " " + c.type + ",";
+    shape += ")";
+    for (const std::size_t k : s.kept) shape += " " + std::to_string(k);
+    for (const relalg::conditionTerm& t : s.condition.terms) {
+      shape += " " + spelled(t.word);
+      if (!isComparison(t.word)) continue;
+      for (const relalg::boundSide& b : t.sides)
+        shape += b.column != relalg::boundSide::literal ? "@" + std::to_string(b.column)
+                 : t.numbers                            ? "#" + std::to_string(b.number)
+                                                        : "'" + std::string(b.item->text);
+    }
+    shape += "\n";
+  }
+  return shape;
+}
+
+// Whether a condition of `p` compares with a text whose quote is never
+// closed.
+bool holdsUnclosedText(const relalg::plan& p) {
+  for (const relalg::planStep& s : p.steps())
+    for (const relalg::conditionTerm& t : s.condition.terms)
+      for (const relalg::boundSide& b : t.sides)
+        if (isComparison(t.word) && !t.numbers && b.column == relalg::boundSide::literal &&
+            std::count(b.item->text.begin(), b.item->text.end(), '\'') % 2 != 0)
+          return true;
+  return false;
+}
+
+// Every case folder's query, written with --unicode and read back as
+// textbook notation, is the same query: it binds to the same plan, but for
+// joins, which come back as their recipe, a select over a product; it is
+// written the same way, and it gives the same table.
+// The LaTeX reads back the same way when no name holds a byte LaTeX's
+// text is written with a code for.
+TEST(Notation, EveryCaseFoldersQueryReadsBackFromTextbookNotation) {
+  std::size_t cases = 0;
+  std::size_t joins = 0;
+  forEachBoundCase([&](const std::filesystem::path& path, const relalg::input& in,
+                       const relalg::query& q, const relalg::plan& p) {
+    // A text whose quote is never closed, 'Ada Byron)), has no notation
+    // that reads back: every text of textbook notation is closed.
+    if (holdsUnclosedText(p)) return;
+    SCOPED_TRACE(path.string());
+    const relalg::ownedView result = relalg::resultOf(q, in.tables);
+    for (const notationStyle style : {notationStyle::unicode, notationStyle::latex}) {
+      const std::string written = notationOf(p, style);
+      if (style == notationStyle::latex &&
+          written.find(R"(\textbackslash{}x)") != std::string::npos)
+        continue;
+      SCOPED_TRACE(written);
+      ASSERT_TRUE(isTextbook(written) || p.size() == 1);
+      const textbookReading back = readTextbook(written, in.tables);
+      ASSERT_TRUE(back.query) << back.unread << ": " << back.why;
+      const relalg::query again(*back.query);
+      const relalg::plan p2 = relalg::bind(again, in.tables);
+      ASSERT_TRUE(boundWhole(p2)) << *back.query;
+      EXPECT_EQ(notationOf(p2, style), written) << *back.query;
+      if (written.find(R"(⋈)") == std::string::npos &&
+          written.find(R"(\bowtie)") == std::string::npos)
+        EXPECT_EQ(planShape(p2), planShape(p)) << *back.query;
+      else
+        ++joins;
+      EXPECT_EQ(relalg::resultOf(again, in.tables)->toString(), result->toString());
+    }
+    ++cases;
+  });
+  EXPECT_GT(cases, 50U);
+  EXPECT_GT(joins, 0U);
 }
 
 // The steps of `query` with their first `rows` rows, as --latex --rows
