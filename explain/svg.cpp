@@ -28,7 +28,7 @@ constexpr std::size_t errorChars = 48;
 
 // `text` as valid UTF-8, cut after `chars` characters with an ellipsis.
 std::string fitted(const std::string& text, std::size_t chars) {
-  const std::string valid = validUtf8(text);
+  std::string valid = validUtf8(text);
   std::vector<std::size_t> starts;
   for (std::size_t at = 0; at < valid.size();
        at += std::max<std::size_t>(1, utf8SequenceAt(std::string_view(valid).substr(at))))

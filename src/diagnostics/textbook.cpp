@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -245,8 +246,8 @@ class tokenizer {
     }
     const std::size_t from = at++;
     const std::string cmd = commandName();
-    for (const auto& [word, c] : characters) {
-      if (cmd != word) continue;
+    for (const auto& [spelling, c] : characters) {
+      if (cmd != spelling) continue;
       name += c;
       return true;
     }
@@ -326,10 +327,10 @@ class tokenizer {
     }
     if (std::find(wrappers.begin(), wrappers.end(), name) != wrappers.end()) return wrapped(from);
     if (std::find(spacing.begin(), spacing.end(), name) != spacing.end()) return;
-    for (const auto& [word, c] : characters) {
-      if (name != word) continue;
+    for (const auto& [spelling, c] : characters) {
+      if (name != spelling) continue;
       at = from;
-      return this->word();
+      return word();
     }
     fail(from, "no operator of relalg is written with this LaTeX command");
   }
@@ -511,7 +512,7 @@ class reader {
     all.insert(all.end(), r.columns->begin(), r.columns->end());
     std::vector<std::string> renamed;
     std::vector<std::string> kept = *l.columns;
-    std::string condition;
+    std::string on;
     for (const std::string& c : *r.columns) {
       if (std::find(l.columns->begin(), l.columns->end(), c) == l.columns->end()) {
         renamed.push_back(c);
@@ -523,10 +524,19 @@ class reader {
         fresh = c + std::to_string(k);
       all.push_back(fresh);
       renamed.push_back(fresh);
-      const std::string equal = call(queryWord::eq, c + "," + fresh);
-      condition = condition.empty() ? equal : call(queryWord::both, condition + "," + equal);
+      std::string pair = c;
+      pair += ',';
+      pair += fresh;
+      const std::string equal = call(queryWord::eq, pair);
+      if (on.empty()) {
+        on = equal;
+      } else {
+        on += ',';
+        on += equal;
+        on = call(queryWord::both, on);
+      }
     }
-    if (condition.empty()) return product(l, r, std::nullopt);
+    if (on.empty()) return product(l, r, std::nullopt);
     std::vector<std::string> sorted = kept;
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
@@ -534,7 +544,7 @@ class reader {
     const readPart right{
         call(queryWord::rename, r.text + "," + r.name + "(" + joined(renamed) + ")"), r.name,
         renamed};
-    readPart joinedPart = product(l, right, condition);
+    readPart joinedPart = product(l, right, on);
     joinedPart.text = call(queryWord::project, joinedPart.text + "," + joined(kept));
     joinedPart.columns = kept;
     return joinedPart;
@@ -550,12 +560,14 @@ class reader {
     const std::vector<std::string>& all = *l.columns;
     const std::vector<std::string>& by = *r.columns;
     const std::size_t n = by.size();
-    const bool last = n < all.size() && std::equal(by.begin(), by.end(), all.end() - n);
+    const auto width = static_cast<std::ptrdiff_t>(n);
+    const bool last = n < all.size() && std::equal(by.begin(), by.end(), all.end() - width);
     const bool first = n < all.size() && std::equal(by.begin(), by.end(), all.begin());
     if (n == 0 || (!last && !first))
       return fail("÷ whose divisor's columns are not the dividend's last or first ones, in order",
                   op, op);
-    const std::vector<std::string> rest(all.begin() + (last ? 0 : n), all.end() - (last ? n : 0));
+    const std::vector<std::string> rest(all.begin() + (last ? 0 : width),
+                                        all.end() - (last ? width : 0));
     const std::string keptCols = "," + joined(rest);
     const std::string onRest = call(queryWord::project, l.text + keptCols);
     const std::string pairs =
@@ -651,47 +663,59 @@ class reader {
            k == piece::project || k == piece::rename;
   }
 
+  // Where a subscript's pieces lie: from `from` to before `to`, and where
+  // its operator's operand begins.
+  struct span {
+    std::size_t from;
+    std::size_t to;
+    std::size_t after;
+  };
+
+  // Where the subscript of `op` at the current piece lies, or nothing when
+  // it cannot be told.
+  std::optional<span> subscriptSpan(piece op) {
+    const bool underscore = is(piece::underscore);
+    if (underscore) ++at;
+    if (is(piece::openSquare) || (underscore && is(piece::openBrace))) {
+      const std::optional<std::size_t> closed = closing(at);
+      if (!closed) return fail<span>("the subscript's bracket is never closed");
+      return span{at + 1, *closed - 1, *closed};
+    }
+    if (op == piece::rename) {
+      // A new name, and its columns when an operand follows them.
+      if (!is(piece::name)) return fail<span>("ρ needs a new name");
+      if (at + 1 < limit && tokens[at + 1].kind == piece::open) {
+        const std::optional<std::size_t> closed = closing(at + 1);
+        if (closed && beginsOperand(*closed)) return span{at, *closed, *closed};
+      }
+      return span{at, at + 1, at + 1};
+    }
+    std::size_t to = at;
+    while (to < limit && !beginsOperandAfterSubscript(to, at)) ++to;
+    // Without a bracket after it, the subscript's last name is the
+    // operand: σ year = 2 student.
+    const bool bracketed =
+        to < limit && (tokens[to].kind == piece::open || tokens[to].kind == piece::openBrace);
+    if (!bracketed && to > at + 1 && tokens[to - 1].kind == piece::name) --to;
+    if (to == at) return fail<span>("the operator has no subscript");
+    return span{at, to, to};
+  }
+
   // The subscript of `op` at the current piece, read as relalg writes it:
   // a condition, columns, or a new name with its columns.
   std::optional<std::string> subscript(piece op) {
-    std::size_t from = at;
-    std::size_t to = at;
-    std::size_t after = at;
-    const bool underscore = is(piece::underscore);
-    if (underscore) from = to = after = ++at;
-    if (is(piece::openSquare) || (underscore && is(piece::openBrace))) {
-      const std::optional<std::size_t> closed = closing(at);
-      if (!closed) return fail<std::string>("the subscript's bracket is never closed");
-      after = *closed;
-      from = at + 1;
-      to = after - 1;
-    } else if (op == piece::rename) {
-      // A new name, and its columns when an operand follows them.
-      if (!is(piece::name)) return fail<std::string>("ρ needs a new name");
-      to = after = at + 1;
-      if (after < limit && tokens[after].kind == piece::open) {
-        const std::optional<std::size_t> closed = closing(after);
-        if (closed && beginsOperand(*closed)) to = after = *closed;
-      }
-    } else {
-      while (to < limit && !beginsOperandAfterSubscript(to, from)) ++to;
-      // Without a bracket after it, the subscript's last name is the
-      // operand: σ year = 2 student.
-      const bool bracketed =
-          to < limit && (tokens[to].kind == piece::open || tokens[to].kind == piece::openBrace);
-      if (!bracketed && to > from + 1 && tokens[to - 1].kind == piece::name) --to;
-      after = to;
-      if (to == from) return fail<std::string>("the operator has no subscript");
-    }
+    const std::optional<span> where = subscriptSpan(op);
+    if (!where) return std::nullopt;
+    const span& w = *where;
     const std::size_t outerLimit = limit;
-    limit = to;
-    at = from;
+    limit = w.to;
+    at = w.from;
     std::optional<std::string> read = op == piece::select || op == piece::join ? condition()
                                       : op == piece::project                   ? columns()
                                                                                : newName();
     if (read && at != limit) read = fail<std::string>("the subscript cannot hold it");
     limit = outerLimit;
-    at = after;
+    at = w.after;
     return read;
   }
 
@@ -820,13 +844,19 @@ class reader {
   std::optional<stopped> fault;
 };
 
+// No textbook holds a query this long; a longer line is not read, so
+// that a message about a line of megabytes costs no more than the others.
+constexpr std::size_t longestRead = 1U << 16U;
+
 }  // namespace
 
 bool isTextbook(std::string_view line) {
   bool quoted = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '\'') quoted = !quoted;
-    if (quoted) continue;
+    // Every sign begins with a byte beyond ASCII, every command with a
+    // backslash.
+    if (quoted || (static_cast<unsigned char>(line[i]) < 0x80U && line[i] != '\\')) continue;
     const std::string_view rest = line.substr(i);
     const bool isSign = std::any_of(signs.begin(), signs.end(), [&](const sign& s) {
       return s.kind != piece::comparison && s.kind != piece::both && s.kind != piece::either &&
@@ -852,6 +882,7 @@ bool isTextbook(std::string_view line) {
 }
 
 textbookReading readTextbook(std::string_view line, const catalog& tables) {
+  if (line.size() > longestRead) return {std::nullopt, std::string(line), "it is too long to read"};
   tokenizer split(line);
   const std::optional<std::vector<token>> tokens = split.run();
   std::optional<stopped> fault = split.failure();
@@ -863,8 +894,9 @@ textbookReading readTextbook(std::string_view line, const catalog& tables) {
   }
   if (r.query) return r;
   if (fault) {
-    r.unread = std::string(line.substr(fault->start, fault->stop - fault->start));
-    r.why = fault->why;
+    const stopped& at = *fault;
+    r.unread = std::string(line.substr(at.start, at.stop - at.start));
+    r.why = at.why;
   }
   return r;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "relalg/core.h"
+#include "relalg/shown.h"
 
 namespace {
 
@@ -165,6 +166,20 @@ TEST(Textbook, TheFirstPartThatCannotBeReadIsNamed) {
         << c.line;
     EXPECT_EQ(t.hints, std::vector<std::string>{general}) << c.line;
   }
+}
+
+TEST(Textbook, ALineLongerThanAnyTextbookHoldsIsNotRead) {
+  const std::string line = "σ[a = 1](" + std::string(70000, 't') + ")";
+  const told t = hintsFor(line);
+  ASSERT_EQ(t.notes.size(), 2U);
+  EXPECT_EQ(t.notes[1],
+            R"(its part ")" + shown(line) + R"(" cannot be read: it is too long to read)");
+  // Just shorter, it is read.
+  const std::string shorter = "σ[a = 1](" + std::string(60000, 't') + ")";
+  EXPECT_EQ(hintsFor(shorter).hints,
+            std::vector<std::string>{
+                "relalg writes it as " +
+                shown("select(" + std::string(60000, 't') + ",EQ(a,1))", 50 * longestShown)});
 }
 
 TEST(Textbook, OnlyALineWithAnOperatorsSignIsTextbookNotation) {
