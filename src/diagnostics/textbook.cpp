@@ -166,6 +166,9 @@ constexpr std::array<std::string_view, 4> curlyQuotes = {"‘", "’", "“", "�
 
 bool contains(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
 
+// The characters LaTeX writes with a backslash before them.
+constexpr std::string_view escapes = "_%&#${}";
+
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 std::string lower(std::string_view text) {
@@ -219,7 +222,8 @@ class tokenizer {
   bool nameGoesOn() const {
     const char c = line[at];
     if (c == '_') return true;
-    if (c == '\\') return at + 1 < line.size() && !isLetter(line[at + 1]);
+    if (c == '\\')
+      return at + 1 < line.size() && (contains(escapes, line[at + 1]) || isLetter(line[at + 1]));
     return !contains(" \t()[]{},'\"$=<>!", c) && signAt() == nullptr && !curlyQuoteAt() &&
            foreignAt() == nullptr;
   }
@@ -235,13 +239,11 @@ class tokenizer {
   }
 
   // A backslash and what follows it, inside a name: an escaped character
-  // or a character's command. False when it is neither.
+  // or a character's command, added to `name`. False when it is neither.
   bool escapedInto(std::string& name) {
-    if (at + 1 < line.size() && !isLetter(line[at + 1])) {
-      const char c = line[at + 1];
+    if (at + 1 < line.size() && contains(escapes, line[at + 1])) {
+      name += line[at + 1];
       at += 2;
-      if (contains(",;:! ", c)) return true;
-      name += c;
       return true;
     }
     const std::size_t from = at++;
@@ -284,7 +286,12 @@ class tokenizer {
     do {
       at += open.size();
       text += '\'';
-      while (at < line.size() && !line.substr(at).starts_with(close)) text += line[at++];
+      while (at < line.size() && !line.substr(at).starts_with(close)) {
+        // In other quotes, a single quote is doubled, as relalg's rows and
+        // queries write one inside a text: "it's" is 'it''s'.
+        if (line[at] == '\'' && open != "'") text += '\'';
+        text += line[at++];
+      }
       if (at >= line.size()) return fail(from, "its quote is never closed");
       at += close.size();
       text += '\'';
@@ -306,18 +313,27 @@ class tokenizer {
     }
     if (at >= line.size()) return fail(from, "its { is never closed");
     ++at;
-    add(!content.empty() && content[0] == '\'' ? piece::text : piece::name, from, content);
+    // A text is closed; a name holds no delimiter of relalg's lines.
+    const bool text = !content.empty() && content[0] == '\'';
+    const bool closed = std::count(content.begin(), content.end(), '\'') % 2 == 0;
+    const bool plain = !content.empty() && content.find_first_of(" \t(),'\"") == std::string::npos;
+    if (text ? !closed || content.back() != '\'' : !plain)
+      return fail(from, "it holds what is neither a name nor a text");
+    add(text ? piece::text : piece::name, from, content);
   }
 
   void backslash() {
     const std::size_t from = at;
     if (at + 1 < line.size() && !isLetter(line[at + 1])) {
-      // An escaped character begins a name; a spacing command is a blank.
-      if (contains(",;:! ", line[at + 1])) {
+      // An escaped character begins a name; a spacing command is a blank,
+      // and so are the brackets of math, \( \) \[ \].
+      if (contains(",;:! ()[]", line[at + 1])) {
         at += 2;
         return;
       }
-      return word();
+      if (contains(escapes, line[at + 1])) return word();
+      at += 2;
+      return fail(from, "no operator of relalg is written with this LaTeX command");
     }
     ++at;
     const std::string name = commandName();
@@ -338,7 +354,9 @@ class tokenizer {
   void next() {
     const std::size_t from = at;
     const char c = line[at];
-    if (c == ' ' || c == '\t' || c == '$') {
+    // A ; that ends the line ends a statement elsewhere, as in SQL.
+    const bool last = line.find_first_not_of(" \t", at + 1) == std::string_view::npos;
+    if (c == ' ' || c == '\t' || c == '$' || (c == ';' && last)) {
       ++at;
       return;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,16 @@ TEST(Textbook, EachFormIsWrittenOutInRelalgsForm) {
       {R"(\pi_{name}(\sigma_{year=2}(student)))", year2},
       {R"($\pi_{\text{name}}\left(\sigma_{\text{year} = 2}(\text{student})\right)$)", year2},
       {R"(\pi_{name}\,\sigma_{year=2}\, student)", year2},
+      {R"(\[ \pi_{name}(\sigma_{year=2}(student)) \])", year2},
+      {R"(\( \pi_{name}(\sigma_{year=2}(student)) \);)", year2},
+      {"π[name](σ[year = 2](student));", year2},
       // Slips: a capital Π, texts in double or curly quotes, ASCII and
       // SQL's comparisons and words, columns without commas.
       {"Π_{name}(σ_{year=2}(student))", year2},
       {R"(σ[name = "ann"](student))", "select(student,EQ(name,'ann'))"},
       {"σ[name = ‘ann’](student)", "select(student,EQ(name,'ann'))"},
       {"σ[name = “ann”](student)", "select(student,EQ(name,'ann'))"},
+      {R"(σ[name = "it's"](student))", "select(student,EQ(name,'it''s'))"},
       {"σ[year >= 2 and not (id <> 101)](student)",
        "select(student,AND(GTE(year,2),NOT(NEQ(id,101))))"},
       {"σ[year == 2 OR id != 1](student)", "select(student,OR(EQ(year,2),NEQ(id,1)))"},
@@ -153,6 +158,12 @@ TEST(Textbook, TheFirstPartThatCannotBeReadIsNamed) {
       {"σ[year = 2]", "]", "an operand is missing at the end"},
       {"π name (student) extra", "extra", "it follows the whole expression"},
       {"π[name, 'x'](student)", "'x'", "a column name is expected there"},
+      {R"(\sigma_{\text{a(b} = 1}(t))", R"(\text{a(b})",
+       "it holds what is neither a name nor a text"},
+      {R"(\sigma_{\text{'a} = 1}(t))", R"(\text{'a})",
+       "it holds what is neither a name nor a text"},
+      {R"(\sigma_{a\|b = 1}(t))", R"(\|)",
+       "no operator of relalg is written with this LaTeX command"},
       {"σ[year = 2 ∧](student)", "]", "a comparison is missing an operand"},
       {"σ[year = ∪](student)", "∪", "a column or a value is expected there"},
       {"π_{sid}(enrolled) ÷ π_{course}(teaches)", "÷",
@@ -166,6 +177,53 @@ TEST(Textbook, TheFirstPartThatCannotBeReadIsNamed) {
         << c.line;
     EXPECT_EQ(t.hints, std::vector<std::string>{general}) << c.line;
   }
+}
+
+// Whether `query` is one bracket expression whose brackets and quotes
+// all close, as relalg reads it.
+bool wellFormed(const std::string& query) {
+  int depth = 0;
+  bool quoted = false;
+  for (const char c : query) {
+    if (c == '\'') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return false;
+  }
+  return depth == 0 && !quoted && !query.empty() && query.back() != ',';
+}
+
+// Lines of random pieces, of every length up to 40, each read without
+// fault: a query that relalg reads as one expression, or a part named.
+TEST(Textbook, RandomLinesAreReadOrTheirFirstUnreadPartNamed) {
+  const std::vector<std::string> pieces = {
+      "σ",         "π",         "ρ",          "×",       "∪",    "−",  "-",   "⋈",      "∩",
+      "÷",         "(",         ")",          "[",       "]",    "{",  "}",   "_",      ",",
+      " ",         "student",   "enrolled",   "teaches", "year", "id", "sid", "course", "2",
+      "'x'",       "\"y'\"",    "=",          "≠",       "<=",   "∧",  "∨",   "¬",      "and",
+      R"(\sigma)", R"(\text{)", R"(\bowtie)", "$",       "→",    "'",  "\\",  ";",      "s(a,b)"};
+  std::mt19937 random(20270104);
+  std::size_t read = 0;
+  std::size_t named = 0;
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (int trial = 0; trial < 300; ++trial) {
+      std::string line = trial % 2 == 0 ? "σ" : "";
+      for (std::size_t i = 0; i < size; ++i) line += pieces[random() % pieces.size()];
+      relalg::input in;
+      relalg::load(std::string("student") + tables, "input.txt", in);
+      const textbookReading r = readTextbook(line, in.tables);
+      if (r.query) {
+        EXPECT_TRUE(wellFormed(*r.query)) << line << " -> " << *r.query;
+        ++read;
+      } else {
+        EXPECT_FALSE(r.why.empty()) << line;
+        EXPECT_NE(line.find(r.unread), std::string::npos) << line;
+        ++named;
+      }
+    }
+  }
+  EXPECT_GT(read, 30U);
+  EXPECT_GT(named, 1000U);
 }
 
 TEST(Textbook, ALineLongerThanAnyTextbookHoldsIsNotRead) {
