@@ -86,21 +86,31 @@ bool boundWhole(const relalg::plan& p) {
                       [](const relalg::planStep& s) { return s.error != nullptr; });
 }
 
-// Calls visit(path, loaded input, query, plan) for each case folder whose
-// input loads and whose query binds without error.
+// Calls visit(path, loaded input, query, plan) for the query of each case
+// folder of relalg, relalg-explain, relalg-check and relalg-sql, and of
+// each example, whose input loads and whose query binds without error, and
+// for a check's reference query over the same tables.
 template <class visitor>
 void forEachBoundCase(visitor&& visit) {
-  for (const auto& entry : std::filesystem::directory_iterator(
-           std::filesystem::path(RELALG_SOURCE_DIR) / "tests/cases")) {
-    const std::string input = readOr(entry.path() / "input.txt", "");
-    if (input.empty()) continue;
-    relalg::input in;
-    relalg::load(input, "input.txt", in);
-    if (in.failure) continue;
-    const relalg::query q(in.query);
-    if (q.expression() == nullptr) continue;
-    const relalg::plan p = relalg::bind(q, in.tables);
-    if (boundWhole(p)) visit(entry.path(), in, q, p);
+  for (const char* dir :
+       {"tests/cases", "tests/explain/cases", "tests/check/cases", "tests/sql/cases", "examples"}) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(RELALG_SOURCE_DIR) / dir)) {
+      const std::string input = readOr(entry.path() / "input.txt", "");
+      if (input.empty()) continue;
+      relalg::input in;
+      relalg::load(input, "input.txt", in);
+      if (in.failure) continue;
+      std::vector<std::string> queries = {in.query};
+      if (const std::optional<std::string> reference = readText(entry.path() / "reference.txt"))
+        queries.push_back(reference->substr(0, reference->find('\n')));
+      for (const std::string& line : queries) {
+        const relalg::query q(line);
+        if (q.expression() == nullptr) continue;
+        const relalg::plan p = relalg::bind(q, in.tables);
+        if (boundWhole(p)) visit(entry.path(), in, q, p);
+      }
+    }
   }
 }
 
@@ -117,7 +127,7 @@ TEST(Notation, EveryCaseFoldersQueryIsWritten) {
     }
     ++cases;
   });
-  EXPECT_GT(cases, 50U);
+  EXPECT_GT(cases, 120U);
 }
 
 // What a plan does, step by step: each step's word, inputs, name and
@@ -158,12 +168,12 @@ bool holdsUnclosedText(const relalg::plan& p) {
   return false;
 }
 
-// Every case folder's query, written with --unicode and read back as
-// textbook notation, is the same query: it binds to the same plan, but for
-// joins, which come back as their recipe, a select over a product; it is
-// written the same way, and it gives the same table.
-// The LaTeX reads back the same way when no name holds a byte LaTeX's
-// text is written with a code for.
+// Every case folder's query (and reference), written with --unicode and
+// read back as textbook notation, is the same query: it binds to the same
+// plan, but for joins, which come back as their recipe, a select over a
+// product; it is written the same way, and it gives the same table. The
+// LaTeX reads back the same way when no name holds a byte LaTeX's text is
+// written with a code for.
 TEST(Notation, EveryCaseFoldersQueryReadsBackFromTextbookNotation) {
   std::size_t cases = 0;
   std::size_t joins = 0;
@@ -196,8 +206,8 @@ TEST(Notation, EveryCaseFoldersQueryReadsBackFromTextbookNotation) {
     }
     ++cases;
   });
-  EXPECT_GT(cases, 50U);
-  EXPECT_GT(joins, 0U);
+  EXPECT_GT(cases, 120U);
+  EXPECT_GT(joins, 10U);
 }
 
 // The steps of `query` with their first `rows` rows, as --latex --rows
