@@ -67,6 +67,9 @@ std::optional<options> readOptions(const std::vector<std::string>& args) {
   }
   if (o.help) return o;
   if (o.unicode && o.latex) return std::nullopt;
+  // The notation is written instead of the drawing, the report, the page
+  // and the picture, none of which would then be written.
+  if ((o.unicode || o.latex) && (o.json || !o.html.empty() || !o.svg.empty())) return std::nullopt;
   if (line->operands.size() != 1) return std::nullopt;
   o.input = line->operands[0];
   return o;

@@ -32,6 +32,7 @@ extern const char* const helpText;
 
 // Reads `args`, the arguments after the program name. Returns nothing when
 // they are not a valid command line: an unknown option, an option without
-// its value, a --rows value that is neither a count nor "all", or not
-// exactly one INPUT (unless --help is given). "--" ends the options.
+// its value, a --rows value that is neither a count nor "all", --unicode
+// with --latex, either with --json, --html or --svg, or not exactly one
+// INPUT (unless --help is given). "--" ends the options.
 std::optional<options> readOptions(const std::vector<std::string>& args);
