@@ -425,7 +425,7 @@ std::string call(queryWord w, const std::string& operands) {
 
 // How deep brackets and operators may nest before reading gives up, so
 // that a line of any depth is read in a bounded stack.
-constexpr std::size_t deepest = 200;
+constexpr std::size_t deepest = 500;
 
 // Reads the pieces of a line as a query; each reader returns nothing once
 // reading has stopped, and `fault` says where.
@@ -597,7 +597,7 @@ class reader {
 
   std::optional<readPart> unary() {
     const nested guard(depth);
-    if (depth > deepest) return fail("brackets or operators nested too deeply to read");
+    if (depth > deepest) return fail("it is nested too deeply to read");
     if (is(piece::select) || is(piece::project) || is(piece::rename)) {
       const piece op = tokens[at++].kind;
       const std::optional<std::string> sub = subscript(op);
@@ -762,7 +762,7 @@ class reader {
 
   std::optional<std::string> condition() {
     const nested guard(depth);
-    if (depth > deepest) return fail<std::string>("brackets nested too deeply to read");
+    if (depth > deepest) return fail<std::string>("it is nested too deeply to read");
     std::optional<std::string> left = conjunction();
     while (left && is(piece::either)) {
       ++at;
@@ -786,7 +786,7 @@ class reader {
 
   std::optional<std::string> negated() {
     const nested guard(depth);
-    if (depth > deepest) return fail<std::string>("conditions nested too deeply to read");
+    if (depth > deepest) return fail<std::string>("it is nested too deeply to read");
     if (is(piece::negation)) {
       ++at;
       const std::optional<std::string> inner = negated();

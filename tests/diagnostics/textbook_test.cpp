@@ -240,6 +240,31 @@ TEST(Textbook, ALineLongerThanAnyTextbookHoldsIsNotRead) {
                 shown("select(" + std::string(60000, 't') + ",EQ(a,1))", 50 * longestShown)});
 }
 
+// A query nested as deeply as a textbook's ever is, is read; one nested
+// thousands of levels is not, in a stack of any size.
+TEST(Textbook, DeepNestingIsReadUpToALimit) {
+  const auto nested = [](std::size_t depth) {
+    std::string line;
+    for (std::size_t i = 0; i < depth; ++i) line += "σ[a = 1](";
+    line += 't';
+    return line + std::string(depth, ')');
+  };
+  relalg::input in;
+  relalg::load(std::string("student") + tables, "input.txt", in);
+  const textbookReading shallow = readTextbook(nested(200), in.tables);
+  ASSERT_TRUE(shallow.query);
+  std::string expected;
+  for (int i = 0; i < 200; ++i) expected += "select(";
+  expected += 't';
+  for (int i = 0; i < 200; ++i) expected += ",EQ(a,1))";
+  EXPECT_EQ(*shallow.query, expected);
+  for (const std::size_t depth : {300U, 5000U}) {
+    const textbookReading deep = readTextbook(nested(depth), in.tables);
+    EXPECT_FALSE(deep.query);
+    EXPECT_EQ(deep.why, "it is nested too deeply to read");
+  }
+}
+
 TEST(Textbook, OnlyALineWithAnOperatorsSignIsTextbookNotation) {
   for (const char* line : {"σ[year = 2](student)", R"(\sigma_{a=1}(t))", R"(\text{a} - \text{b})",
                            "a ∪ b", "a ÷ b", "a ⋈ b", "a × b", "ρ[s](t)", R"(t \cap u)"})
