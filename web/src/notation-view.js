@@ -10,6 +10,8 @@ import { button } from "./controls.js";
 import { copyText } from "./share.js";
 import { element } from "../../report/report.js";
 
+// One Notation view: its pane, the input of the last run, and for which
+// input it was last filled.
 export class notationView {
   // The view in `pane` (a details element with its summary), asking
   // `worker` (a runner) for what it shows.
@@ -19,6 +21,7 @@ export class notationView {
     this.input = null;
     this.shownFor = null;
     this.making = false;
+    this.pictureUrl = null;
     this.body = element("div", "notation-body");
     this.body.id = "notation-body";
     pane.appendChild(this.body);
@@ -54,6 +57,8 @@ export class notationView {
   }
 
   show(answer) {
+    if (this.pictureUrl) URL.revokeObjectURL(this.pictureUrl);
+    this.pictureUrl = null;
     this.body.textContent = "";
     if (answer.stopped || answer.crashed) {
       this.shownFor = null;
@@ -93,7 +98,8 @@ export class notationView {
       const link = element("a", "button", "Download tree.svg");
       link.id = "download-svg";
       link.download = "tree.svg";
-      link.href = URL.createObjectURL(new Blob([answer.svg], { type: "image/svg+xml" }));
+      this.pictureUrl = URL.createObjectURL(new Blob([answer.svg], { type: "image/svg+xml" }));
+      link.href = this.pictureUrl;
       tools.appendChild(link);
     }
     this.body.appendChild(tools);
