@@ -10,8 +10,8 @@ parses the picture as XML and checks, against the report: a box per step,
 labelled, with the count the page's box would show, the header of each
 step that gave a table, the message under the failed step, boxes placed
 by the page's rule (each leaf in the next slot, each parent centred above
-its children, a row per level), black and white alone, and no script,
-event handler or style sheet anywhere.
+its children, a row per level), each state's outline, black and white
+alone, and no script, event handler or style sheet anywhere.
 """
 
 import glob
@@ -24,6 +24,10 @@ import xml.etree.ElementTree as ET
 
 SVG = "{http://www.w3.org/2000/svg}"
 SIGNS = "σπρ×∪−∧∨¬"
+# The outline of each state's box: its width and dashes.
+LINES = {"yielded": ("1.2", None), "held": ("1.2", None), "failed": ("3.5", None),
+         "unevaluated": ("1.2", "5 3"), "unfinished": ("1.2", "5 3"), "ignored": ("1.2", "5 3"),
+         "elided": ("1", "2 3")}
 
 
 def count_text(step):
@@ -89,6 +93,10 @@ def check(path, report, picture):
             faults.append(f"step {i} and the error's message")
         rect = g.find(SVG + "rect")
         places[i] = (float(rect.get("x")), float(rect.get("y")))
+        # Without colour, the line tells the states apart.
+        line = (rect.get("stroke-width"), rect.get("stroke-dasharray"))
+        if line != LINES.get(step["state"] if step["kind"] != "elided" else "elided"):
+            faults.append(f"step {i} ({step['state']}) is outlined {line}")
     if faults or not steps:
         return faults
     # The page's layout: leaves in consecutive slots in preorder, parents
