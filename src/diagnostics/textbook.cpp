@@ -490,8 +490,9 @@ class reader {
     while (left && (is(piece::product) || is(piece::join) || is(piece::divide))) {
       const std::size_t op = at++;
       std::optional<std::string> on;
+      std::vector<qualifiedName> named;
       if (tokens[op].kind == piece::join && (is(piece::underscore) || is(piece::openSquare))) {
-        on = subscript(piece::join);
+        on = qualifiedSubscript(piece::join, named);
         if (!on) return std::nullopt;
       }
       const std::optional<readPart> right = unary();
@@ -502,7 +503,7 @@ class reader {
         left = naturalJoin(*left, *right, op);
       else
         left = product(*left, *right, on);
-      if (!left) return std::nullopt;
+      if (!left || !unambiguous(named, *left)) return std::nullopt;
     }
     return left;
   }
@@ -600,10 +601,11 @@ class reader {
     if (depth > deepest) return fail("it is nested too deeply to read");
     if (is(piece::select) || is(piece::project) || is(piece::rename)) {
       const piece op = tokens[at++].kind;
-      const std::optional<std::string> sub = subscript(op);
+      std::vector<qualifiedName> named;
+      const std::optional<std::string> sub = qualifiedSubscript(op, named);
       if (!sub) return std::nullopt;
       std::optional<readPart> operand = unary();
-      if (!operand) return std::nullopt;
+      if (!operand || !unambiguous(named, *operand)) return std::nullopt;
       return applied(op, *sub, *operand);
     }
     if (is(piece::open) || is(piece::openBrace)) {
@@ -657,6 +659,40 @@ class reader {
       }
     }
     return operand;
+  }
+
+  // A column named with its table in a condition: where, and the column.
+  struct qualifiedName {
+    std::size_t token;
+    std::string column;
+  };
+
+  // The subscript of `op`, with the columns it names with their tables in
+  // `named`, to be checked against the operand once it is read.
+  std::optional<std::string> qualifiedSubscript(piece op, std::vector<qualifiedName>& named) {
+    const std::size_t before = qualified.size();
+    std::optional<std::string> sub = subscript(op);
+    named.assign(qualified.begin() + static_cast<std::ptrdiff_t>(before), qualified.end());
+    qualified.resize(before);
+    return sub;
+  }
+
+  // Whether each column of `named` is one column of `operand`, as relalg
+  // finds a column by its name alone; true when its columns are not known.
+  bool unambiguous(const std::vector<qualifiedName>& named, const readPart& operand) {
+    if (!operand.columns) return true;
+    const std::vector<std::string>& have = *operand.columns;
+    const auto ambiguous = std::find_if(named.begin(), named.end(), [&](const qualifiedName& q) {
+      return std::count(have.begin(), have.end(), q.column) != 1;
+    });
+    if (ambiguous == named.end()) return true;
+    const qualifiedName& q = *ambiguous;
+    const bool none = std::find(have.begin(), have.end(), q.column) == have.end();
+    fail(none ? "relalg names a column without its table, and the operand has no such column"
+              : "relalg names a column without its table, and the operand has several of that "
+                "name: rename one side's columns first",
+         q.token, q.token);
+    return false;
   }
 
   // The position after the bracket that closes the one at `open`, within
@@ -815,7 +851,20 @@ class reader {
 
   // A comparison's operand: a column, a number, or a text.
   std::optional<std::string> value() {
-    if (is(piece::name) || is(piece::text)) return tokens[at++].text;
+    if (is(piece::name)) {
+      // A column named with its table, student.id, is the column alone in
+      // relalg.
+      const std::string& name = tokens[at].text;
+      const std::size_t dot = name.rfind('.');
+      if (dot != std::string::npos && dot + 1 < name.size() &&
+          tables.find(name.substr(0, dot)) != nullptr) {
+        qualified.push_back({at, name.substr(dot + 1)});
+        ++at;
+        return qualified.back().column;
+      }
+      return tokens[at++].text;
+    }
+    if (is(piece::text)) return tokens[at++].text;
     if (is(piece::minus) && at + 1 < limit && tokens[at + 1].kind == piece::name) {
       at += 2;
       return "-" + tokens[at - 1].text;
@@ -859,6 +908,8 @@ class reader {
   // being read.
   std::size_t limit = tokens.size() - 1;
   std::size_t depth = 0;
+  // The columns named with their tables in the subscript being read.
+  std::vector<qualifiedName> qualified;
   std::optional<stopped> fault;
 };
 

@@ -99,6 +99,11 @@ TEST(Textbook, EachFormIsWrittenOutInRelalgsForm) {
        "project(select(product(enrolled,rename(teaches,teaches(course2,teacher))),"
        "EQ(course,course2)),sid,course,teacher)"},
       {"student ⋈ course", "product(student,course)"},
+      // A column named with its table is the column alone, where that
+      // names one column of the operand.
+      {"σ_{student.id = enrolled.sid}(student × enrolled)", joined},
+      {"student ⋈_{student.id = enrolled.sid} enrolled", joined},
+      {"σ[year > 2.5](student)", "select(student,GT(year,2.5))"},
       // Products, unions, differences, intersections and divisions, with
       // brackets only where the reading needs them.
       {"student × enrolled", "product(student,enrolled)"},
@@ -158,6 +163,11 @@ TEST(Textbook, TheFirstPartThatCannotBeReadIsNamed) {
       {"σ[year = 2]", "]", "an operand is missing at the end"},
       {"π name (student) extra", "extra", "it follows the whole expression"},
       {"π[name, 'x'](student)", "'x'", "a column name is expected there"},
+      {"enrolled ⋈_{enrolled.course = teaches.course} teaches", "enrolled.course",
+       "relalg names a column without its table, and the operand has several of that name: "
+       "rename one side's columns first"},
+      {"σ[student.sid = 1](student)", "student.sid",
+       "relalg names a column without its table, and the operand has no such column"},
       {R"(\sigma_{\text{a(b} = 1}(t))", R"(\text{a(b})",
        "it holds what is neither a name nor a text"},
       {R"(\sigma_{\text{'a} = 1}(t))", R"(\text{'a})",
