@@ -199,7 +199,8 @@ bench-grade: all
 # `make web` builds the playground page into $(WEB_BUILD)/dist, a folder of
 # static files: relalg's core compiled to WebAssembly by emscripten, bundled
 # with the page's script by esbuild from web/node_modules, which `npm ci`
-# fills from web/package-lock.json the first time. emscripten's link step
+# fills from web/package-lock.json the first time, and again when a package
+# added since, such as KaTeX for the Notation view, is missing. emscripten's link step
 # runs node, which finds Debian's acorn only through NODE_PATH when node is
 # not Debian's. `make web DATASETS=DIR` adds a course's inputs (each
 # NAME.txt or NAME/input.txt of DIR) to the page's menu.
@@ -215,7 +216,7 @@ web-module:
 	node web/words.mjs $(WEB_BUILD)/module web/src/words.js
 
 web: web-module
-	test -d web/node_modules || (cd web && npm ci --no-audit --no-fund)
+	test -d web/node_modules/katex || (cd web && npm ci --no-audit --no-fund)
 	node web/build.mjs $(WEB_BUILD)/module $(WEB_BUILD)/dist $(if $(DATASETS),--datasets $(DATASETS)) \
 	  $(if $(EXERCISES),--exercises $(EXERCISES))
 
@@ -239,4 +240,5 @@ endif
 test-web: web
 	chromium --version
 	RELALG_WEB_BUILD=$(WEB_BUILD) node --test $(WEB_CASES) $(WEB_SCRIPTS) web/test/page.test.mjs \
-	  web/test/playground.test.mjs web/test/exercises-page.test.mjs web/test/exercise-view.test.mjs
+	  web/test/playground.test.mjs web/test/exercises-page.test.mjs web/test/exercise-view.test.mjs \
+	  web/test/notation-page.test.mjs

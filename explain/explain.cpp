@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "explain/explanation.h"
 #include "explain/html.h"
 #include "explain/json.h"
+#include "explain/latex_steps.h"
 #include "explain/notation.h"
 #include "explain/options.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
+#include "explain/svg.h"
 #include "explain/text.h"
 #include "relalg/core.h"
 #include "relalg/shown.h"
@@ -43,7 +47,8 @@ void writeReport(std::ostream& out, const explanation* e, const options& o,
 
 // The query in textbook notation, for a query none of whose steps holds
 // an error; otherwise relalg's message for the first, whether or not the
-// rows would raise it: a query that cannot be read cannot be written.
+// rows would raise it: a query that cannot be read cannot be written. With
+// --latex and --rows, each step with its first rows.
 int writeNotation(const options& o, const relalg::input& loaded, const relalg::query& q,
                   std::ostream& out, std::ostream& err) {
   const relalg::plan p = relalg::bind(q, loaded.tables);
@@ -53,7 +58,19 @@ int writeNotation(const options& o, const relalg::input& loaded, const relalg::q
     relalg::write(err, failed);
     return failed.status();
   }
-  out << notationOf(p, o.latex ? notationStyle::latex : notationStyle::unicode) << '\n';
+  if (o.latex && o.rows) {
+    // The rows are those an evaluation gives, which may still fail: out of
+    // memory.
+    recorder record(q.parsed(), *o.rows);
+    const relalg::evaluation done = relalg::evaluate(loaded, q, &record);
+    if (done.failure) {
+      relalg::write(err, *done.failure);
+      return done.failure->status();
+    }
+    writeLatexSteps(out, p, record, *o.rows);
+  } else {
+    out << notationOf(p, o.latex ? notationStyle::latex : notationStyle::unicode) << '\n';
+  }
   out.flush();
   if (!out) {
     relalg::write(err, relalg::problem::unwritable("standard output", "cannot be written"));
@@ -78,6 +95,20 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
   if (!o.html.empty()) {
     page.open(o.html, std::ios::binary | std::ios::trunc);
     if (!page) return fileProblem(err, o.html, errno);
+  }
+  std::ofstream picture;
+  if (!o.svg.empty()) {
+    picture.open(o.svg, std::ios::binary | std::ios::trunc);
+    if (!picture) {
+      const int error = errno;
+      // No half-written output: the page just created goes too.
+      if (page.is_open()) {
+        page.close();
+        std::error_code ignored;
+        std::filesystem::remove(o.html, ignored);
+      }
+      return fileProblem(err, o.svg, error);
+    }
   }
   const std::size_t textRows = o.rows.value_or(0);
   const std::size_t shownOnPage = o.rows.value_or(pageRows);
@@ -121,6 +152,16 @@ int explainQuery(const options& o, const relalg::input& loaded, std::ostream& ou
     if (!page) {
       const int pageStatus = fileProblem(err, o.html, errno);
       if (status == 0) status = pageStatus;
+    }
+  }
+  if (!o.svg.empty()) {
+    // The boxes of the steps that bind without error show their notation.
+    const relalg::plan p = relalg::bind(q, loaded.tables);
+    writeSvg(picture, report, signsOf(p, notationStyle::unicode));
+    picture.close();
+    if (!picture) {
+      const int pictureStatus = fileProblem(err, o.svg, errno);
+      if (status == 0) status = pictureStatus;
     }
   }
   return status;

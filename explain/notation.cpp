@@ -57,36 +57,10 @@ constexpr signs latexSigns = {"\\sigma",
                               {" = ", " \\neq ", " < ", " \\leq ", " > ", " \\geq "}};
 
 // A name or a text as the style writes it: as it is in Unicode, in
-// \text{} with LaTeX's special characters escaped.
+// \text{} in LaTeX.
 std::string word(std::string_view text, notationStyle style) {
   if (style == notationStyle::unicode) return std::string(text);
-  std::string out = "\\text{";
-  for (const char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\textbackslash{}";
-        break;
-      case '~':
-        out += "\\textasciitilde{}";
-        break;
-      case '^':
-        out += "\\textasciicircum{}";
-        break;
-      case '_':
-      case '%':
-      case '&':
-      case '#':
-      case '$':
-      case '{':
-      case '}':
-        out += '\\';
-        out += c;
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out + "}";
+  return R"(\text{)" + latexText(text) + "}";
 }
 
 // How tightly an expression binds: a table or a unary operator's result,
@@ -100,31 +74,24 @@ struct written {
 
 class writer {
  public:
+  std::string subscripted(const char* sign, const std::string& sub) const {
+    return sign + (style == notationStyle::unicode ? "[" + sub + "]" : "_{" + sub + "}");
+  }
+
   writer(const relalg::plan& bound, notationStyle chosen)
       : p(bound), style(chosen), s(chosen == notationStyle::unicode ? unicodeSigns : latexSigns) {}
 
   written step(std::size_t at) const {
     const planStep& t = p[at];
-    if (!t.word) return {word(t.name, style)};
+    if (!t.word) return {head(at)};
     const std::span<const std::size_t> in = t.inputs();
     switch (*t.word) {
       case queryWord::select:
         if (std::optional<written> j = join(t)) return *j;
-        return unary(s.select, conditions(t).back().text, step(in[0]));
-      case queryWord::project: {
-        std::string columns;
-        for (const std::size_t k : t.kept) {
-          if (!columns.empty()) columns += ", ";
-          columns += word(p[in[0]].columns()[k].name, style);
-        }
-        return unary(s.project, columns, step(in[0]));
-      }
-      case queryWord::rename: {
-        std::string to = word(t.name, style) + "(";
-        for (std::size_t i = 0; i < t.columns().size(); ++i)
-          to += (i == 0 ? "" : ", ") + word(t.columns()[i].name, style);
-        return unary(s.rename, to + ")", step(in[0]));
-      }
+        [[fallthrough]];
+      case queryWord::project:
+      case queryWord::rename:
+        return {head(at) + "(" + step(in[0]).text + ")"};
       case queryWord::product:
         return binary(step(in[0]), s.product, step(in[1]), binding::product);
       case queryWord::unite:
@@ -134,11 +101,60 @@ class writer {
     }
   }
 
+  // Step `at`'s own sign with its subscript, without its operands; a
+  // table's name.
+  std::string head(std::size_t at) const {
+    const planStep& t = p[at];
+    if (!t.word) return word(t.name, style);
+    switch (*t.word) {
+      case queryWord::select:
+        return subscripted(s.select, conditions(t).back().text);
+      case queryWord::project: {
+        std::string columns;
+        for (const std::size_t k : t.kept) {
+          if (!columns.empty()) columns += ", ";
+          columns += word(p[t.inputs()[0]].columns()[k].name, style);
+        }
+        return subscripted(s.project, columns);
+      }
+      case queryWord::rename: {
+        std::string to = word(t.name, style) + "(";
+        for (std::size_t i = 0; i < t.columns().size(); ++i)
+          to += (i == 0 ? "" : ", ") + word(t.columns()[i].name, style);
+        return subscripted(s.rename, to + ")");
+      }
+      case queryWord::product:
+        return bare(s.product);
+      case queryWord::unite:
+        return bare(s.unite);
+      default:
+        return bare(s.minus);
+    }
+  }
+
+  // The sign or comparison of each term of select step `at`'s condition.
+  std::vector<std::string> termHeads(const planStep& t) const {
+    std::vector<std::string> heads;
+    for (const conditionTerm& c : t.condition.terms) {
+      if (isComparison(c.word))
+        heads.push_back(comparison(c));
+      else if (c.word == queryWord::negation)
+        heads.push_back(bare(s.negation));
+      else
+        heads.push_back(bare(c.word == queryWord::both ? s.both : s.either));
+    }
+    return heads;
+  }
+
  private:
+  // A sign without the blanks around it.
+  static std::string bare(std::string_view sign) {
+    const std::size_t first = sign.find_first_not_of(' ');
+    return std::string(sign.substr(first, sign.find_last_not_of(' ') - first + 1));
+  }
+
   written unary(const char* sign, const std::string& sub, const written& operand) const {
-    std::string text = sign;
-    text += style == notationStyle::unicode ? "[" + sub + "]" : "_{" + sub + "}";
-    return {text + "(" + operand.text + ")"};
+    return {subscripted(sign, sub) + "(" + operand.text + ")"};
   }
 
   static written binary(const written& l, const char* sign, const written& r, binding how) {
@@ -266,5 +282,61 @@ class writer {
 }  // namespace
 
 std::string notationOf(const relalg::plan& p, notationStyle style) {
-  return writer(p, style).step(p.size() - 1).text;
+  return notationOf(p, p.size() - 1, style);
+}
+
+std::string notationOf(const relalg::plan& p, std::size_t at, notationStyle style) {
+  return writer(p, style).step(at).text;
+}
+
+std::unordered_map<const node*, std::string> signsOf(const relalg::plan& p, notationStyle style) {
+  const writer w(p, style);
+  std::unordered_map<const node*, std::string> signs;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const planStep& t = p[i];
+    if (t.error || !t.finished) continue;
+    signs.emplace(t.at, w.head(i));
+    if (t.word != queryWord::select) continue;
+    const std::vector<std::string> terms = w.termHeads(t);
+    for (std::size_t k = 0; k < terms.size(); ++k) signs.emplace(t.condition.terms[k].at, terms[k]);
+  }
+  return signs;
+}
+
+std::string latexText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\':
+        out += R"(\textbackslash{})";
+        break;
+      case '~':
+        out += R"(\textasciitilde{})";
+        break;
+      case '^':
+        out += R"(\textasciicircum{})";
+        break;
+      case '_':
+      case '%':
+      case '&':
+      case '#':
+      case '$':
+      case '{':
+      case '}':
+        out += '\\';
+        out += c;
+        break;
+      default:
+        if (byte < 0x20 || byte >= 0x7F) {
+          constexpr std::string_view digits = "0123456789ABCDEF";
+          out += R"(\textbackslash{}x)";
+          out += digits[byte >> 4U];
+          out += digits[byte & 0xFU];
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
 }

@@ -4,12 +4,12 @@
 #include "relalg/command_line.h"
 
 const char* const usageLine =
-    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] [--unicode | --latex] "
-    "INPUT";
+    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] [--svg FILE] "
+    "[--unicode | --latex] INPUT";
 
 const char* const helpText =
-    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] [--unicode | --latex] "
-    "INPUT\n"
+    "usage: relalg-explain [--ascii] [--json] [--rows N|all] [--html FILE] [--svg FILE] "
+    "[--unicode | --latex] INPUT\n"
     "Evaluates the query of INPUT as relalg does and draws the query's tree, each\n"
     "step with the rows it gave and each condition with the rows it held for.\n"
     "\n"
@@ -20,8 +20,11 @@ const char* const helpText =
     "               step with its first 100 rows unless --rows says otherwise\n"
     "  --html FILE  also write the tree as a page to FILE, whose steps show their\n"
     "               first 100 rows unless --rows says otherwise\n"
+    "  --svg FILE   also write the tree as an SVG picture to FILE, each step with\n"
+    "               its textbook notation, its count and its header\n"
     "  --unicode    write the query in textbook notation (σ π ρ × ∪ − ⋈) instead\n"
-    "  --latex      the same as a LaTeX math fragment (amsmath and amssymb)\n"
+    "  --latex      the same as a LaTeX math fragment (amsmath and amssymb); with\n"
+    "               --rows, each step's notation with its first rows as a tabular\n"
     "  --help       print this help\n";
 
 namespace {
@@ -34,8 +37,9 @@ std::optional<std::size_t> readRows(const std::string& text) {
 }  // namespace
 
 std::optional<options> readOptions(const std::vector<std::string>& args) {
-  static const std::vector<knownOption> known = {
-      {"ascii"}, {"json"}, {"help"}, {"rows", true}, {"html", true}, {"unicode"}, {"latex"}};
+  static const std::vector<knownOption> known = {{"ascii"},      {"json"},       {"help"},
+                                                 {"rows", true}, {"html", true}, {"svg", true},
+                                                 {"unicode"},    {"latex"}};
   const std::optional<commandLine> line = readCommandLine(args, known);
   if (!line) return std::nullopt;
   options o;
@@ -55,12 +59,17 @@ std::optional<options> readOptions(const std::vector<std::string>& args) {
       if (!o.rows) return std::nullopt;
     } else if (given.value.empty()) {
       return std::nullopt;
+    } else if (given.name == "svg") {
+      o.svg = given.value;
     } else {
       o.html = given.value;
     }
   }
   if (o.help) return o;
   if (o.unicode && o.latex) return std::nullopt;
+  // The notation is written instead of the drawing, the report, the page
+  // and the picture, none of which would then be written.
+  if ((o.unicode || o.latex) && (o.json || !o.html.empty() || !o.svg.empty())) return std::nullopt;
   if (line->operands.size() != 1) return std::nullopt;
   o.input = line->operands[0];
   return o;

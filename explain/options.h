@@ -16,6 +16,8 @@ struct options {
   std::optional<std::size_t> rows;
   // --html: the page to write, empty for none.
   std::string html;
+  // --svg: the tree as an SVG picture to write, empty for none.
+  std::string svg;
   // --unicode, --latex: the query in textbook notation on standard output
   // instead of the drawing.
   bool unicode = false;
@@ -30,6 +32,7 @@ extern const char* const helpText;
 
 // Reads `args`, the arguments after the program name. Returns nothing when
 // they are not a valid command line: an unknown option, an option without
-// its value, a --rows value that is neither a count nor "all", or not
-// exactly one INPUT (unless --help is given). "--" ends the options.
+// its value, a --rows value that is neither a count nor "all", --unicode
+// with --latex, either with --json, --html or --svg, or not exactly one
+// INPUT (unless --help is given). "--" ends the options.
 std::optional<options> readOptions(const std::vector<std::string>& args);

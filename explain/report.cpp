@@ -20,6 +20,7 @@ class stepCollector {
     s.hasChildren = d.parent;
     s.column = d.at->column;
     s.length = d.at->text.size();
+    s.at = d.at;
     const step* recorded = e.record().find(*d.at);
     if (s.state == explanation::state::yielded) {
       const heading& h = e.record().headings()[recorded->heading];

@@ -13,6 +13,7 @@
 #include "explain/sample.h"
 #include "relalg/catalog.h"
 #include "relalg/core.h"
+#include "relalg/node.h"
 #include "relalg/schema.h"
 
 // A table as a report shows it: its name and header line, its columns, how
@@ -59,6 +60,8 @@ struct reportStep {
   // length in bytes.
   std::size_t column = 0;
   std::size_t length = 0;
+  // The node a shown step stands for; none for a run of elided nodes.
+  const node* at = nullptr;
   // A step that gave a table: the table.
   std::optional<reportTable> table;
   // A condition: for how many rows it was evaluated and for how many it

@@ -1,8 +1,8 @@
 // Bundles the page with esbuild into a plain folder of static files:
 // index.html, playground.css and playground.js, which holds the page's
 // script, the editor, and the worker's script with the WebAssembly module
-// in it, so that the page needs nothing else and works from a web server
-// and from disk alike.
+// in it, and KaTeX's fonts in fonts/, so that the page needs nothing else
+// and works from a web server and from disk alike.
 //
 // node web/build.mjs MODULE_DIR OUT_DIR [--datasets DIR] [--exercises DIR]
 //   MODULE_DIR holds emscripten's relalg.js and relalg.wasm.
@@ -125,6 +125,9 @@ await esbuild.build({
   entryPoints: { playground: join(here, "src", "main.js") },
   format: "iife",
   outdir: outDir,
+  // KaTeX's fonts, for the Notation view, as files beside the style sheet.
+  loader: { ".woff2": "file", ".woff": "file", ".ttf": "file" },
+  assetNames: "fonts/[name]",
   plugins: [
     provided({
       "relalg-worker": () => ({ contents: worker.outputFiles[0].text, loader: "text" }),

@@ -43,11 +43,14 @@ std::size_t findWord(std::string_view text, std::string_view word, std::size_t f
 
 // One comparison such as year>=2, as GTE(year,2).
 std::optional<std::string> infixComparison(std::string_view text) {
-  static const std::array<std::pair<std::string_view, queryWord>, 8> operators = {{
+  static const std::array<std::pair<std::string_view, queryWord>, 11> operators = {{
       {"<>", queryWord::neq},
       {"!=", queryWord::neq},
+      {"≠", queryWord::neq},
       {"<=", queryWord::lte},
+      {"≤", queryWord::lte},
       {">=", queryWord::gte},
+      {"≥", queryWord::gte},
       {"==", queryWord::eq},
       {"=", queryWord::eq},
       {"<", queryWord::lt},

@@ -10,6 +10,7 @@
 #include "diagnostics/hints.h"
 #include "diagnostics/shown.h"
 #include "diagnostics/slips.h"
+#include "diagnostics/textbook.h"
 #include "parser/parser.h"
 #include "relalg/words.h"
 #include "tree/scan.h"
@@ -19,8 +20,12 @@ namespace {
 using relalg::errorStage;
 using relalg::planStep;
 
-[[gnu::noinline, gnu::cold]] parser::EInput unknownTable(const node& n, const catalog& tables) {
+[[gnu::noinline, gnu::cold]] parser::EInput unknownTable(const node& n, const catalog& tables,
+                                                         std::string_view line) {
   parser::EInput e{"unknown table: " + shown(n.text), n.column, n.text.size()};
+  // A query copied from a textbook is told as such, the whole of it; its
+  // parts would mislead the other hints.
+  if (addTextbookHints(e, line, tables)) return e;
   // A name with operands was most likely meant as an operator.
   std::vector<std::string> known;
   if (n.hasChildren(1)) known = operatorWords();
@@ -106,7 +111,9 @@ void addRemovedColumnHints(parser::EInput& e, const node& n, const schema& colum
 // is checked on the way down, and its step is made once its inputs' are.
 class binder {
  public:
-  explicit binder(const catalog& loaded) : tables(loaded) {}
+  // `text` is the query line, which the hints for a line in another
+  // notation read whole.
+  binder(const catalog& loaded, std::string_view text) : tables(loaded), line(text) {}
 
   std::vector<planStep> bind(const node& expression);
 
@@ -155,6 +162,7 @@ class binder {
   }
 
   const catalog& tables;
+  std::string_view line;
   std::vector<frame> stack;
   std::vector<planStep> steps;
 };
@@ -176,7 +184,8 @@ bool binder::enter(const node& n, std::size_t depth) {
     // A table name opens no level of its own: only operators and
     // condition words count towards the limit.
     const table* found = tables.find(n.getText());
-    if (found == nullptr) return failed(n, depth, w, unknownTable(n, tables), errorStage::entering);
+    if (found == nullptr)
+      return failed(n, depth, w, unknownTable(n, tables, line), errorStage::entering);
     planStep s = begun(n, depth);
     s.name = found->name();
     s.loaded = found;
@@ -436,7 +445,7 @@ void measureBrackets(const tree& t, std::vector<planStep>& steps) {
 }  // namespace
 
 relalg::plan parser::bind(const tree& t, const node& expression, const catalog& tables) {
-  std::vector<planStep> steps = binder(tables).bind(expression);
+  std::vector<planStep> steps = binder(tables, t.line()).bind(expression);
   measureBrackets(t, steps);
   return relalg::plan(std::move(steps));
 }

@@ -28,6 +28,12 @@ options make(const std::string& input, bool ascii, std::optional<std::size_t> ro
   return o;
 }
 
+// `o` with the picture `svg`.
+options withPicture(options o, const std::string& svg) {
+  o.svg = svg;
+  return o;
+}
+
 class ReadOptions : public testing::TestWithParam<optionsCase> {};
 
 TEST_P(ReadOptions, ReadsTheCommandLine) {
@@ -41,6 +47,7 @@ TEST_P(ReadOptions, ReadsTheCommandLine) {
   EXPECT_EQ(o->html, c.read->html);
   EXPECT_EQ(o->help, c.read->help);
   EXPECT_EQ(o->json, c.read->json);
+  EXPECT_EQ(o->svg, c.read->svg);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,6 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
         optionsCase{{"--rows", "", "in.txt"}, std::nullopt},
         optionsCase{{"--rows", "99999999999999999999999", "in.txt"}, std::nullopt},
         optionsCase{{"--html", "", "in.txt"}, std::nullopt},
-        optionsCase{{"in.txt", "--html"}, std::nullopt}));
+        optionsCase{{"in.txt", "--html"}, std::nullopt},
+        optionsCase{{"--svg", "t.svg", "--html", "p.html", "in.txt"},
+                    withPicture(make("in.txt", false, std::nullopt, "p.html"), "t.svg")},
+        optionsCase{{"--svg", "", "in.txt"}, std::nullopt},
+        optionsCase{{"--latex", "--rows", "2", "in.txt"}, make("in.txt", false, 2, "")},
+        optionsCase{{"--unicode", "--latex", "in.txt"}, std::nullopt},
+        optionsCase{{"--latex", "--json", "in.txt"}, std::nullopt},
+        optionsCase{{"--unicode", "--html", "p.html", "in.txt"}, std::nullopt},
+        optionsCase{{"--latex", "--svg", "t.svg", "in.txt"}, std::nullopt}));
 
 }  // namespace

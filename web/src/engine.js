@@ -57,6 +57,15 @@ export function checkWithArguments(module, args) {
   return { status, messages: messagesOf(module) };
 }
 
+// One run of relalg-explain with the command-line arguments `args`, as
+// runWithArguments runs relalg: its standard output is the module's data,
+// returned as a text.
+export function explainWithArguments(module, args) {
+  const status = withArguments(module, args, module._relalg_explain);
+  const out = bytesAt(module, module._relalg_data(), module._relalg_data_size());
+  return { status, messages: messagesOf(module), out: new TextDecoder().decode(out) };
+}
+
 // The page's run of the input `bytes` (a Uint8Array), showing the first
 // `rows` rows of each table. Returns the status, the messages' bytes, the
 // output file's bytes (null when the run wrote none) and the run's report

@@ -18,6 +18,7 @@ import { savedInput, saveInput } from "./store.js";
 import { element, plural, showListings, shownRows } from "../../report/report.js";
 import { exercises } from "./exercises.js";
 import { treeView } from "./tree-view.js";
+import { notationView } from "./notation-view.js";
 
 // How much of the output the raw view shows.
 const shownOutputChars = 1 << 20;
@@ -54,6 +55,7 @@ const worker = new runner((ms) => {
 });
 
 const tree = new treeView($("drawing"), $("detail"));
+const notation = new notationView($("notation-pane"), worker);
 
 function inputBytes() {
   if (opened && opened.text === input.text) return opened.bytes.slice();
@@ -122,6 +124,7 @@ function placeless(text) {
 }
 
 async function run() {
+  notation.cancel();
   if (worker.busy) return;
   setBusy(true);
   announce("Running…");
@@ -146,6 +149,7 @@ async function run() {
   showListings($("result"), $("tables"), answer.data, ": the raw output has them all");
   showOutput(answer.output);
   tree.show(answer.data);
+  notation.ran(ran);
 }
 
 // The menu lists the bundled examples and any datasets the page was built

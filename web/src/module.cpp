@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "explain/explain.h"
 #include "explain/explanation.h"
 #include "explain/json.h"
 #include "explain/recorder.h"
@@ -106,6 +107,19 @@ EMSCRIPTEN_KEEPALIVE int relalg_check(int argc, const char* const* argv) {
   std::ostringstream out;
   std::ostringstream err;
   const int status = checkRun(args, out, err);
+  messages = err.str();
+  data = out.str();
+  return status;
+}
+
+// One run of relalg-explain with the arguments argv[0..argc): what it
+// writes to standard output is kept as the data, its messages as the
+// messages.
+EMSCRIPTEN_KEEPALIVE int relalg_explain(int argc, const char* const* argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = explainRun(args, out, err);
   messages = err.str();
   data = out.str();
   return status;

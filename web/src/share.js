@@ -50,7 +50,7 @@ export async function inputOfFragment(hash) {
 }
 
 // Puts `text` on the clipboard; resolves to whether the browser let it.
-async function copyText(text) {
+export async function copyText(text) {
   try {
     await navigator.clipboard.writeText(text);
     return true;

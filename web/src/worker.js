@@ -6,11 +6,14 @@
 // A request is { id, kind, ... }: "run" (input, rows) runs an input as the
 // page does; "check" (input, reference, rows) checks an answer against a
 // reference query; "runs" (inputs, each { name, bytes }) runs each input
-// as a file of that name, for its status and messages alone.
+// as a file of that name, for its status and messages alone; "notation"
+// (input) writes an input's query in textbook notation and its tree as a
+// picture (notation-run.js).
 import createRelalg from "relalg-module";
 import wasmBytes from "relalg-wasm";
 
 import { checkAnswer, instantiate, runNamed, runPage } from "./engine.js";
+import { notationOf } from "./notation-run.js";
 
 const compiled = WebAssembly.compile(wasmBytes);
 
@@ -23,6 +26,9 @@ const answers = {
   },
   async check({ input, reference, rows }, fresh) {
     return { result: await checkAnswer(fresh, input, reference, rows), transfer: [] };
+  },
+  async notation({ input }, fresh) {
+    return { result: await notationOf(fresh, input), transfer: [] };
   },
   async runs({ inputs }, fresh) {
     const ran = [];
