@@ -40,6 +40,8 @@ class limitWatch : public observer {
   // Only counts and columns are read, so that a select over a product
   // never has the product made.
   std::size_t rowsRead() const override { return 0; }
+  // The clock is read as rows are made instead.
+  bool readsTests() const override { return false; }
   void countsOnly(const node& n) override;
   void counted(const node& n, const view& first, std::uint64_t rows) override;
   void making(std::uint64_t rows, std::size_t columns) override;

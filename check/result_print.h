@@ -32,6 +32,7 @@ class resultPrinter : public observer {
   void counted(const node& n, const view& first, std::uint64_t rows) override;
   void tested(const node& /*n*/, std::uint64_t /*rows*/, std::uint64_t /*held*/) override {}
   std::size_t rowsRead() const override { return 0; }
+  bool readsTests() const override { return false; }
 
   // Per node whose evaluation ended, what it gave.
   const std::map<const node*, resultPrint>& results() const { return kept; }

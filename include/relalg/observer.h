@@ -42,6 +42,10 @@ class observer {
   // How many of a result's first rows the observer reads; `whole` (the
   // default) has every product made.
   virtual std::size_t rowsRead() const { return whole; }
+  // Whether it reads what tested() tells of the condition nodes of a
+  // select over a counted product; when not, they are not counted, which
+  // costs as much as the join again.
+  virtual bool readsTests() const { return true; }
   // The product `n`, which has begun, is counted rather than made: its rows
   // take no memory, and counted() ends it instead of end().
   virtual void countsOnly(const node& n) { static_cast<void>(n); }

@@ -15,6 +15,7 @@
 #include "parser/chain.h"
 #include "parser/compiled_condition.h"
 #include "parser/warn.h"
+#include "table/sort.h"
 
 namespace {
 
@@ -584,18 +585,34 @@ void keepHeld(view& result, const std::vector<pairedRows>& parts, std::size_t ta
   std::transform(parts.begin(), parts.end(), sizes.begin(),
                  [](const pairedRows& part) { return part.size(); });
   std::vector<const row*> byTable(tableCount);
-  eachChoice(sizes, [&](const std::vector<std::size_t>& at) {
-    for (std::size_t i = 0; i < parts.size(); ++i)
-      for (std::size_t k = 0; k < parts[i].width(); ++k)
-        byTable[parts[i].tables[k]] = parts[i].flat[at[i] * parts[i].width() + k];
-    unownedValuesRow r = rowOf(byTable);
-    if ((test == nullptr || test->holds(*r, tests)) && result.insert(r.get())) {
+  // The rows come in the order the join paired them: gathered and sorted
+  // at once, they cost a sort instead of a descent to a random place each.
+  // Each is a choice of distinct rows of each table, so none repeats.
+  std::vector<keyedRow> gathered;
+  try {
+    eachChoice(sizes, [&](const std::vector<std::size_t>& at) {
+      for (std::size_t i = 0; i < parts.size(); ++i)
+        for (std::size_t k = 0; k < parts[i].width(); ++k)
+          byTable[parts[i].tables[k]] = parts[i].flat[at[i] * parts[i].width() + k];
+      unownedValuesRow r = rowOf(byTable);
+      if (test != nullptr && !test->holds(*r, tests)) return true;
+      gathered.push_back({r->size() == 0 ? 0 : partKey(*r, 0, 0), r.get()});
       static_cast<void>(r.release());
-      if (progress != nullptr && result.rows().size() % rowsPerReport == 0)
+      if (progress != nullptr && gathered.size() % rowsPerReport == 0)
         progress->making(rowsPerReport, result.columns().size());
+      return true;
+    });
+    sortKeyed(gathered.begin(), gathered.end(), result.columns().size(), releaseRow());
+    for (keyedRow& k : gathered) {
+      if (k.r == nullptr) continue;
+      result.append(k.r);
+      k.r = nullptr;
     }
-    return true;
-  });
+  } catch (...) {
+    for (const keyedRow& k : gathered)
+      if (k.r != nullptr) releaseRow()(k.r);
+    throw;
+  }
 }
 
 }  // namespace
@@ -615,8 +632,9 @@ std::optional<std::unique_ptr<view>> joined(const parser::plan& p, const parser:
   // Made for the product's first row, as the product path makes it; so
   // the observer is told of the condition's words as it would be.
   compiledCondition test(s.condition, nullptr, *rowOf(firsts), in.watch);
-  joinPlan plan(s.condition, tables, test, in.watch != nullptr);
-  if (in.watch != nullptr && plan.anyOther()) {
+  const bool counting = in.watch != nullptr && in.watch->readsTests();
+  joinPlan plan(s.condition, tables, test, counting);
+  if (counting && plan.anyOther()) {
     // Counted row by row, on every row of the product, none of them kept
     // unless the condition holds for it.
     std::vector<pairedRows> each;
@@ -625,7 +643,7 @@ std::optional<std::unique_ptr<view>> joined(const parser::plan& p, const parser:
     keepHeld(*result, each, tables.rows.size(), &test, in.watch, in.watch);
     return result;
   }
-  if (in.watch != nullptr) {
+  if (counting) {
     const std::vector<std::uint64_t> held = plan.held(s.condition);
     const std::uint64_t all = tables.count();
     for (std::size_t t = 0; t < held.size(); ++t)

@@ -13,8 +13,9 @@
 // tested on each row so made before it is kept. What the select gives
 // (its name, columns, rows and warnings) is the product path's, and so is
 // what an observer that counts (observer::rowsRead()) is told: each product
-// counted with its first rows, each condition node with the number of the
-// product's rows it held for.
+// counted with its first rows, each condition node, when it reads them
+// (observer::readsTests()), with the number of the product's rows it held
+// for.
 //
 // Returns nothing, for the product path, when the select's condition can
 // raise an error for some row (evaluation then meets it as the product
