@@ -25,7 +25,7 @@ void writeStep(std::ostream& out, const relalg::plan& p, std::size_t at, const s
       << R"(\hline)" << '\n';
   writeRow(out, width, [&](std::size_t j) { return h.columns[j].name; });
   out << R"(\hline)" << '\n';
-  const std::size_t shown = std::min({rows, done.sample.size(), done.rows});
+  const std::size_t shown = shownOf(rows, done.sample.size(), done.rows);
   for (std::size_t i = 0; i < shown; ++i)
     writeRow(out, width, [&](std::size_t j) { return done.sample.value(i, j); });
   if (shown < done.rows)
