@@ -546,8 +546,11 @@ TEST(GradeGroups, FailuresOfOneKindAndItemAtOtherPlacesShareAGroup) {
 // repair only when asked, and tells nothing of a hidden file's rows.
 TEST(GradeHints, TheFaultByDefaultTheRepairWhenAskedNothingOfHiddenRows) {
   const auto feedback = [](const std::string& hints) {
-    std::vector<std::string> args = {"--grade",    "--tables", "tables.txt", "--hidden",
-                                     "hidden.txt", "--format", "gradescope"};
+    // A budget that a loaded machine does not run out of: the repair is
+    // found long before it ends.
+    std::vector<std::string> args = {"--grade",    "--tables",   "tables.txt",
+                                     "--hidden",   "hidden.txt", "--format",
+                                     "gradescope", "--budget",   "30"};
     if (!hints.empty()) args.insert(args.end(), {"--hints", hints});
     args.insert(args.end(), {"reference.txt", "subs/wrong-no-join-condition.txt"});
     const run r = grading(args);
@@ -564,8 +567,9 @@ TEST(GradeHints, TheFaultByDefaultTheRepairWhenAskedNothingOfHiddenRows) {
   const std::string repaired = feedback("repair");
   EXPECT_NE(repaired.find("agrees with the reference (proved)"), std::string::npos) << repaired;
   // The class report names a wrong group's mistake by its repair.
-  std::vector<std::string> args = {"--grade", "--tables", "tables.txt", "--format",
-                                   "report",  "--hints",  "repair",     "reference.txt"};
+  std::vector<std::string> args = {"--grade", "--tables",     "tables.txt", "--format",
+                                   "report",  "--hints",      "repair",     "--budget",
+                                   "30",      "reference.txt"};
   for (const std::string& f : submissions()) args.push_back(f);
   const std::string report = grading(args).out;
   EXPECT_NE(report.find(" compute a wrong result: add the condition EQ(dept,no)\n"),
