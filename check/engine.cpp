@@ -52,25 +52,26 @@ std::vector<bool> emptiedBy(const relalg::plan& p, const catalog& tables) {
   if (p.stopped() != nullptr || !p.result().finished) return std::vector<bool>(order.size());
   std::vector<std::vector<bool>> by;
   for (const relalg::planStep& s : p.steps()) {
-    std::vector<bool>& mine = by.emplace_back(order.size(), false);
+    std::vector<bool> mine(order.size(), false);
     if (!s.word) {
       const auto at = std::find(order.begin(), order.end(), s.loaded);
       if (at != order.end()) mine[static_cast<std::size_t>(at - order.begin())] = true;
-      continue;
-    }
-    const std::vector<bool>& first = by[s.input[0]];
-    for (std::size_t t = 0; t < order.size(); ++t) {
-      switch (*s.word) {
-        case queryWord::product:
-          mine[t] = first[t] || by[s.input[1]][t];
-          break;
-        case queryWord::unite:
-          mine[t] = first[t] && by[s.input[1]][t];
-          break;
-        default:
-          mine[t] = first[t];
+    } else {
+      const std::vector<bool>& first = by[s.input[0]];
+      for (std::size_t t = 0; t < order.size(); ++t) {
+        switch (*s.word) {
+          case queryWord::product:
+            mine[t] = first[t] || by[s.input[1]][t];
+            break;
+          case queryWord::unite:
+            mine[t] = first[t] && by[s.input[1]][t];
+            break;
+          default:
+            mine[t] = first[t];
+        }
       }
     }
+    by.push_back(std::move(mine));
   }
   return by.back();
 }

@@ -58,8 +58,9 @@ class observer {
     end(n, first);
   }
   // The step under way has made `rows` more rows of `columns` values,
-  // which it holds until it ends: told now and then while a select over a
-  // counted product makes its result, so that an observer can keep time.
+  // which it holds until it ends: told now and then while a select or a
+  // project over a counted product makes its result, and as it tests the
+  // product's rows (with `rows` 0), so that an observer can keep time.
   virtual void making(std::uint64_t rows, std::size_t columns) {
     static_cast<void>(rows);
     static_cast<void>(columns);

@@ -123,6 +123,19 @@ struct pairedRows {
   std::size_t size() const { return width() == 0 ? 0 : flat.size() / width(); }
 };
 
+// Rows made and not yet kept, each with its sort key; released with the
+// object unless handed on (set to nullptr).
+struct gatheredRows {
+  std::vector<keyedRow> rows;
+  gatheredRows() = default;
+  gatheredRows(const gatheredRows&) = delete;
+  gatheredRows& operator=(const gatheredRows&) = delete;
+  ~gatheredRows() {
+    for (const keyedRow& k : rows)
+      if (k.r != nullptr) releaseRow()(k.r);
+  }
+};
+
 // How many rows a join makes between two reports to an observer.
 constexpr std::uint64_t rowsPerReport = 1024;
 
@@ -529,10 +542,10 @@ void joinPlan::pruned(pairedRows& paired, std::vector<bool>& applied) {
   std::vector<std::size_t> checks;
   for (std::size_t q = 0; q < conjuncts.size(); ++q) {
     if (applied[q] || others[q].empty()) continue;
-    const bool joined = std::all_of(others[q].begin(), others[q].end(), [&](std::size_t t) {
+    const bool allPaired = std::all_of(others[q].begin(), others[q].end(), [&](std::size_t t) {
       return std::find(paired.tables.begin(), paired.tables.end(), t) != paired.tables.end();
     });
-    if (!joined) continue;
+    if (!allPaired) continue;
     applied[q] = true;
     checks.push_back(q);
   }
@@ -588,30 +601,28 @@ void keepHeld(view& result, const std::vector<pairedRows>& parts, std::size_t ta
   // The rows come in the order the join paired them: gathered and sorted
   // at once, they cost a sort instead of a descent to a random place each.
   // Each is a choice of distinct rows of each table, so none repeats.
-  std::vector<keyedRow> gathered;
-  try {
-    eachChoice(sizes, [&](const std::vector<std::size_t>& at) {
-      for (std::size_t i = 0; i < parts.size(); ++i)
-        for (std::size_t k = 0; k < parts[i].width(); ++k)
-          byTable[parts[i].tables[k]] = parts[i].flat[at[i] * parts[i].width() + k];
-      unownedValuesRow r = rowOf(byTable);
-      if (test != nullptr && !test->holds(*r, tests)) return true;
-      gathered.push_back({r->size() == 0 ? 0 : partKey(*r, 0, 0), r.get()});
-      static_cast<void>(r.release());
-      if (progress != nullptr && gathered.size() % rowsPerReport == 0)
-        progress->making(rowsPerReport, result.columns().size());
-      return true;
-    });
-    sortKeyed(gathered.begin(), gathered.end(), result.columns().size(), releaseRow());
-    for (keyedRow& k : gathered) {
-      if (k.r == nullptr) continue;
-      result.append(k.r);
-      k.r = nullptr;
-    }
-  } catch (...) {
-    for (const keyedRow& k : gathered)
-      if (k.r != nullptr) releaseRow()(k.r);
-    throw;
+  gatheredRows gathered;
+  std::uint64_t tried = 0;
+  eachChoice(sizes, [&](const std::vector<std::size_t>& at) {
+    // Most rows tried may be kept by none: the clock is told of both.
+    if (progress != nullptr && ++tried % rowsPerReport == 0)
+      progress->making(0, result.columns().size());
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      for (std::size_t k = 0; k < parts[i].width(); ++k)
+        byTable[parts[i].tables[k]] = parts[i].flat[at[i] * parts[i].width() + k];
+    unownedValuesRow r = rowOf(byTable);
+    if (test != nullptr && !test->holds(*r, tests)) return true;
+    gathered.rows.push_back({r->size() == 0 ? 0 : partKey(*r, 0, 0), r.get()});
+    static_cast<void>(r.release());
+    if (progress != nullptr && gathered.rows.size() % rowsPerReport == 0)
+      progress->making(rowsPerReport, result.columns().size());
+    return true;
+  });
+  sortKeyed(gathered.rows.begin(), gathered.rows.end(), result.columns().size(), releaseRow());
+  for (keyedRow& k : gathered.rows) {
+    if (k.r == nullptr) continue;
+    result.append(k.r);
+    k.r = nullptr;
   }
 }
 

@@ -408,9 +408,11 @@ TEST(GradeLimits, ASubmissionPastALimitIsMarkedAndTheRestAreGraded) {
   const scratchFolder dir("limits");
   write(dir, "tables.txt", bigTables(1000));
   write(dir, "reference.txt", "select(t,GT(a,10))\n");
-  // A million rows to test, then a billion to build, then too long a line
-  // and too deep a nesting, each before a submission that is fine.
-  write(dir, "slow.txt", "select(product(t,t),EQ(a,a))\n");
+  // A billion rows to test, none of them kept, then a billion to build,
+  // then too long a line and too deep a nesting, each before a submission
+  // that is fine.
+  write(dir, "slow.txt",
+        "select(product(product(t,rename(t,u(c,d))),rename(t,v(e,f))),AND(LT(a,c),LT(c,a)))\n");
   write(dir, "huge.txt", "product(t,product(t,t))\n");
   write(dir, "long.txt", "select(t,EQ(a," + std::string(200000, '1') + "))\n");
   write(dir, "deep.txt",
