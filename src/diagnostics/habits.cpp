@@ -26,14 +26,40 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Where the word `word` stands alone in `text`, outside quotes, in any
-// case, from `from` on; npos when it does not.
+// `text` trimmed and without the brackets that enclose all of it, however
+// many pairs: (a > 1) reads as a > 1, (a) = (b) stays as it is.
+std::string_view unbracketed(std::string_view text) {
+  text = trimmed(text);
+  while (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+    int depth = 0;
+    bool quoted = false;
+    std::size_t closes = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\'') quoted = !quoted;
+      if (quoted) continue;
+      if (text[i] == '(') ++depth;
+      if (text[i] == ')' && --depth == 0) {
+        closes = i;
+        break;
+      }
+    }
+    if (closes != text.size() - 1) break;
+    text = trimmed(text.substr(1, text.size() - 2));
+  }
+  return text;
+}
+
+// Where the word `word` stands alone in `text`, outside quotes and
+// brackets, in any case, from `from` on; npos when it does not.
 std::size_t findWord(std::string_view text, std::string_view word, std::size_t from = 0) {
   const std::string low = lower(text);
   bool quoted = false;
+  int depth = 0;
   for (std::size_t i = 0; i < low.size(); ++i) {
     if (low[i] == '\'') quoted = !quoted;
-    if (quoted || i < from || low.compare(i, word.size(), word) != 0) continue;
+    if (!quoted && low[i] == '(') ++depth;
+    if (!quoted && low[i] == ')') --depth;
+    if (quoted || depth != 0 || i < from || low.compare(i, word.size(), word) != 0) continue;
     const bool before = i == 0 || low[i - 1] == ' ';
     const bool after = i + word.size() == low.size() || low[i + word.size()] == ' ';
     if (before && after) return i;
@@ -41,8 +67,17 @@ std::size_t findWord(std::string_view text, std::string_view word, std::size_t f
   return std::string_view::npos;
 }
 
+// Whether `text` can be one operand of a comparison: a name, a number or
+// a text in quotes, nothing that a bracket or a comma would split.
+bool isOperand(std::string_view text) {
+  if (text.empty()) return false;
+  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') return true;
+  return text.find_first_of("(), '") == std::string_view::npos;
+}
+
 // One comparison such as year>=2, as GTE(year,2).
-std::optional<std::string> infixComparison(std::string_view text) {
+std::optional<std::string> infixComparison(std::string_view whole) {
+  const std::string_view text = unbracketed(whole);
   static const std::array<std::pair<std::string_view, queryWord>, 11> operators = {{
       {"<>", queryWord::neq},
       {"!=", queryWord::neq},
@@ -62,9 +97,9 @@ std::optional<std::string> infixComparison(std::string_view text) {
     if (quoted) continue;
     for (const auto& [symbol, word] : operators) {
       if (text.compare(i, symbol.size(), symbol) != 0) continue;
-      const std::string_view left = trimmed(text.substr(0, i));
-      const std::string_view right = trimmed(text.substr(i + symbol.size()));
-      if (left.empty() || right.empty()) return std::nullopt;
+      const std::string_view left = unbracketed(text.substr(0, i));
+      const std::string_view right = unbracketed(text.substr(i + symbol.size()));
+      if (!isOperand(left) || !isOperand(right)) return std::nullopt;
       return spelled(word) + "(" + std::string(left) + "," + std::string(right) + ")";
     }
   }
@@ -74,8 +109,9 @@ std::optional<std::string> infixComparison(std::string_view text) {
 // `text` cut at every `word` standing alone, SQL's AND or OR, as relalg
 // conditions of its parts joined by the condition word `w`, nested to the
 // right.
-std::optional<std::string> joinedBy(std::string_view text, std::string_view word, queryWord w,
+std::optional<std::string> joinedBy(std::string_view whole, std::string_view word, queryWord w,
                                     std::optional<std::string> (*part)(std::string_view)) {
+  const std::string_view text = unbracketed(whole);
   const std::size_t at = findWord(text, word);
   if (at == std::string_view::npos) return part(text);
   const std::optional<std::string> left = part(text.substr(0, at));

@@ -87,6 +87,14 @@ TEST(Habits, OtherNotationsWordsGetRelalgsOperatorOrRecipe) {
       {"SELECT name, year FROM student, enrolled WHERE id = sid AND course = 'DB101'",
        "write it as project(select(product(student,enrolled),AND(EQ(id,sid),EQ(course,'DB101'))),"
        "name,year)"},
+      // Brackets around a condition or a comparison are SQL's grouping;
+      // what the line cannot be read back from is no hint to copy.
+      {"SELECT name FROM emp WHERE (salary > 3000)",
+       "write it as project(select(emp,GT(salary,3000)),name)"},
+      {"SELECT name FROM emp WHERE ((salary > 3000 AND (dept = 10)))",
+       "write it as project(select(emp,AND(GT(salary,3000),EQ(dept,10))),name)"},
+      {"SELECT name FROM emp WHERE (a = 1 OR b = 2) AND c = 3",
+       "write it with select(source,condition), project(source,column,...) and product(a,b)"},
       {"SELECT name FROM student s GROUP BY name",
        "write it with select(source,condition), project(source,column,...) and product(a,b)"},
   };
