@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -125,6 +126,17 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// A hash of a value: two equal values, of one class, share it.
+std::uint64_t valueHash(const field& v) {
+  if (&v.type() == &integer::typeWord)
+    return static_cast<std::uint32_t>(static_cast<const integer&>(v).value) * 0x9e3779b97f4a7c15ULL;
+  return std::hash<std::string_view>()(static_cast<const char10&>(v).value());
+}
+
+}  // namespace
+
 // Kept apart from project() so that deep nesting pays for a small frame.
 [[gnu::noinline]] void projectInto(view& result, const rowSet& from,
                                    const std::vector<std::size_t>& positions) {
@@ -132,28 +144,46 @@ namespace {
   // With their keys, so that the sort reads the values once.
   std::vector<keyedRow> gathered;
   const auto keyOf = [&](const row& r) { return positions.empty() ? 0 : partKey(r, 0, 0); };
+  // While the result is small, the distinct rows made so far by a hash of
+  // their values: a row met again is found without making it.
+  std::unordered_map<std::uint64_t, std::vector<const row*>> made;
+  const auto hashOf = [&](const row& r) {
+    std::uint64_t h = 0;
+    for (const std::size_t p : positions) h = h * 0x100000001b3ULL ^ valueHash(*r[p]);
+    return h;
+  };
+  const auto sameAt = [&](const row& projected, const row& r) {
+    for (std::size_t i = 0; i < positions.size(); ++i)
+      if (compare(*projected[i], *r[positions[i]]) != 0) return false;
+    return true;
+  };
   rowSet sorted;
   try {
-    bool gathering = false;
+    bool looking = true;
     rowLookahead ahead(from);
     for (const row* r : from) {
       ahead.step();
+      std::vector<const row*>* same = nullptr;
+      if (looking) {
+        same = &made[hashOf(*r)];
+        if (std::any_of(same->begin(), same->end(), [&](const row* m) { return sameAt(*m, *r); }))
+          continue;
+      }
       unownedValuesRow projected(new row);
       projected->reserve(positions.size());
       for (const std::size_t p : positions) projected->append((*r)[p]);
-      if (gathering) {
-        // Room for every row was reserved.
-        gathered.push_back({keyOf(*projected), projected.get()});
-        static_cast<void>(projected.release());
-        continue;
-      }
-      if (result.insert(projected.get())) static_cast<void>(projected.release());
-      if (result.rows().size() < lookedUpAtMost) continue;
+      if (gathered.empty()) gathered.reserve(looking ? lookedUpAtMost : from.size());
+      gathered.push_back({keyOf(*projected), projected.get()});
+      static_cast<void>(projected.release());
+      if (!looking) continue;
+      same->push_back(gathered.back().r);
+      if (gathered.size() < lookedUpAtMost) continue;
+      // Many distinct rows: the rest are gathered with their repeats, which
+      // the sort drops, at the cost of a sort instead of a lookup each.
+      looking = false;
+      made.clear();
       gathered.reserve(from.size());
-      for (row* taken : result.takeRows()) gathered.push_back({keyOf(*taken), taken});
-      gathering = true;
     }
-    if (!gathering) return;
     sortKeyed(gathered.begin(), gathered.end(), positions.size(), releaseRow());
     for (keyedRow& k : gathered) {
       if (k.r == nullptr) continue;
