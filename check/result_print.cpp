@@ -15,17 +15,20 @@ std::uint64_t mixed(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// A number stands for itself, a text for a hash of its bytes, moved
+// above every number.
 std::uint64_t hashOf(relalg::value v) {
-  if (v.isNumber()) return mixed(static_cast<std::uint32_t>(v.number()));
+  if (v.isNumber()) return static_cast<std::uint32_t>(v.number());
   relalg::value::digits room;
-  return mixed(std::hash<std::string_view>()(v.textIn(room)) ^ 0x5bd1e995ULL);
+  return std::hash<std::string_view>()(v.textIn(room)) | (std::uint64_t{1} << 63);
 }
 
-// The factor of value `v` in column `place`: odd, so that a row's product
-// of factors never loses a value to a zero divisor.
-std::uint64_t factor(relalg::value v, std::size_t place) {
-  return mixed(hashOf(v) ^ mixed(place)) | 1U;
-}
+// The factor of value `v` in the column whose salt is `salt`: odd, so
+// that a row's product of factors never loses a value to a zero divisor.
+std::uint64_t factor(relalg::value v, std::uint64_t salt) { return mixed(hashOf(v) ^ salt) | 1U; }
+
+// The salt of column `place`.
+std::uint64_t saltOf(std::size_t place) { return mixed(place + 1) * 0xff51afd7ed558ccdULL; }
 
 }  // namespace
 
@@ -61,10 +64,14 @@ void resultPrinter::ended(const node& n, const view& result, std::uint64_t rows)
       places.push_back(place);
     }
     std::vector<std::uint64_t> sums(places.size(), 0);
+    const std::size_t width = r.columns().size();
+    std::vector<std::uint64_t> salts;
+    for (const std::size_t at : places)
+      for (std::size_t i = 0; i < width; ++i) salts.push_back(saltOf(at + i));
     for (const relalg::rowRef row : r.rows()) {
       for (std::size_t k = 0; k < places.size(); ++k) {
         std::uint64_t of = 1;
-        for (std::size_t i = 0; i < row.size(); ++i) of *= factor(row[i], places[k] + i);
+        for (std::size_t i = 0; i < width; ++i) of *= factor(row[i], salts[k * width + i]);
         sums[k] += of;
       }
     }
