@@ -26,7 +26,13 @@ struct database::loaded {
   std::vector<relalg::relation> order;
   std::vector<std::vector<relalg::rowRef>> rows;
 
+  // Which rows it holds, told apart from every other database's: set when
+  // its rows are numbered, which is when they are all there.
+  std::uint64_t serial = 0;
+
   void number() {
+    static std::uint64_t made = 0;
+    serial = ++made;
     for (const auto& entry : tables) {
       const relalg::relation t(*entry.second);
       order.push_back(t);
@@ -91,6 +97,8 @@ struct query::parsed {
   // Of the plan: its result's column types, and emptiedBy() of it.
   mutable std::vector<std::string> resultTypes;
   mutable std::vector<bool> emptied;
+  // Its steps' prints on all the rows of each database, by serial.
+  mutable std::map<std::uint64_t, std::vector<stepOutcome>> printed;
 
   const relalg::plan& planOver(const catalog& tables) const {
     if (bound && relalg::hasShape(tables, boundShape)) {
@@ -422,11 +430,44 @@ class resultKeeper : public observer {
 
 }  // namespace
 
+namespace {
+
+// The steps of `read`'s plan over `tables`, each with what `keeper` or
+// `printer` (whichever watched the evaluation) kept of its result.
+std::vector<stepOutcome> outcomesOf(const relalg::query& read, const catalog& tables,
+                                    const resultKeeper* keeper, const resultPrinter* printer) {
+  std::vector<stepOutcome> steps;
+  const relalg::plan p = relalg::bind(read, tables);
+  for (const relalg::planStep& s : p.steps()) {
+    stepOutcome& o = steps.emplace_back();
+    o.column = s.column;
+    o.length = s.length;
+    if (s.word) o.word = std::string(entryOf(*s.word).text);
+    o.inputs.assign(s.inputs().begin(), s.inputs().end());
+    if (keeper != nullptr) {
+      if (const auto found = keeper->results.find(s.at); found != keeper->results.end()) {
+        o.types = found->second.types;
+        o.rows = found->second.rows;
+        o.count = o.rows.size();
+        o.evaluated = true;
+      }
+    } else if (const auto found = printer->results().find(s.at);
+               found != printer->results().end()) {
+      o.types = found->second.types;
+      o.count = found->second.count;
+      o.print = found->second.print;
+      o.evaluated = true;
+    }
+  }
+  return steps;
+}
+
+}  // namespace
+
 std::vector<stepOutcome> stepsOn(const query& q, const database& db, const choice& rows,
                                  bool texts) {
-  std::vector<stepOutcome> steps;
   const relalg::query& read = q.tree().read;
-  if (read.expression() == nullptr) return steps;
+  if (read.expression() == nullptr) return {};
   catalog sub;
   cutInto(sub, db.tables(), rows);
   resultKeeper keeper;
@@ -437,27 +478,21 @@ std::vector<stepOutcome> stepsOn(const query& q, const database& db, const choic
   } catch (const inputProblem&) {
     // The steps finished before the error keep their rows.
   }
-  const relalg::plan p = relalg::bind(read, sub);
-  for (const relalg::planStep& s : p.steps()) {
-    stepOutcome& o = steps.emplace_back();
-    o.column = s.column;
-    o.length = s.length;
-    if (s.word) o.word = std::string(entryOf(*s.word).text);
-    o.inputs.assign(s.inputs().begin(), s.inputs().end());
-    if (const auto found = keeper.results.find(s.at); found != keeper.results.end()) {
-      o.types = found->second.types;
-      o.rows = found->second.rows;
-      o.count = o.rows.size();
-      o.evaluated = true;
-    }
-    if (const auto found = printer.results().find(s.at); found != printer.results().end()) {
-      o.types = found->second.types;
-      o.count = found->second.count;
-      o.print = found->second.print;
-      o.evaluated = true;
-    }
-  }
-  return steps;
+  return outcomesOf(read, sub, texts ? &keeper : nullptr, &printer);
+}
+
+std::vector<stepOutcome> printedSteps(const relalg::query& read, const catalog& tables,
+                                      const resultPrinter& printer) {
+  return outcomesOf(read, tables, nullptr, &printer);
+}
+
+const std::vector<stepOutcome>& printsOnAll(const query& q, const database& db) {
+  auto& printed = q.tree().printed;
+  const std::uint64_t serial = db.tables().serial;
+  if (const auto found = printed.find(serial); found != printed.end()) return found->second;
+  // Made before it is kept, so that running out of memory keeps nothing.
+  std::vector<stepOutcome> made = stepsOn(q, db, db.everything(), false);
+  return printed.emplace(serial, std::move(made)).first->second;
 }
 
 bool aloneOn(const query& yours, const query& reference, const database& db, const choice& rows,

@@ -16,6 +16,7 @@
 // gave. The search and the report see only row numbers and texts.
 
 class catalog;
+class resultPrinter;
 namespace relalg {
 class query;
 }
@@ -191,6 +192,16 @@ struct stepOutcome {
 // or a project is made.
 std::vector<stepOutcome> stepsOn(const query& q, const database& db, const choice& rows,
                                  bool texts = true);
+
+// stepsOn() of `q` on all the rows of `db` as prints, made once per
+// database and kept with `q`: a reference's fault is looked for against
+// thousands of answers on the same tables.
+const std::vector<stepOutcome>& printsOnAll(const query& q, const database& db);
+
+// The steps of `read`'s plan over `tables` as stepsOn() gives them with
+// prints, from `printer`, which watched an evaluation of `read` over them.
+std::vector<stepOutcome> printedSteps(const relalg::query& read, const catalog& tables,
+                                      const resultPrinter& printer);
 
 // relalg-explain's drawing of `q` evaluated on `rows` of `db`.
 std::string explainOn(const query& q, const database& db, const choice& rows);

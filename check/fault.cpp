@@ -77,7 +77,7 @@ std::optional<fault> faultAt(const stepOutcome& s, std::size_t at,
 }  // namespace
 
 std::optional<fault> faultOn(const query& yours, const query& reference, const database& db,
-                             const choice& rows) {
+                             const choice& rows, const std::vector<stepOutcome>* yoursOnAll) {
   // A step is right where some step of the reference gives what it gives,
   // on these rows and on all the given ones: on a few rows alone, a select
   // that keeps them all gives what its table gives.
@@ -85,8 +85,10 @@ std::optional<fault> faultOn(const query& yours, const query& reference, const d
   // step of a large table would cost more than the rest of the check.
   const std::vector<stepOutcome> mine = stepsOn(yours, db, rows);
   const std::vector<stepOutcome> theirs = stepsOn(reference, db, rows);
-  const std::vector<stepOutcome> mineOnAll = stepsOn(yours, db, db.everything(), false);
-  const std::vector<stepOutcome> theirsOnAll = stepsOn(reference, db, db.everything(), false);
+  std::vector<stepOutcome> made;
+  if (yoursOnAll == nullptr) made = stepsOn(yours, db, db.everything(), false);
+  const std::vector<stepOutcome>& mineOnAll = yoursOnAll != nullptr ? *yoursOnAll : made;
+  const std::vector<stepOutcome>& theirsOnAll = printsOnAll(reference, db);
   const auto rowsOnAll = [&] {
     return std::pair(stepsOn(yours, db, db.everything()), stepsOn(reference, db, db.everything()));
   };

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "check/engine.h"
 
@@ -24,6 +25,9 @@ struct fault {
 
 // The fault of `yours` on `rows` of `db`; nothing when no step is found
 // (a query that fails there, or whose every step gives what some step of
-// the reference gives).
+// the reference gives). `yoursOnAll`, when given, is what
+// stepsOn(yours, db, db.everything(), false) gives, made while yours was
+// evaluated on all of db's rows anyway.
 std::optional<fault> faultOn(const query& yours, const query& reference, const database& db,
-                             const choice& rows);
+                             const choice& rows,
+                             const std::vector<stepOutcome>* yoursOnAll = nullptr);

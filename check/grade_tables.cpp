@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "check/grade_limits.h"
+#include "check/result_print.h"
 #include "relalg/memory_reserve.h"
 
 int tableFile::load(std::ostream& err) {
@@ -19,13 +20,40 @@ int tableFile::load(std::ostream& err) {
 gradedQuery::gradedQuery(std::string queryLine, std::string queryFile)
     : checked(std::move(queryLine), std::move(queryFile)) {}
 
+namespace {
+
+// A limit watch that also keeps each step's print.
+class printingWatch : public limitWatch {
+ public:
+  using limitWatch::limitWatch;
+  void begin(const node& n) override {
+    limitWatch::begin(n);
+    printer.begin(n);
+  }
+  void end(const node& n, const view& result) override {
+    limitWatch::end(n, result);
+    printer.end(n, result);
+  }
+  void counted(const node& n, const view& first, std::uint64_t rows) override {
+    limitWatch::counted(n, first, rows);
+    printer.counted(n, first, rows);
+  }
+  resultPrinter printer;
+};
+
+}  // namespace
+
 result evaluateOn(const gradedQuery& q, const tableFile& on,
-                  std::chrono::steady_clock::time_point until, std::size_t memoryBytes) {
+                  std::chrono::steady_clock::time_point until, std::size_t memoryBytes,
+                  std::vector<stepOutcome>* prints) {
   assert(q.expression() != nullptr);
   result r;
-  limitWatch watch(until, memoryBytes);
+  printingWatch watch(until, memoryBytes);
+  limitWatch plain(until, memoryBytes);
   try {
-    r.rows = relalg::resultOf(q.read(), on.tables(), &watch);
+    r.rows = relalg::resultOf(q.read(), on.tables(),
+                              prints != nullptr ? static_cast<limitWatch*>(&watch) : &plain);
+    if (prints != nullptr) *prints = printedSteps(q.read(), on.tables(), watch.printer);
   } catch (const inputProblem& e) {
     r.what = result::kind::failed;
     r.message = messageOf(q, e);

@@ -69,9 +69,12 @@ struct result {
 };
 
 // Evaluates `q` on `on`, within `until` and `memoryBytes` (limitWatch).
-// `q` must hold an expression.
+// `q` must hold an expression. With `prints`, also gives there the steps'
+// prints as stepsOn() on all of `on`'s rows gives them, when `q` gives
+// rows.
 result evaluateOn(const gradedQuery& q, const tableFile& on,
-                  std::chrono::steady_clock::time_point until, std::size_t memoryBytes);
+                  std::chrono::steady_clock::time_point until, std::size_t memoryBytes,
+                  std::vector<stepOutcome>* prints = nullptr);
 
 // relalg's message for the error `e` of `q`, against q's file.
 std::string messageOf(const gradedQuery& q, const inputProblem& e);

@@ -156,12 +156,18 @@ grader::knownTree& grader::evaluated(const gradedQuery& parsed) {
   // Every table file gets the whole time and memory: a file that stops the
   // submission must not cost it the files after it.
   std::vector<result> results;
+  // The fault is looked for only with hints, and only on files whose rows
+  // feedback may show.
+  std::vector<std::vector<stepOutcome>> prints(files.size());
   bool stopped = false;
-  for (const auto& f : files) {
-    results.push_back(evaluateOn(parsed, *f, after(o.limit), bytes));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const bool faultShown = o.hints != gradeOptions::hintLevel::none && !files[i]->hidden;
+    results.push_back(
+        evaluateOn(parsed, *files[i], after(o.limit), bytes, faultShown ? &prints[i] : nullptr));
     stopped = stopped || results.back().what == result::kind::stopped;
   }
   knownTree k;
+  k.printsOnAll = std::move(prints);
   k.first = std::make_unique<gradedQuery>(parsed.line(), parsed.file());
   for (const result& r : results) k.errors.push_back(r.error);
   k.examples.resize(files.size());
@@ -415,7 +421,9 @@ counterexample grader::exampleOn(const query& yours, const query& reference, kno
   if (f.hidden || o.hints == gradeOptions::hintLevel::none) return c;
   // The tree's fault, found once, at its place in this submission's line.
   if (!known.faults[file])
-    known.faults[file] = faultOn(known.first->checked, reference, f.db, cut.rows);
+    known.faults[file] =
+        faultOn(known.first->checked, reference, f.db, cut.rows,
+                known.printsOnAll[file].empty() ? nullptr : &known.printsOnAll[file]);
   std::optional<fault> here = *known.faults[file];
   if (here) {
     here->column = columnMoved(here->column, known.first->parsed(), yours.core().parsed());
@@ -452,7 +460,9 @@ void grader::explainGroups(classGrades& grades) {
       const choice& rows = known->second.examples[f]->rows;
       std::string mistake;
       try {
-        const std::optional<fault> wrong = faultOn(parsed.checked, reference, files[f]->db, rows);
+        const std::vector<stepOutcome>& printed = known->second.printsOnAll[f];
+        const std::optional<fault> wrong = faultOn(parsed.checked, reference, files[f]->db, rows,
+                                                   printed.empty() ? nullptr : &printed);
         group.faults[f] =
             hintsOn(parsed.checked, reference, files[f]->db, rows, wrong, mistake, true);
         if (why.empty() && wrong) why = wrong->why;

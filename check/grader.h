@@ -96,6 +96,9 @@ class grader {
     // counterexample, once looked for: finding it evaluates every step on
     // the whole file.
     std::vector<std::optional<std::optional<fault>>> faults;
+    // Per table file, its steps' prints on all the file's rows, made as it
+    // was graded there, which finding a fault reads.
+    std::vector<std::vector<stepOutcome>> printsOnAll;
     // Whether it is one checked repair away from its accepted query, once
     // --partial has asked.
     std::optional<bool> oneRepairAway;

@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "check/check.h"
@@ -68,6 +69,13 @@ TEST(Hints, EachSlipGetsItsFaultAndARepairThatAgrees) {
     EXPECT_EQ(in.line.substr(f->column - 1, f->length), s.faulty);
     EXPECT_EQ(f->word, s.word);
     EXPECT_FALSE(f->why.empty());
+    // Given the answer's prints on all the rows, made elsewhere as grading
+    // makes them, the fault is the same.
+    const std::vector<stepOutcome> onAll = stepsOn(*in.yours, in.db, in.db.everything(), false);
+    const std::optional<fault> given = faultOn(*in.yours, reference, in.db, found.rows, &onAll);
+    ASSERT_TRUE(given.has_value());
+    EXPECT_EQ(std::tie(given->column, given->length, given->word, given->why),
+              std::tie(f->column, f->length, f->word, f->why));
     const std::vector<repair> repairs = repairsOf(
         *in.yours, reference, in.db, knownDifference{&in.db, &found.rows}, 3, inSeconds(20));
     ASSERT_FALSE(repairs.empty());
