@@ -15,7 +15,7 @@
 #include "parser/chain.h"
 #include "parser/compiled_condition.h"
 #include "parser/warn.h"
-#include "table/sort.h"
+#include "table/gathered.h"
 
 namespace {
 
@@ -121,19 +121,6 @@ struct pairedRows {
   std::vector<const row*> flat;
   std::size_t width() const { return tables.size(); }
   std::size_t size() const { return width() == 0 ? 0 : flat.size() / width(); }
-};
-
-// Rows made and not yet kept, each with its sort key; released with the
-// object unless handed on (set to nullptr).
-struct gatheredRows {
-  std::vector<keyedRow> rows;
-  gatheredRows() = default;
-  gatheredRows(const gatheredRows&) = delete;
-  gatheredRows& operator=(const gatheredRows&) = delete;
-  ~gatheredRows() {
-    for (const keyedRow& k : rows)
-      if (k.r != nullptr) releaseRow()(k.r);
-  }
 };
 
 // How many rows a join makes between two reports to an observer.
@@ -343,6 +330,8 @@ class termResults : public observer {
 };
 
 // What the conjuncts of a select tell of the rows of its chain of tables.
+// It reads the condition, the chain and the compiled condition it is made
+// with, which must outlive it.
 class joinPlan {
  public:
   joinPlan(const relalg::boundCondition& c, const chain& ch, compiledCondition& test,
@@ -355,7 +344,7 @@ class joinPlan {
                        [](const conjunct& q) { return q.tables == manyTables && !q.equality; });
   }
   // For each term in order, on how many of the product's rows it holds.
-  std::vector<std::uint64_t> held(const relalg::boundCondition& c) const;
+  std::vector<std::uint64_t> held() const;
   // The tables of the chain in parts that the equalities of all conjuncts
   // link, each joined, the rows of each table cut by the conjuncts that
   // read only it; none when a conjunct that reads no table fails.
@@ -375,7 +364,10 @@ class joinPlan {
   std::vector<std::vector<std::size_t>> partsOf(const joinProblem& problem) const;
   std::uint64_t countOf(const std::vector<std::size_t>& chosen) const;
 
+  const relalg::boundCondition& condition;
   const chain& tables;
+  // Per term, where its sub-condition begins (boundCondition::starts()).
+  std::vector<std::size_t> begins;
   std::vector<std::size_t> read;
   std::vector<conjunct> conjuncts;
   // Per term, how many rows of the tables it reads it held for, when it
@@ -395,7 +387,9 @@ class joinPlan {
 
 joinPlan::joinPlan(const relalg::boundCondition& c, const chain& ch, compiledCondition& test,
                    bool counting)
-    : tables(ch),
+    : condition(c),
+      tables(ch),
+      begins(c.starts()),
       read(tablesRead(c, ch)),
       conjuncts(conjunctsOf(c, ch, read)),
       heldOnTable(c.terms.size(), 0),
@@ -403,7 +397,6 @@ joinPlan::joinPlan(const relalg::boundCondition& c, const chain& ch, compiledCon
       others(conjuncts.size()),
       tester(test),
       results(c.terms.size()) {
-  const std::vector<std::size_t> begins = c.starts();
   for (std::size_t q = 0; q < conjuncts.size(); ++q) {
     if (conjuncts[q].tables != manyTables || conjuncts[q].equality) continue;
     for (std::size_t t = begins[conjuncts[q].term]; t <= conjuncts[q].term; ++t)
@@ -517,11 +510,10 @@ std::uint64_t joinPlan::countOf(const std::vector<std::size_t>& chosen) const {
   return n;
 }
 
-std::vector<std::uint64_t> joinPlan::held(const relalg::boundCondition& c) const {
+std::vector<std::uint64_t> joinPlan::held() const {
   const std::uint64_t all = tables.count();
-  const std::vector<std::size_t> starts = c.starts();
-  std::vector<std::uint64_t> held(c.terms.size());
-  for (std::size_t t = 0; t < c.terms.size(); ++t) {
+  std::vector<std::uint64_t> held(condition.terms.size());
+  for (std::size_t t = 0; t < condition.terms.size(); ++t) {
     if (read[t] == noTable) {
       held[t] = heldOnTable[t] != 0 ? all : 0;
     } else if (read[t] != manyTables) {
@@ -531,7 +523,7 @@ std::vector<std::uint64_t> joinPlan::held(const relalg::boundCondition& c) const
       // An equality of two tables' columns, or an AND over conjuncts.
       std::vector<std::size_t> under;
       for (std::size_t q = 0; q < conjuncts.size(); ++q)
-        if (starts[t] <= conjuncts[q].term && conjuncts[q].term <= t) under.push_back(q);
+        if (begins[t] <= conjuncts[q].term && conjuncts[q].term <= t) under.push_back(q);
       held[t] = countOf(under);
     }
   }
@@ -598,9 +590,8 @@ void keepHeld(view& result, const std::vector<pairedRows>& parts, std::size_t ta
   std::transform(parts.begin(), parts.end(), sizes.begin(),
                  [](const pairedRows& part) { return part.size(); });
   std::vector<const row*> byTable(tableCount);
-  // The rows come in the order the join paired them: gathered and sorted
-  // at once, they cost a sort instead of a descent to a random place each.
-  // Each is a choice of distinct rows of each table, so none repeats.
+  // The rows come in the order the join paired them. Each is a choice of
+  // distinct rows of each table, so none repeats.
   gatheredRows gathered;
   std::uint64_t tried = 0;
   eachChoice(sizes, [&](const std::vector<std::size_t>& at) {
@@ -612,18 +603,12 @@ void keepHeld(view& result, const std::vector<pairedRows>& parts, std::size_t ta
         byTable[parts[i].tables[k]] = parts[i].flat[at[i] * parts[i].width() + k];
     unownedValuesRow r = rowOf(byTable);
     if (test != nullptr && !test->holds(*r, tests)) return true;
-    gathered.rows.push_back({r->size() == 0 ? 0 : partKey(*r, 0, 0), r.get()});
-    static_cast<void>(r.release());
-    if (progress != nullptr && gathered.rows.size() % rowsPerReport == 0)
+    gathered.add(std::move(r));
+    if (progress != nullptr && gathered.size() % rowsPerReport == 0)
       progress->making(rowsPerReport, result.columns().size());
     return true;
   });
-  sortKeyed(gathered.rows.begin(), gathered.rows.end(), result.columns().size(), releaseRow());
-  for (keyedRow& k : gathered.rows) {
-    if (k.r == nullptr) continue;
-    result.append(k.r);
-    k.r = nullptr;
-  }
+  result.setRows(gathered.sorted(result.columns().size()));
 }
 
 }  // namespace
@@ -655,7 +640,7 @@ std::optional<std::unique_ptr<view>> joined(const parser::plan& p, const parser:
     return result;
   }
   if (counting) {
-    const std::vector<std::uint64_t> held = plan.held(s.condition);
+    const std::vector<std::uint64_t> held = plan.held();
     const std::uint64_t all = tables.count();
     for (std::size_t t = 0; t < held.size(); ++t)
       in.watch->tested(*s.condition.terms[t].at, all, held[t]);

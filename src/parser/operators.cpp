@@ -14,8 +14,8 @@
 #include "parser/parser.h"
 #include "parser/projected.h"
 #include "parser/warn.h"
+#include "table/gathered.h"
 #include "table/merge.h"
-#include "table/sort.h"
 
 namespace {
 
@@ -141,9 +141,7 @@ std::uint64_t valueHash(const field& v) {
 [[gnu::noinline]] void projectInto(view& result, const rowSet& from,
                                    const std::vector<std::size_t>& positions) {
   constexpr std::size_t lookedUpAtMost = 4096;
-  // With their keys, so that the sort reads the values once.
-  std::vector<keyedRow> gathered;
-  const auto keyOf = [&](const row& r) { return positions.empty() ? 0 : partKey(r, 0, 0); };
+  gatheredRows gathered;
   // While the result is small, the distinct rows made so far by a hash of
   // their values: a row met again is found without making it.
   std::unordered_map<std::uint64_t, std::vector<const row*>> made;
@@ -157,47 +155,31 @@ std::uint64_t valueHash(const field& v) {
       if (compare(*projected[i], *r[positions[i]]) != 0) return false;
     return true;
   };
-  rowSet sorted;
-  try {
-    bool looking = true;
-    rowLookahead ahead(from);
-    for (const row* r : from) {
-      ahead.step();
-      std::vector<const row*>* same = nullptr;
-      if (looking) {
-        same = &made[hashOf(*r)];
-        if (std::any_of(same->begin(), same->end(), [&](const row* m) { return sameAt(*m, *r); }))
-          continue;
-      }
-      unownedValuesRow projected(new row);
-      projected->reserve(positions.size());
-      for (const std::size_t p : positions) projected->append((*r)[p]);
-      if (gathered.empty()) gathered.reserve(looking ? lookedUpAtMost : from.size());
-      gathered.push_back({keyOf(*projected), projected.get()});
-      static_cast<void>(projected.release());
-      if (!looking) continue;
-      same->push_back(gathered.back().r);
-      if (gathered.size() < lookedUpAtMost) continue;
-      // Many distinct rows: the rest are gathered with their repeats, which
-      // the sort drops, at the cost of a sort instead of a lookup each.
-      looking = false;
-      made.clear();
-      gathered.reserve(from.size());
+  bool looking = true;
+  gathered.reserve(std::min(from.size(), lookedUpAtMost));
+  rowLookahead ahead(from);
+  for (const row* r : from) {
+    ahead.step();
+    std::vector<const row*>* same = nullptr;
+    if (looking) {
+      same = &made[hashOf(*r)];
+      if (std::any_of(same->begin(), same->end(), [&](const row* m) { return sameAt(*m, *r); }))
+        continue;
     }
-    sortKeyed(gathered.begin(), gathered.end(), positions.size(), releaseRow());
-    for (keyedRow& k : gathered) {
-      if (k.r == nullptr) continue;
-      sorted.append(k.r);
-      k.r = nullptr;
-    }
-  } catch (...) {
-    for (const keyedRow& k : gathered)
-      if (k.r != nullptr) releaseRow()(k.r);
-    for (row* r : sorted) releaseRow()(r);
-    sorted.clear();
-    throw;
+    unownedValuesRow projected(new row);
+    projected->reserve(positions.size());
+    for (const std::size_t p : positions) projected->append((*r)[p]);
+    gathered.add(std::move(projected));
+    if (!looking) continue;
+    same->push_back(gathered.back());
+    if (gathered.size() < lookedUpAtMost) continue;
+    // Many distinct rows: the rest are gathered with their repeats, which
+    // the sort drops, at the cost of a sort instead of a lookup each.
+    looking = false;
+    made.clear();
+    gathered.reserve(from.size());
   }
-  result.setRows(std::move(sorted));
+  result.setRows(gathered.sorted(positions.size()));
 }
 
 // Kept apart from project() so that deep nesting pays for a small frame.

@@ -8,11 +8,10 @@
 #include "parser/parser.h"
 
 // Fills `result`, an empty view, with the rows of `from` cut to the values
-// at `positions`, one of each run of equal rows. A row is looked up in the
-// result while the result is small, as a projection to a few distinct rows
-// stays; once it holds 4,096 rows, those and all the rest are gathered and
-// sorted at once, which costs a sort instead of a descent to a random
-// place per row.
+// at `positions`, one of each run of equal rows. While there are few
+// distinct rows, as a projection to a few values has, a row already made
+// is found by a hash of its values and not made again; once 4,096 are
+// made, all the rest are made and one sort drops the repeats.
 void projectInto(view& result, const rowSet& from, const std::vector<std::size_t>& positions);
 
 // A project over a product, or over a chain of products, evaluated without
