@@ -65,7 +65,7 @@ row* rowCopier::copy(const row& r) {
     recent.assign(width * slots, nullptr);
     made.reserve(width);
   }
-  void* space = memory.take(sizeof(row) + width * valueList::pointerBytes);
+  void* space = memory.take(row::bytesInStorage(width));
   made.clear();
   for (std::size_t i = 0; i < width; ++i) made.push_back(copyValue(*r[i], i));
   return row::placeIn(space, made.data(), width);

@@ -1,27 +1,29 @@
 #include "table/row.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
-valueList::valueList(field** values, std::size_t n)
-    : data(values), count(static_cast<std::uint32_t>(n)), capacity(n), arrayElsewhere(1) {
+valueList::valueList(inPlace /*tag*/, field* const* values, std::size_t n)
+    : count(static_cast<std::uint32_t>(n)), capacity(n), arrayInPlace(1) {
   assert(n <= largest);
+  // Through memcpy, which may alias the array pointer these bytes held.
+  if (n > 0) std::memcpy(reinterpret_cast<char*>(this) + arrayOffset, values, n * pointerBytes);
 }
 
 valueList::~valueList() {
-  if (arrayElsewhere == 0) blocks::give(data, capacity * pointerBytes);
+  if (arrayInPlace == 0) blocks::give(data, capacity * pointerBytes);
 }
 
 void valueList::reserve(std::size_t n) {
   if (n <= capacity) return;
-  assert(arrayElsewhere == 0 && "an array that lies elsewhere never grows");
+  assert(arrayInPlace == 0 && "an array in place never grows");
   if (n > largest) throw std::bad_alloc();
   auto* bigger = static_cast<field**>(blocks::take(n * pointerBytes));
   std::copy(data, data + count, bigger);
   blocks::give(data, capacity * pointerBytes);
   data = bigger;
   capacity = static_cast<std::uint32_t>(n);
-  arrayElsewhere = 0;
 }
 
 row::~row() {
@@ -29,9 +31,7 @@ row::~row() {
 }
 
 row* row::placeIn(void* space, field* const* values, std::size_t n) {
-  auto* trailing = reinterpret_cast<field**>(static_cast<char*>(space) + sizeof(row));
-  std::copy(values, values + n, trailing);
-  return ::new (space) row(trailing, n);
+  return ::new (space) row(values, n);
 }
 
 int compareRows(const row& a, const row& b, std::size_t width) {

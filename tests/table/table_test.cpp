@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "relalg/catalog.h"
+#include "table/copier.h"
+#include "table/storage.h"
 
 namespace {
 
@@ -141,6 +145,41 @@ TEST(Table, FillSortsAndKeepsOneOfEqualRows) {
   for (const row* r : t.rows()) {
     EXPECT_TRUE(r->inStorage());
     EXPECT_EQ(std::find(given.begin(), given.end(), r), given.end());
+  }
+}
+
+// A row in a table's storage holds its value pointers in place of the
+// array pointer: one of n values takes 8 + 8n bytes (16 at least), so rows
+// copied one after another, sharing their values, lie that far apart, and
+// each reads back the values it was given.
+TEST(RowInStorage, TakesItsCountAndItsValuePointersOnly) {
+  for (const std::size_t width : {0U, 1U, 2U, 3U, 7U}) {
+    SCOPED_TRACE(width);
+    std::vector<value> values;
+    for (std::size_t i = 0; i < width; ++i)
+      values.emplace_back(i % 2 == 0 ? value(static_cast<int>(i) - 3)
+                                     : value(std::string(i * 5, 'x')));
+    const std::unique_ptr<row> given(makeRow(values));
+    storage memory;
+    rowCopier copier(memory, width);
+    std::vector<row*> copies;
+    for (int i = 0; i < 40; ++i) copies.push_back(copier.copy(*given));
+    const std::size_t expected = std::max<std::size_t>(16, 8 + 8 * width);
+    EXPECT_EQ(row::bytesInStorage(width), expected);
+    std::size_t apart = 0;
+    for (std::size_t i = 1; i < copies.size(); ++i) {
+      const auto gap = reinterpret_cast<std::uintptr_t>(copies[i]) -
+                       reinterpret_cast<std::uintptr_t>(copies[i - 1]);
+      if (gap == expected) ++apart;
+    }
+    // Only a new chunk of the storage breaks the run; the first copy also
+    // makes the values, which lie behind it.
+    EXPECT_GE(apart, copies.size() - 4);
+    for (const row* copy : copies) {
+      ASSERT_TRUE(copy->inStorage());
+      EXPECT_EQ(rowText(*copy), rowText(*given));
+      EXPECT_EQ(copy->values.end() - copy->values.begin(), static_cast<std::ptrdiff_t>(width));
+    }
   }
 }
 
