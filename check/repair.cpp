@@ -203,7 +203,7 @@ std::vector<edit> editsOf(const relalg::query& q, const relalg::plan& p, const o
 // it tries small tables only, a wrong edit of a query that counts agrees
 // on all of them, and how far it gets depends on the machine's speed.
 bool agrees(const query& candidate, const query& reference, const database& db,
-            const knownDifference& known, deadline until) {
+            const knownDifference& known, deadline until, deadline::duration perProof) {
   if (candidate.core().expression() == nullptr) return false;
   if (known.db != nullptr && differOn(candidate, reference, *known.db, *known.rows)) return false;
   const contrast given = compareOn(candidate, reference, db, db.everything(), false, 0);
@@ -212,9 +212,9 @@ bool agrees(const query& candidate, const query& reference, const database& db,
   // with minus too.
   if (candidate.core().parsed().toString() == reference.core().parsed().toString()) return true;
   const deadline now = std::chrono::steady_clock::now();
-  return proveEquivalence(candidate, reference, db,
-                          std::min(until, now + std::chrono::milliseconds(100)))
-             .what == proof::outcome::equivalent;
+  // Compared as durations: `until` may be the end of time.
+  const deadline proofEnd = until - now <= perProof ? until : now + perProof;
+  return proveEquivalence(candidate, reference, db, proofEnd).what == proof::outcome::equivalent;
 }
 
 }  // namespace
@@ -250,13 +250,19 @@ std::vector<repair> repairsOf(const query& yours, const query& reference, const 
   const relalg::plan theirs = relalg::bind(reference.core(), db.wholeCatalog());
   const std::vector<edit> singles = editsOf(mine, p, offeredBy(reference.core(), theirs));
   std::set<std::string> tried{mine.line()};
+  // One candidate's proof may take a tenth of the search, and 100 ms at
+  // least: a larger budget then also proves what a loaded machine would
+  // not in 100 ms.
+  const deadline start = std::chrono::steady_clock::now();
+  const deadline::duration perProof =
+      std::max<deadline::duration>(std::chrono::milliseconds(100), (until - start) / 10);
   // More are gathered than shown, so that the best of them come first.
   const std::size_t gathered = std::max<std::size_t>(most, 8);
   const auto attempt = [&](std::vector<edit> edits) {
     std::string text = applied(mine.line(), edits);
     if (!tried.insert(text).second) return;
     const query candidate(text, yours.file());
-    if (!agrees(candidate, reference, db, known, until)) return;
+    if (!agrees(candidate, reference, db, known, until, perProof)) return;
     std::sort(edits.begin(), edits.end(),
               [](const edit& a, const edit& b) { return a.column < b.column; });
     found.push_back({std::move(text), std::move(edits)});

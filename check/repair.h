@@ -45,7 +45,8 @@ struct knownDifference {
 // rows on every database of `db`'s headers: those of fewer edits first,
 // then the shorter queries; at most `most`, looked for until `until`. A
 // repair agrees on `known` and on the given tables, then is proved
-// equivalent. With minus, which the proof does not take, only the
+// equivalent, each proof within a tenth of the search's time, or 100 ms
+// when that is more. With minus, which the proof does not take, only the
 // reference itself is.
 std::vector<repair> repairsOf(const query& yours, const query& reference, const database& db,
                               const knownDifference& known, std::size_t most,

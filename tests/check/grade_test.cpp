@@ -213,7 +213,9 @@ TEST(GradeClass, GroupsAreTheSubmissionsThatComputeTheSame) {
 }
 
 TEST(GradeClass, ReportShowsTheLargestWrongGroupFirstWithItsCounterexample) {
-  const run r = grading(classArgs({"--format", "report"}));
+  // A budget that a loaded machine does not run out of: the group is named
+  // by its best repair, which the search proves within it.
+  const run r = grading(classArgs({"--format", "report", "--budget", "30"}));
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = linesOf(r.out);
   ASSERT_GT(lines.size(), 5U);

@@ -162,10 +162,13 @@ TEST(RowInStorage, TakesItsCountAndItsValuePointersOnly) {
     const std::unique_ptr<row> given(makeRow(values));
     storage memory;
     rowCopier copier(memory, width);
-    std::vector<row*> copies;
-    for (int i = 0; i < 40; ++i) copies.push_back(copier.copy(*given));
+    std::vector<row*> copies(40);
+    for (row*& copy : copies) copy = copier.copy(*given);
     const std::size_t expected = std::max<std::size_t>(16, 8 + 8 * width);
     EXPECT_EQ(row::bytesInStorage(width), expected);
+    // Where each piece of the storage is allocated on its own, AddressSanitizer
+    // reports any read past those bytes instead.
+#ifndef RELALG_PLAIN_ALLOCATION
     std::size_t apart = 0;
     for (std::size_t i = 1; i < copies.size(); ++i) {
       const auto gap = reinterpret_cast<std::uintptr_t>(copies[i]) -
@@ -175,6 +178,7 @@ TEST(RowInStorage, TakesItsCountAndItsValuePointersOnly) {
     // Only a new chunk of the storage breaks the run; the first copy also
     // makes the values, which lie behind it.
     EXPECT_GE(apart, copies.size() - 4);
+#endif
     for (const row* copy : copies) {
       ASSERT_TRUE(copy->inStorage());
       EXPECT_EQ(rowText(*copy), rowText(*given));
