@@ -1,6 +1,6 @@
 // The page's help: the six operators and nine condition words with an
 // example each, the input file's format, the recipes for the operators
-// relalg does not have, and the keyboard shortcuts. Every example is a
+// relalg does not have, the page's views and the keyboard shortcuts. Every example is a
 // query over the university example's tables, so that "Try it" can put it
 // in the editor above those tables and run it.
 
@@ -59,6 +59,22 @@ export const shortcutHelp = [
   ["Tab, Shift+Tab", "move between the editor and the page's controls"],
 ];
 
+// What each part of the page below the editor shows, by the heading or
+// button it is found under.
+export const viewHelp = [
+  ["How the query was evaluated", "the query's tree: each step with its count of rows; a click on a box lists its rows"],
+  [
+    "Notation",
+    "the last run's query in textbook notation (σ, π, ×, ∪, −, ρ), the same in Unicode and in LaTeX to copy, " +
+      "and its tree as an SVG picture to download",
+  ],
+  ["Exercises", "tasks to answer with a query, each checked against the teacher's as relalg-check checks it"],
+  [
+    "Textbook notation in the editor",
+    "is not run: the message says how relalg writes the same query, as select(student,EQ(year,2)) for σ year=2 (student)",
+  ],
+];
+
 const inputFormat = [
   "The first line is the query, one bracket expression.",
   "Then come the tables, separated by empty lines. A table starts with its header, " +
@@ -107,6 +123,12 @@ export function fillHelp(dialog, tryIt) {
   words.appendChild(entries(conditionHelp, tryIt));
   const recipes = section("Recipes", "help-recipes");
   recipes.appendChild(entries(recipeHelp, tryIt));
+  const views = section("The page's views", "help-views");
+  const viewList = views.appendChild(element("dl", "help-entries"));
+  for (const [name, what] of viewHelp) {
+    viewList.appendChild(element("dt", "", name));
+    viewList.appendChild(element("dd", "", what));
+  }
   const keys = section("Keyboard", "help-keys");
   const table = keys.appendChild(element("table"));
   for (const [key, what] of shortcutHelp) {
@@ -114,5 +136,5 @@ export function fillHelp(dialog, tryIt) {
     row.appendChild(element("th", "", key)).scope = "row";
     row.insertCell().textContent = what;
   }
-  body.append(format, operators, words, recipes, keys);
+  body.append(format, operators, words, recipes, views, keys);
 }

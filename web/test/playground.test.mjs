@@ -406,6 +406,12 @@ test("the help opens by its button and by F1, holds every word, and runs its exa
     assert.ok(terms.some((t) => t === w || t.startsWith(`${w}(`)), w);
   }
   assert.ok(await page.$eval("#help", (d) => /Ctrl\+Enter/.test(d.textContent) && /F1/.test(d.textContent)));
+  // Each view it names is one the page has, under that heading or button.
+  const views = await page.$$eval("#help section[aria-labelledby=help-views] dt", (ts) => ts.map((t) => t.textContent));
+  assert.deepEqual(views.slice(0, 3), ["How the query was evaluated", "Notation", "Exercises"]);
+  for (const [name, where] of [["How the query was evaluated", "#tree-heading"], ["Notation", "#notation-heading"], ["Exercises", "#exercises-open"]]) {
+    assert.equal(await page.$eval(where, (e) => e.textContent.trim()), name);
+  }
   await shot(page, "help");
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => !document.querySelector("#help").open);
