@@ -13,11 +13,11 @@
 #include "explain/explanation.h"
 #include "explain/html.h"
 #include "explain/json.h"
-#include "explain/latex_steps.h"
 #include "explain/notation.h"
 #include "explain/options.h"
 #include "explain/recorder.h"
 #include "explain/report.h"
+#include "explain/steps.h"
 #include "explain/svg.h"
 #include "explain/text.h"
 #include "relalg/core.h"
@@ -48,7 +48,7 @@ void writeReport(std::ostream& out, const explanation* e, const options& o,
 // The query in textbook notation, for a query none of whose steps holds
 // an error; otherwise relalg's message for the first, whether or not the
 // rows would raise it: a query that cannot be read cannot be written. With
-// --latex and --rows, each step with its first rows.
+// --rows, each step with its first rows.
 int writeNotation(const options& o, const relalg::input& loaded, const relalg::query& q,
                   std::ostream& out, std::ostream& err) {
   const relalg::plan p = relalg::bind(q, loaded.tables);
@@ -58,7 +58,8 @@ int writeNotation(const options& o, const relalg::input& loaded, const relalg::q
     relalg::write(err, failed);
     return failed.status();
   }
-  if (o.latex && o.rows) {
+  const notationStyle style = o.latex ? notationStyle::latex : notationStyle::unicode;
+  if (o.rows) {
     // The rows are those an evaluation gives, which may still fail: out of
     // memory.
     recorder record(q.parsed(), *o.rows);
@@ -67,9 +68,9 @@ int writeNotation(const options& o, const relalg::input& loaded, const relalg::q
       relalg::write(err, *done.failure);
       return done.failure->status();
     }
-    writeLatexSteps(out, p, record, *o.rows);
+    writeSteps(out, p, record, *o.rows, style);
   } else {
-    out << notationOf(p, o.latex ? notationStyle::latex : notationStyle::unicode) << '\n';
+    out << notationOf(p, style) << '\n';
   }
   out.flush();
   if (!out) {

@@ -22,7 +22,8 @@ const char* const helpText =
     "               first 100 rows unless --rows says otherwise\n"
     "  --svg FILE   also write the tree as an SVG picture to FILE, each step with\n"
     "               its textbook notation, its count and its header\n"
-    "  --unicode    write the query in textbook notation (σ π ρ × ∪ − ⋈) instead\n"
+    "  --unicode    write the query in textbook notation (σ π ρ × ∪ − ⋈) instead;\n"
+    "               with --rows, each step's notation with its first rows\n"
     "  --latex      the same as a LaTeX math fragment (amsmath and amssymb); with\n"
     "               --rows, each step's notation with its first rows as a tabular\n"
     "  --help       print this help\n";

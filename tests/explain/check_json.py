@@ -163,8 +163,9 @@ def main():
                   variant)
         return problems, reports
 
+    # Notation is written instead of the drawing, and with --json refused.
     checked = [c for c in cases(source) if os.path.exists(os.path.join(c[1], "input.txt"))
-               and "--html" not in c[2] and "--help" not in c[2]]
+               and not {"--html", "--help", "--unicode", "--latex"} & set(c[2])]
     problems, reports = check_all(check_case, checked)
     for p in problems:
         print(p, file=sys.stderr)

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "diagnostics/textbook.h"
-#include "explain/latex_steps.h"
 #include "explain/recorder.h"
+#include "explain/steps.h"
 #include "relalg/core.h"
 #include "table/table.h"
 #include "tests/files.h"
@@ -211,8 +211,9 @@ TEST(Notation, EveryCaseFoldersQueryReadsBackFromTextbookNotation) {
 }
 
 // The steps of `query` with their first `rows` rows, as --latex --rows
-// writes them.
-std::string stepsWithRows(const std::string& query, std::size_t rows) {
+// (or --unicode --rows) writes them.
+std::string stepsWithRows(const std::string& query, std::size_t rows,
+                          notationStyle style = notationStyle::latex) {
   relalg::input in;
   relalg::load(query + tables + "2,'bo_b'\n3,'cy'\n", "input.txt", in);
   EXPECT_FALSE(in.failure) << query;
@@ -221,7 +222,7 @@ std::string stepsWithRows(const std::string& query, std::size_t rows) {
   recorder record(q.parsed(), rows);
   EXPECT_FALSE(relalg::evaluate(in, q, &record).failure) << query;
   std::ostringstream out;
-  writeLatexSteps(out, p, record, rows);
+  writeSteps(out, p, record, rows, style);
   return out.str();
 }
 
@@ -262,6 +263,27 @@ a\%b & c \\
             std::string::npos)
       << none;
   EXPECT_EQ(none.find("more row"), std::string::npos) << none;
+}
+
+TEST(Notation, EachStepIsWrittenWithItsFirstRowsInUnicode) {
+  EXPECT_EQ(stepsWithRows("select(odd_name,GT(a%b,2))", 1, notationStyle::unicode),
+            "odd_name: 2 rows\n"
+            "odd_name(a%b int, c char)\n"
+            "2,'bo_b'\n"
+            "... and 1 more row\n"
+            "\n"
+            "σ[a%b > 2](odd_name): 1 row\n"
+            "odd_name(a%b int, c char)\n"
+            "3,'cy'\n");
+  // A step without rows is its notation and header alone.
+  EXPECT_EQ(stepsWithRows("select(odd_name,GT(a%b,9))", recorder::allRows, notationStyle::unicode),
+            "odd_name: 2 rows\n"
+            "odd_name(a%b int, c char)\n"
+            "2,'bo_b'\n"
+            "3,'cy'\n"
+            "\n"
+            "σ[a%b > 9](odd_name): 0 rows\n"
+            "odd_name(a%b int, c char)\n");
 }
 
 TEST(Notation, LatexTextEscapesSpecialCharactersAndBytesOutsideAscii) {

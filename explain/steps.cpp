@@ -1,9 +1,8 @@
-#include "explain/latex_steps.h"
+#include "explain/steps.h"
 
 #include <algorithm>
 #include <string>
 
-#include "explain/notation.h"
 #include "explain/text.h"
 
 namespace {
@@ -15,8 +14,8 @@ void writeRow(std::ostream& out, std::size_t width, cellOf cell) {
   out << R"( \\)" << '\n';
 }
 
-void writeStep(std::ostream& out, const relalg::plan& p, std::size_t at, const step& done,
-               const heading& h, std::size_t rows) {
+void writeLatexStep(std::ostream& out, const relalg::plan& p, std::size_t at, const step& done,
+                    const heading& h, std::size_t rows) {
   out << R"(\par\noindent$)" << notationOf(p, at, notationStyle::latex)
       << "$: " << counted(done.rows, "row") << R"(\par\nopagebreak\noindent)" << '\n';
   // A table without columns still gets one column, to hold its empty rows.
@@ -34,14 +33,29 @@ void writeStep(std::ostream& out, const relalg::plan& p, std::size_t at, const s
   out << R"(\hline)" << '\n' << R"(\end{tabular}\par\medskip)" << '\n';
 }
 
+void writeUnicodeStep(std::ostream& out, const relalg::plan& p, std::size_t at, const step& done,
+                      const heading& h, std::size_t rows) {
+  out << notationOf(p, at, notationStyle::unicode) << ": " << counted(done.rows, "row") << '\n'
+      << h.line << '\n';
+  const std::size_t shown = shownOf(rows, done.sample.size(), done.rows);
+  for (std::size_t i = 0; i < shown; ++i) out << done.sample.line(i) << '\n';
+  if (shown < done.rows) out << "... and " << counted(done.rows - shown, "more row") << '\n';
+}
+
 }  // namespace
 
-void writeLatexSteps(std::ostream& out, const relalg::plan& p, const recorder& record,
-                     std::size_t rows) {
+void writeSteps(std::ostream& out, const relalg::plan& p, const recorder& record, std::size_t rows,
+                notationStyle style) {
+  bool first = true;
   for (std::size_t i = 0; i < p.size(); ++i) {
     const step* done = record.find(*p[i].at);
     if (done == nullptr || !done->ended) continue;
-    if (i > 0) out << '\n';
-    writeStep(out, p, i, *done, record.headings()[done->heading], rows);
+    if (!first) out << '\n';
+    first = false;
+    const heading& h = record.headings()[done->heading];
+    if (style == notationStyle::latex)
+      writeLatexStep(out, p, i, *done, h, rows);
+    else
+      writeUnicodeStep(out, p, i, *done, h, rows);
   }
 }
