@@ -40,6 +40,8 @@ enum class piece {
   closeBrace,   // }
   underscore,   // _ before a subscript
   comma,
+  mapsTo,    // → in ρ's subscript: an old column name, then its new one
+  mapsFrom,  // ←: the new name, then the old one
   end,
 };
 
@@ -68,7 +70,7 @@ struct sign {
 
 // The signs of the operators and conditions, in Unicode and ASCII, longest
 // first where one begins another.
-constexpr std::array<sign, 27> signs = {{
+constexpr std::array<sign, 30> signs = {{
     {"σ", piece::select},
     {"π", piece::project},
     {"Π", piece::project},
@@ -77,6 +79,9 @@ constexpr std::array<sign, 27> signs = {{
     {"∪", piece::unite},
     {"−", piece::minus},
     {"∖", piece::minus},
+    {"→", piece::mapsTo},
+    {"←", piece::mapsFrom},
+    {"->", piece::mapsTo},
     {"-", piece::minus},
     {"⋈", piece::join},
     {"⨝", piece::join},
@@ -105,7 +110,7 @@ struct command {
 };
 
 // LaTeX's commands for the same signs.
-constexpr std::array<command, 23> commands = {{
+constexpr std::array<command, 28> commands = {{
     {"sigma", piece::select},
     {"pi", piece::project},
     {"Pi", piece::project},
@@ -129,6 +134,11 @@ constexpr std::array<command, 23> commands = {{
     {"le", piece::comparison, queryWord::lte},
     {"geq", piece::comparison, queryWord::gte},
     {"ge", piece::comparison, queryWord::gte},
+    {"to", piece::mapsTo},
+    {"rightarrow", piece::mapsTo},
+    {"mapsto", piece::mapsTo},
+    {"leftarrow", piece::mapsFrom},
+    {"gets", piece::mapsFrom},
 }};
 
 // Commands whose braced argument is a name or a text: \text{year}.
@@ -147,9 +157,7 @@ constexpr std::array<std::pair<std::string_view, char>, 3> characters = {{
 }};
 
 // Signs of operators relalg has no word or recipe for here, and why.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> foreignSigns = {{
-    {"→", "relalg renames columns by giving every new name in order, as in ρ[S(a, b)]"},
-    {"←", "relalg renames columns by giving every new name in order, as in ρ[S(a, b)]"},
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> foreignSigns = {{
     {"⋉", "a semi-join is a join projected on one side's columns, as docs/query-language.md shows"},
     {"⋊", "a semi-join is a join projected on one side's columns, as docs/query-language.md shows"},
     {"▷", "an anti-join is a table minus its semi-join, as docs/query-language.md shows"},
@@ -413,6 +421,14 @@ struct readPart {
   std::optional<std::vector<std::string>> columns;
 };
 
+// One arrow of ρ[a → b]: the old column name, the new one, and the piece
+// of the old one.
+struct columnRename {
+  std::string from;
+  std::string to;
+  std::size_t token;
+};
+
 std::string joined(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : ",") + n;
@@ -604,8 +620,11 @@ class reader {
       std::vector<qualifiedName> named;
       const std::optional<std::string> sub = qualifiedSubscript(op, named);
       if (!sub) return std::nullopt;
+      // The operand may hold a ρ of its own.
+      const std::vector<columnRename> renames = std::exchange(arrows, {});
       std::optional<readPart> operand = unary();
       if (!operand || !unambiguous(named, *operand)) return std::nullopt;
+      if (!renames.empty()) return renamedColumns(*operand, renames);
       return applied(op, *sub, *operand);
     }
     if (is(piece::open) || is(piece::openBrace)) {
@@ -658,6 +677,38 @@ class reader {
         from = comma + 1;
       }
     }
+    return operand;
+  }
+
+  // ρ[a → b](R): R renamed to its own name, with every column as it is but
+  // those the arrows name, as relalg's rename gives each new name in order.
+  std::optional<readPart> renamedColumns(readPart operand,
+                                         const std::vector<columnRename>& renames) {
+    const columnRename& first = renames.front();
+    if (!operand.columns)
+      return fail(
+          "relalg renames columns by giving every new name in order, as in ρ[S(a, b)], "
+          "and the operand's columns are not known",
+          first.token, first.token);
+    // Each old name is found among the operand's columns as they were.
+    const std::vector<std::string> had = *operand.columns;
+    std::vector<std::string>& have = *operand.columns;
+    std::vector<bool> renamed(had.size(), false);
+    for (const columnRename& r : renames) {
+      const auto n = std::count(had.begin(), had.end(), r.from);
+      if (n != 1)
+        return fail(n == 0 ? "the operand has no column of this name"
+                           : "the operand has several columns of this name, which relalg "
+                             "renames by giving every new name in order, as in ρ[S(a, b)]",
+                    r.token, r.token);
+      const auto i =
+          static_cast<std::size_t>(std::find(had.begin(), had.end(), r.from) - had.begin());
+      if (renamed[i]) return fail("this column is renamed twice", r.token, r.token);
+      renamed[i] = true;
+      have[i] = r.to;
+    }
+    operand.text =
+        call(queryWord::rename, operand.text + "," + operand.name + "(" + joined(have) + ")");
     return operand;
   }
 
@@ -738,6 +789,16 @@ class reader {
     if (op == piece::rename) {
       // A new name, and its columns when an operand follows them.
       if (!is(piece::name)) return fail<span>("ρ needs a new name");
+      // Arrows without brackets, ρ a→b, c→d R: as many as follow.
+      std::size_t end = at;
+      while (end + 2 < limit && isArrow(end + 1) && tokens[end + 2].kind == piece::name) {
+        end += 3;
+        if (!(end + 1 < limit && tokens[end].kind == piece::comma &&
+              tokens[end + 1].kind == piece::name && isArrow(end + 2)))
+          break;
+        ++end;
+      }
+      if (end != at) return span{at, end, end};
       if (at + 1 < limit && tokens[at + 1].kind == piece::open) {
         const std::optional<std::size_t> closed = closing(at + 1);
         if (closed && beginsOperand(*closed)) return span{at, *closed, *closed};
@@ -885,7 +946,33 @@ class reader {
   }
 
   // ρ's new name, and its new column names in brackets.
+  bool isArrow(std::size_t i) const {
+    return tokens[i].kind == piece::mapsTo || tokens[i].kind == piece::mapsFrom;
+  }
+
+  // ρ's subscript of arrows, a → b or b ← a, comma between, kept in
+  // `arrows` for the operand's columns; returns an empty subscript.
+  std::optional<std::string> columnArrows() {
+    std::vector<columnRename> read;
+    while (true) {
+      if (!is(piece::name)) return fail<std::string>("a column name is expected there");
+      const std::size_t left = at++;
+      if (!(at < limit && isArrow(at)))
+        return fail<std::string>("an arrow to the new name is expected there");
+      const bool forwards = tokens[at++].kind == piece::mapsTo;
+      if (!is(piece::name)) return fail<std::string>("a column name is expected there");
+      const std::size_t right = at++;
+      const std::size_t old = forwards ? left : right;
+      read.push_back({tokens[old].text, tokens[forwards ? right : left].text, old});
+      if (!is(piece::comma)) break;
+      ++at;
+    }
+    arrows = std::move(read);
+    return std::string();
+  }
+
   std::optional<std::string> newName() {
+    if (at + 1 < limit && isArrow(at + 1)) return columnArrows();
     if (!is(piece::name)) return fail<std::string>("ρ's new name is expected there");
     std::string name = tokens[at++].text;
     if (!is(piece::open)) return name;
@@ -910,6 +997,8 @@ class reader {
   std::size_t depth = 0;
   // The columns named with their tables in the subscript being read.
   std::vector<qualifiedName> qualified;
+  // The arrows of the ρ subscript just read, until its operand is read.
+  std::vector<columnRename> arrows;
   std::optional<stopped> fault;
 };
 

@@ -18,9 +18,11 @@
 // A subscript is written in brackets, σ[year = 2], after an underscore,
 // σ_{year = 2} or σ_year=2, or after a blank, σ year=2; without braces or
 // brackets it runs to the bracket that opens the operand. ρ's is a name
-// with its new column names in brackets, ρ[s(a, b)]; ⋈'s is a condition in
-// brackets or after an underscore, and a ⋈ without one joins the columns
-// that the two sides share by name. × and ⋈ and ÷ bind more tightly than
+// with its new column names in brackets, ρ[s(a, b)], or arrows from old
+// column names to new ones, ρ[id → sid] or ρ[sid ← id], which keep the
+// operand's name and its other columns; ⋈'s is a condition in brackets or
+// after an underscore, and a ⋈ without one joins the columns that the two
+// sides share by name. × and ⋈ and ÷ bind more tightly than
 // ∪, − and ∩; each groups from the left.
 
 // Whether `line` is written in textbook notation: whether it holds, outside
@@ -38,7 +40,8 @@ struct textbookReading {
 };
 
 // Reads `line` in textbook notation. `tables` gives the columns of the
-// tables that the query names, which a ⋈ without a condition and ÷ need.
+// tables that the query names, which a ⋈ without a condition, ÷ and a ρ
+// with arrows need.
 textbookReading readTextbook(std::string_view line, const catalog& tables);
 
 // For an error in the query `line` when it is written in textbook

@@ -11,6 +11,7 @@
 
 #include "relalg/core.h"
 #include "relalg/shown.h"
+#include "table/table.h"
 
 namespace {
 
@@ -131,12 +132,49 @@ TEST(Textbook, EachFormIsWrittenOutInRelalgsForm) {
       {"ρ s(a, b, c) (student)", "rename(student,s(a,b,c))"},
       {R"(\rho_{\text{s}(\text{a}, \text{b})}(\text{student}))", "rename(student,s(a,b))"},
       {"π[a](ρ[s(a)](student))", "project(rename(student,s(a)),a)"},
+      // Arrows from old column names to new, either way round: the operand
+      // keeps its name and its other columns.
+      {"ρ[id→sid](student)", "rename(student,student(sid,name,year))"},
+      {"ρ_{sid←id, n←name}(student)", "rename(student,student(sid,n,year))"},
+      {R"(\rho_{\text{id} \to \text{sid}}(\text{student}))",
+       "rename(student,student(sid,name,year))"},
+      {"ρ id->sid, year→y student", "rename(student,student(sid,name,y))"},
+      {"ρ[id→pid](student × enrolled)",
+       "rename(product(student,enrolled),student*enrolled(pid,name,year,sid,course))"},
+      {"π[sid](ρ[id→sid](ρ[name→n](student)))",
+       "project(rename(rename(student,student(id,n,year)),student(sid,n,year)),sid)"},
   };
   for (const auto& c : cases) {
     const told t = hintsFor(c.line);
     EXPECT_TRUE(t.added) << c.line;
     EXPECT_EQ(t.notes, std::vector<std::string>{notationNote}) << c.line;
     EXPECT_EQ(t.hints, std::vector<std::string>{"relalg writes it as " + c.query}) << c.line;
+  }
+}
+
+// The query an arrow rename is written as is one relalg evaluates, to the
+// operand's rows under the new column names.
+TEST(Textbook, ArrowRenamesAreQueriesRelalgEvaluates) {
+  const struct {
+    const char* line;
+    const char* header;
+  } cases[] = {
+      {"ρ[year→y, sid←id](student)", "student(sid int, name char, y int)"},
+      {"ρ[id→pid](student × enrolled)",
+       "student*enrolled(pid int, name char, year int, sid int, course char)"},
+  };
+  for (const auto& c : cases) {
+    relalg::input in;
+    relalg::load(std::string("student") + tables, "input.txt", in);
+    const textbookReading r = readTextbook(c.line, in.tables);
+    ASSERT_TRUE(r.query) << c.line << ": " << r.why;
+    relalg::input again;
+    relalg::load(*r.query + tables, "input.txt", again);
+    const relalg::evaluation done = relalg::evaluate(again, relalg::query(again.query));
+    ASSERT_FALSE(done.failure) << *r.query;
+    EXPECT_TRUE(done.warnings.empty()) << *r.query;
+    const std::string text = done.result->toString();
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.header) << *r.query;
   }
 }
 
@@ -149,8 +187,15 @@ TEST(Textbook, TheFirstPartThatCannotBeReadIsNamed) {
     const char* part;
     const char* why;
   } cases[] = {
-      {"ρ_{a→b}(student)", "→",
-       "relalg renames columns by giving every new name in order, as in ρ[S(a, b)]"},
+      {"ρ_{a→b}(student)", "a", "the operand has no column of this name"},
+      {"ρ[id→sid](students)", "id",
+       "relalg renames columns by giving every new name in order, as in ρ[S(a, b)], and the "
+       "operand's columns are not known"},
+      {"ρ[id→a, b←id](student)", "id", "this column is renamed twice"},
+      {"ρ[id→a](student × student)", "id",
+       "the operand has several columns of this name, which relalg renames by giving every new "
+       "name in order, as in ρ[S(a, b)]"},
+      {"ρ[id→](student)", "]", "a column name is expected there"},
       {"students ⋈ enrolled", "⋈",
        "a join without a condition pairs the columns of one name on both sides, which are known "
        "only for loaded tables"},
@@ -207,11 +252,12 @@ bool wellFormed(const std::string& query) {
 // fault: a query that relalg reads as one expression, or a part named.
 TEST(Textbook, RandomLinesAreReadOrTheirFirstUnreadPartNamed) {
   const std::vector<std::string> pieces = {
-      "σ",         "π",         "ρ",          "×",       "∪",    "−",  "-",   "⋈",      "∩",
-      "÷",         "(",         ")",          "[",       "]",    "{",  "}",   "_",      ",",
-      " ",         "student",   "enrolled",   "teaches", "year", "id", "sid", "course", "2",
-      "'x'",       "\"y'\"",    "=",          "≠",       "<=",   "∧",  "∨",   "¬",      "and",
-      R"(\sigma)", R"(\text{)", R"(\bowtie)", "$",       "→",    "'",  "\\",  ";",      "s(a,b)"};
+      "σ",   "π",      "ρ",  "×",       "∪",         "−",         "-",          "⋈",
+      "∩",   "÷",      "(",  ")",       "[",         "]",         "{",          "}",
+      "_",   ",",      " ",  "student", "enrolled",  "teaches",   "year",       "id",
+      "sid", "course", "2",  "'x'",     "\"y'\"",    "=",         "≠",          "<=",
+      "∧",   "∨",      "¬",  "and",     R"(\sigma)", R"(\text{)", R"(\bowtie)", "$",
+      "→",   "'",      "\\", ";",       "s(a,b)",    "←"};
   std::mt19937 random(20270104);
   std::size_t read = 0;
   std::size_t named = 0;
