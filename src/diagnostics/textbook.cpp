@@ -790,15 +790,15 @@ class reader {
       // A new name, and its columns when an operand follows them.
       if (!is(piece::name)) return fail<span>("ρ needs a new name");
       // Arrows without brackets, ρ a→b, c→d R: as many as follow.
-      std::size_t end = at;
-      while (end + 2 < limit && isArrow(end + 1) && tokens[end + 2].kind == piece::name) {
-        end += 3;
-        if (!(end + 1 < limit && tokens[end].kind == piece::comma &&
-              tokens[end + 1].kind == piece::name && isArrow(end + 2)))
+      std::size_t past = at;
+      while (past + 2 < limit && isArrow(past + 1) && tokens[past + 2].kind == piece::name) {
+        past += 3;
+        if (!(past + 1 < limit && tokens[past].kind == piece::comma &&
+              tokens[past + 1].kind == piece::name && isArrow(past + 2)))
           break;
-        ++end;
+        ++past;
       }
-      if (end != at) return span{at, end, end};
+      if (past != at) return span{at, past, past};
       if (at + 1 < limit && tokens[at + 1].kind == piece::open) {
         const std::optional<std::size_t> closed = closing(at + 1);
         if (closed && beginsOperand(*closed)) return span{at, *closed, *closed};
@@ -945,7 +945,6 @@ class reader {
     return names;
   }
 
-  // ρ's new name, and its new column names in brackets.
   bool isArrow(std::size_t i) const {
     return tokens[i].kind == piece::mapsTo || tokens[i].kind == piece::mapsFrom;
   }
@@ -971,6 +970,7 @@ class reader {
     return std::string();
   }
 
+  // ρ's new name, and its new column names in brackets; or its arrows.
   std::optional<std::string> newName() {
     if (at + 1 < limit && isArrow(at + 1)) return columnArrows();
     if (!is(piece::name)) return fail<std::string>("ρ's new name is expected there");

@@ -7,6 +7,8 @@
 valueList::valueList(inPlace /*tag*/, field* const* values, std::size_t n)
     : count(static_cast<std::uint32_t>(n)), capacity(n), arrayInPlace(1) {
   assert(n <= largest);
+  assert(reinterpret_cast<char*>(&data) == reinterpret_cast<char*>(this) + arrayOffset &&
+         "the array in place starts where the array pointer lies");
   // Through memcpy, which may alias the array pointer these bytes held.
   if (n > 0) std::memcpy(reinterpret_cast<char*>(this) + arrayOffset, values, n * pointerBytes);
 }
