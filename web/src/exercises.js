@@ -1,8 +1,8 @@
 // The page's exercise view: an exercise set's tasks, an answer editor for
 // the chosen task, and Check, which runs relalg-check's comparison with the
 // task's reference query in the worker and shows its answer (checked.js).
-// A set comes from the sets built into the page, a file, or a link's
-// #exercises= fragment. Answers and verdicts are kept in the browser
+// A set comes from the sets built into the page (a #set= link names
+// one), a file, or a link's #exercises= fragment. Answers and verdicts are kept in the browser
 // (progress.js). The set holds its references: the view is for practice,
 // not for grading.
 import "./exercises.css";
@@ -25,6 +25,13 @@ import { element, listing, shownRows } from "../../report/report.js";
 
 const encode = (text) => new TextEncoder().encode(text);
 
+// A link that opens this page with its built-in set `name`.
+function builtInLink(name) {
+  const url = new URL(location.href);
+  url.hash = `set=${encodeURIComponent(name)}`;
+  return url.href;
+}
+
 function labelled(text, control) {
   const label = element("label", "", `${text} `);
   label.appendChild(control);
@@ -46,6 +53,8 @@ export class exercises {
     this.openInput = openInput;
     this.keep = keep;
     this.set = null;
+    // The name of the built-in set shown, or null for one from elsewhere.
+    this.builtInName = null;
     this.databases = [];
     this.progress = null;
     this.task = 0;
@@ -66,6 +75,8 @@ export class exercises {
     const follow = () => {
       const linked = fragmentValue(location.hash, "exercises");
       if (linked !== null) this.openLink(linked);
+      const named = fragmentValue(location.hash, "set");
+      if (linked === null && named !== null) this.openBuiltIn(named);
     };
     window.addEventListener("hashchange", follow);
     follow();
@@ -93,7 +104,7 @@ export class exercises {
     other.hidden = true;
     sets.addEventListener("change", () => {
       const chosen = builtIn.find((b) => b.name === sets.value);
-      if (chosen) this.load(JSON.stringify(chosen.set), builtInto(chosen.files ?? {}), null);
+      if (chosen) this.loadBuiltIn(chosen);
     });
     const file = element("input");
     file.type = "file";
@@ -199,10 +210,7 @@ export class exercises {
       this.hid = [...this.view.parentElement.children].filter((e) => !e.hidden && !stays(e));
       for (const e of this.hid) e.hidden = true;
     }
-    if (withSet && !this.set && builtIn.length > 0 && !this.loading) {
-      this.$("sets").value = builtIn[0].name;
-      this.load(JSON.stringify(builtIn[0].set), builtInto(builtIn[0].files ?? {}), null);
-    }
+    if (withSet && !this.set && builtIn.length > 0 && !this.loading) this.loadBuiltIn(builtIn[0]);
     this.$("heading").focus();
   }
 
@@ -213,6 +221,30 @@ export class exercises {
     for (const e of this.hid) e.hidden = false;
     this.hid = [];
     this.toggle.focus();
+  }
+
+  // Shows `chosen`, one of the sets built into the page.
+  loadBuiltIn(chosen) {
+    this.$("sets").value = chosen.name;
+    return this.load(JSON.stringify(chosen.set), builtInto(chosen.files ?? {}), null);
+  }
+
+  // Opens the built-in set that a #set= link names.
+  openBuiltIn(value) {
+    this.open(false);
+    let name = value;
+    try {
+      name = decodeURIComponent(value);
+    } catch {
+      // A name that is not percent-encoded is matched as it is.
+    }
+    const chosen = builtIn.find((b) => b.name === name);
+    if (chosen) return this.loadBuiltIn(chosen);
+    const have = builtIn.map((b) => b.name).join(", ");
+    this.showProblems([
+      `this page has no built-in exercise set named ${name}; ${have ? `its sets are ${have}` : "it has none"}`,
+    ]);
+    return null;
   }
 
   async openLink(value) {
@@ -333,7 +365,8 @@ export class exercises {
   // Shows a link that opens the page with this set, and puts it on the
   // clipboard where the browser allows.
   async makeLink() {
-    const link = await linkToSet(this.set, location.href);
+    // A built-in set is named, which keeps the link short.
+    const link = this.builtInName === null ? await linkToSet(this.set, location.href) : builtInLink(this.builtInName);
     const shown = this.$("link-text");
     if (link === null) {
       shown.hidden = true;
@@ -355,6 +388,7 @@ export class exercises {
   // { name, tables }, the tables as a run's report gives them).
   show(set, databases, shown, source) {
     this.set = set;
+    this.builtInName = source === null ? this.$("sets").value : null;
     this.databases = databases;
     this.progress = new progress(set, databases.map((d) => d.tables));
     const menu = this.$("sets");

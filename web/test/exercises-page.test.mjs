@@ -212,6 +212,21 @@ test("a set opens from a link, and a bad set or reference is told what is wrong"
   await open.waitForFunction(() => document.querySelector("#exercise-set-title")?.textContent === "From a link", { timeout: 30000 });
   await open.close();
 
+  // A built-in set is linked by its name, and an unknown name is told.
+  const named = await openPage(`${server.url}#set=university`);
+  await named.waitForFunction((t) => document.querySelector("#exercise-set-title")?.textContent === t, { timeout: 30000 }, sample.title);
+  assert.equal(await named.$eval("#exercise-view", (v) => v.hidden), false);
+  await named.click("#exercise-link");
+  await named.waitForSelector("#exercise-link-text:not([hidden])");
+  assert.equal(await named.$eval("#exercise-link-text", (e) => e.value), `${server.url}#set=university`);
+  await named.goto(`${server.url}#set=week%209`);
+  await named.waitForSelector("#exercise-problems li");
+  assert.equal(
+    await text(named, "#exercise-problems li"),
+    "this page has no built-in exercise set named week 9; its sets are university",
+  );
+  await named.close();
+
   const cases = [
     ["version.json", JSON.stringify({ ...sample, version: 3 }), /^the exercise set is version 3; this page reads versions 1 and 2$/],
     ["broken.json", "{\"version\": 1,", /^the exercise set is not valid JSON: /],
