@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -52,12 +53,25 @@ void addQuoteHint(parser::EInput& e, const node& item, const schema& columns) {
                     (first ? shown(other.text) : quoted) + ")");
 }
 
+// and(EQ(id,1),GT(id,2)) reads as a comparison named "and" of two items,
+// so the error is about its first operand; the slip is the word's case.
+void addCapitalsHint(parser::EInput& e, const node& item) {
+  const node* comparison = item.getParent();
+  if (comparison == nullptr || !item.hasChildren(1)) return;
+  std::string upper(comparison->text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (conditionWord(comparison->text) || !conditionWord(upper)) return;
+  e.hints.push_back("condition words are written in capitals: " + upper + ", not " +
+                    shown(comparison->text));
+}
+
 [[noreturn, gnu::noinline, gnu::cold]] void neither(const node& item, const schema& columns) {
   const std::string_view text = item.text;
   parser::EInput e{(text.empty() ? std::string("(empty text)") : shown(text)) +
                        " is neither a column (" + shownNames(columns) + ") nor an integer",
                    item.column, text.size()};
-  addLiteralHints(e, text);
+  addCapitalsHint(e, item);
+  if (e.hints.empty()) addLiteralHints(e, text);
   if (e.hints.empty()) {
     std::vector<std::string> names;
     for (const column& c : columns) names.push_back(c.name);
