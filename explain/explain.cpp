@@ -48,28 +48,34 @@ void writeReport(std::ostream& out, const explanation* e, const options& o,
 // The query in textbook notation, for a query none of whose steps holds
 // an error; otherwise relalg's message for the first, whether or not the
 // rows would raise it: a query that cannot be read cannot be written. With
-// --rows, each step with its first rows.
+// --rows, each step with its first rows. Warnings go to `err` first, as
+// relalg writes them: the evaluation's with --rows, else every one that
+// rows do not decide.
 int writeNotation(const options& o, const relalg::input& loaded, const relalg::query& q,
                   std::ostream& out, std::ostream& err) {
   const relalg::plan p = relalg::bind(q, loaded.tables);
-  for (const relalg::planStep& s : p.steps()) {
-    if (!s.error) continue;
-    const relalg::problem failed = relalg::queryProblem(q, loaded.name, *s.error);
-    relalg::write(err, failed);
-    return failed.status();
-  }
+  const auto broken = std::find_if(p.steps().begin(), p.steps().end(),
+                                   [](const relalg::planStep& s) { return s.error != nullptr; });
   const notationStyle style = o.latex ? notationStyle::latex : notationStyle::unicode;
-  if (o.rows) {
+  if (o.rows && broken == p.steps().end()) {
     // The rows are those an evaluation gives, which may still fail: out of
     // memory.
     recorder record(q.parsed(), *o.rows);
     const relalg::evaluation done = relalg::evaluate(loaded, q, &record);
+    if (!relalg::write(err, done.warnings)) return relalg::problem::outOfMemory().status();
     if (done.failure) {
       relalg::write(err, *done.failure);
       return done.failure->status();
     }
     writeSteps(out, p, record, *o.rows, style);
   } else {
+    if (!relalg::write(err, relalg::queryWarnings(q, loaded.tables, loaded.name)))
+      return relalg::problem::outOfMemory().status();
+    if (broken != p.steps().end()) {
+      const relalg::problem failed = relalg::queryProblem(q, loaded.name, *broken->error);
+      relalg::write(err, failed);
+      return failed.status();
+    }
     out << notationOf(p, style) << '\n';
   }
   out.flush();

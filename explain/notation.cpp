@@ -211,8 +211,9 @@ class writer {
   // The product step `at` with `pairs` placed as joins: an equality of a
   // column of each side subscripts the join of the two, one within a side
   // that is a product too goes down to it. What finds no place is added
-  // to `rest`.
-  written joins(std::size_t at, const std::vector<equality>& pairs, std::string& rest) const {
+  // to `rest`; each join written counts in `placed`.
+  written joins(std::size_t at, const std::vector<equality>& pairs, std::string& rest,
+                std::size_t& placed) const {
     const planStep& t = p[at];
     const std::size_t leftWidth = p[t.inputs()[0]].columns().size();
     std::vector<equality> inLeft;
@@ -229,7 +230,7 @@ class writer {
       }
     }
     const auto operand = [&](std::size_t input, const std::vector<equality>& within) {
-      if (p[input].word == queryWord::product) return joins(input, within, rest);
+      if (p[input].word == queryWord::product) return joins(input, within, rest, placed);
       for (const equality& e : within) {
         if (!rest.empty()) rest += s.both;
         rest += e.text;
@@ -239,9 +240,8 @@ class writer {
     const written l = operand(t.inputs()[0], inLeft);
     const written r = operand(t.inputs()[1], inRight);
     if (on.empty()) return binary(l, s.product, r, binding::product);
-    const std::string sign = style == notationStyle::unicode
-                                 ? " " + std::string(s.join) + "[" + on + "] "
-                                 : " " + std::string(s.join) + "_{" + on + "} ";
+    ++placed;
+    const std::string sign = " " + subscripted(s.join, on) + " ";
     return binary(l, sign.c_str(), r, binding::product);
   }
 
@@ -267,9 +267,10 @@ class writer {
     }
     if (pairs.empty()) return std::nullopt;
     std::string unplaced;
-    const written joined = joins(source, pairs, unplaced);
+    std::size_t placed = 0;
+    const written joined = joins(source, pairs, unplaced, placed);
+    if (placed == 0) return std::nullopt;
     if (!unplaced.empty()) rest = rest.empty() ? unplaced : unplaced + s.both + rest;
-    if (joined.text.find(s.join) == std::string::npos) return std::nullopt;
     if (rest.empty()) return joined;
     return unary(s.select, rest, joined);
   }

@@ -210,6 +210,21 @@ TEST(Notation, EveryCaseFoldersQueryReadsBackFromTextbookNotation) {
   EXPECT_GT(joins, 10U);
 }
 
+// Whether a join is written depends on the equalities placed, never on
+// the names: a table named with the join's sign is written as any other.
+TEST(Notation, ATableNamedWithTheJoinSignChangesNothingElse) {
+  for (const std::string name : {"a", "a⋈"}) {
+    relalg::input in;
+    relalg::load("select(product(" + name + ",b),AND(GT(y,0),EQ(x,z)))\n\n" + name +
+                     "(x int, z int)\n\nb(y int)\n",
+                 "input.txt", in);
+    ASSERT_FALSE(in.failure) << name;
+    const relalg::query q(in.query);
+    EXPECT_EQ(notationOf(relalg::bind(q, in.tables), notationStyle::unicode),
+              "σ[y > 0 ∧ x = z](" + name + " × b)");
+  }
+}
+
 // The steps of `query` with their first `rows` rows, as --latex --rows
 // (or --unicode --rows) writes them.
 std::string stepsWithRows(const std::string& query, std::size_t rows,
