@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "quote.h"
 #include "relalg/utf8.h"
 #include "tables.h"
 
@@ -28,23 +29,7 @@ std::string folderInScript(const std::string& folder) {
 }
 
 void appendRow(std::string& line, relalg::rowRef r, const schema& columns) {
-  // The one row of a table without columns fills its placeholder column.
-  if (r.size() == 0) line += "\"\"";
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    if (i > 0) line += ',';
-    relalg::value::digits digits;
-    const std::string_view text = r[i].textIn(digits);
-    if (isIntegerType(columns[i].type)) {
-      line += text;
-      continue;
-    }
-    line += '"';
-    for (const char c : text) {
-      if (c == '"') line += '"';
-      line += c;
-    }
-    line += '"';
-  }
+  appendValues(line, r, columns, appendCsvText);
   line += '\n';
 }
 

@@ -32,6 +32,8 @@ void appendString(std::string& out, std::string_view text) {
   appendQuoted(out, text, '\'');
 }
 
+void appendCsvText(std::string& out, std::string_view text) { appendQuoted(out, text, '"'); }
+
 void appendShellArgument(std::string& out, std::string_view text) {
   out += '"';
   for (const char c : text) {

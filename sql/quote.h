@@ -17,6 +17,10 @@ std::string identifier(std::string_view name);
 // reads in a script.
 void appendString(std::string& out, std::string_view text);
 
+// Appends `text` as a field of a CSV file: in double quotes, each double
+// quote in it doubled and every other byte as it is.
+void appendCsvText(std::string& out, std::string_view text);
+
 // Appends `text` as one argument of a dot-command of the sqlite3 shell: in
 // double quotes, a backslash before each double quote and backslash, and
 // each control byte as a backslash and three octal digits, which the shell

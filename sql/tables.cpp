@@ -38,17 +38,7 @@ void appendCreate(std::string& out, relalg::relation t, const sqlNames& names, c
 
 void appendRow(std::string& out, relalg::rowRef r, const schema& columns) {
   out += '(';
-  // The one row of a table without columns fills its placeholder column.
-  if (r.size() == 0) out += "''";
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    if (i > 0) out += ',';
-    relalg::value::digits digits;
-    const std::string_view text = r[i].textIn(digits);
-    if (isIntegerType(columns[i].type))
-      out += text;
-    else
-      appendString(out, text);
-  }
+  appendValues(out, r, columns, appendString);
   out += ')';
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,3 +32,21 @@ void writeTables(std::ostream& out, const catalog& tables, const sqlNames& names
 // Whether a column of relalg's type word `type` is an INTEGER column in
 // SQL; every other column is TEXT.
 inline bool isIntegerType(std::string_view type) { return isIntType(type); }
+
+// Appends the values of `r`, a row of `columns`, a comma between: an int as
+// relalg writes it, a text as `text(out, value)` writes it. The one row of
+// a table without columns is an empty text, which fills its placeholder
+// column.
+template <class textWriter>
+void appendValues(std::string& out, relalg::rowRef r, const schema& columns, textWriter&& text) {
+  if (r.size() == 0) text(out, std::string_view());
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (i > 0) out += ',';
+    relalg::value::digits digits;
+    const std::string_view value = r[i].textIn(digits);
+    if (isIntegerType(columns[i].type))
+      out += value;
+    else
+      text(out, value);
+  }
+}
