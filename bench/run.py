@@ -40,9 +40,6 @@ KEEPING_TIME = 1.5
 # Workloads DuckDB is left out of: W7's 10,000 tables, which it loads one
 # statement at a time, took it six minutes a run.
 NO_DUCKDB = {"W7"}
-# The client DuckDB is run through, installed with npm into a folder of its own;
-# relalg-sql's tests install the same.
-DUCKDB_PACKAGE = (ROOT / "bench" / "duckdb-package.txt").read_text().strip()
 # Workloads also run as relalg-sql --csv scripts on DuckDB and PostgreSQL
 # (bench/sql_csv.py), the engines a user whose tables outgrow relalg moves to.
 SQL_CSV = ["W1", "W2"]
@@ -115,16 +112,14 @@ def ensure_tools():
 
 
 def ensure_duckdb(data):
-    """The folder holding DuckDB's Node.js client, installed there by npm the first time."""
+    """The folder holding DuckDB's Node.js client, installed there the first time by the
+    tests' own installer, which reinstalls it when the pinned package changes."""
     modules = data / "duckdb-node"
-    if not (modules / "node_modules" / "@duckdb" / "node-api").exists():
-        if not shutil.which("node") or not shutil.which("npm"):
-            raise Failure("DuckDB is run through node and npm, which are missing "
-                          "(or pass --no-duckdb)")
-        print(f"installing {DUCKDB_PACKAGE} into {modules}", flush=True)
-        modules.mkdir(parents=True, exist_ok=True)
-        subprocess.run(["npm", "install", "--no-audit", "--no-fund", "--prefix", str(modules),
-                        DUCKDB_PACKAGE], check=True, stdout=subprocess.DEVNULL)
+    if not shutil.which("node") or not shutil.which("npm"):
+        raise Failure("DuckDB is run through node and npm, which are missing "
+                      "(or pass --no-duckdb)")
+    modules.mkdir(parents=True, exist_ok=True)
+    subprocess.run([str(ROOT / "tests" / "sql" / "install_duckdb.sh"), str(modules)], check=True)
     return modules
 
 
@@ -274,9 +269,11 @@ def bench_sql(names, args):
     if not engines:
         return {}
     directories = [str(args.data / name) for name in names]
-    command = [str(ROOT / "tests" / "sql" / "with_postgres.sh"), "psql", sys.executable,
-               str(ROOT / "bench" / "sql_csv.py"), str(args.relalg_sql),
+    command = [sys.executable, str(ROOT / "bench" / "sql_csv.py"), str(args.relalg_sql),
                str(getattr(args, "duckdb_modules", "")), str(args.repeat), ",".join(engines)]
+    # Only PostgreSQL needs the server.
+    if "postgres" in engines:
+        command = [str(ROOT / "tests" / "sql" / "with_postgres.sh"), "psql"] + command
     done = subprocess.run(command + directories, capture_output=True, text=True)
     if done.returncode != 0:
         raise Failure(f"the relalg-sql --csv runs failed:\n{done.stderr[-2000:]}")
