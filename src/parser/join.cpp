@@ -348,8 +348,10 @@ class joinPlan {
   // The tables of the chain in parts that the equalities of all conjuncts
   // link, each joined, the rows of each table cut by the conjuncts that
   // read only it; none when a conjunct that reads no table fails.
-  // `progress`, when set, is told of the pairs made.
-  std::vector<pairedRows> joinedParts(observer* progress);
+  // `progress`, when set, is told of the pairs made. `untested` tells
+  // whether a conjunct that compares tables otherwise than by an equality
+  // spans parts, so that the product of the parts still needs the test.
+  std::vector<pairedRows> joinedParts(observer* progress, bool& untested);
 
  private:
   // Keeps the rows of `paired` that the conjuncts that compare its tables
@@ -559,24 +561,28 @@ void joinPlan::pruned(pairedRows& paired, std::vector<bool>& applied) {
   paired.flat = std::move(kept);
 }
 
-std::vector<pairedRows> joinPlan::joinedParts(observer* progress) {
+std::vector<pairedRows> joinPlan::joinedParts(observer* progress, bool& untested) {
   std::vector<std::size_t> every(conjuncts.size());
   std::iota(every.begin(), every.end(), 0);
   joinProblem problem;
   std::vector<std::vector<const row*>> kept;
   std::vector<pairedRows> made;
+  untested = false;
   if (!problemOf(every, problem, kept)) return made;
+  // The conjuncts that compare two tables otherwise cut what is paired as
+  // soon as both are in it; one whose tables no part holds together is
+  // left to the test of the whole row.
+  std::vector<bool> applied(conjuncts.size(), false);
   for (const std::vector<std::size_t>& part : partsOf(problem)) {
     if (part.size() == 1) {
       made.push_back(pairedRows{part, *problem.rows[part[0]]});
       continue;
     }
-    // The conjuncts that compare two tables otherwise cut what is paired as
-    // soon as both are in it.
-    std::vector<bool> applied(conjuncts.size(), false);
     made.push_back(
         joinOf(problem, part, progress, [&](pairedRows& paired) { pruned(paired, applied); }));
   }
+  for (std::size_t q = 0; q < conjuncts.size(); ++q)
+    if (!others[q].empty() && !applied[q]) untested = true;
   return made;
 }
 
@@ -645,9 +651,10 @@ std::optional<std::unique_ptr<view>> joined(const parser::plan& p, const parser:
     for (std::size_t t = 0; t < held.size(); ++t)
       in.watch->tested(*s.condition.terms[t].at, all, held[t]);
   }
-  // Where every conjunct reads one table or is an equality of two tables'
-  // columns, the parts' rows are those the condition holds for.
-  keepHeld(*result, plan.joinedParts(in.watch), tables.rows.size(),
-           plan.anyOther() ? &test : nullptr, nullptr, in.watch);
+  // The parts' rows are those the condition holds for, but for conjuncts
+  // that compare tables of different parts otherwise than by an equality.
+  bool untested = false;
+  const std::vector<pairedRows> parts = plan.joinedParts(in.watch, untested);
+  keepHeld(*result, parts, tables.rows.size(), untested ? &test : nullptr, nullptr, in.watch);
   return result;
 }

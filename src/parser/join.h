@@ -9,8 +9,10 @@
 // making the product: the tables the chain multiplies are evaluated as the
 // products would evaluate them, the condition's conjuncts that read one
 // table cut that table's rows, the equalities between columns of two tables
-// pair only the rows that share their values, and the whole condition is
-// tested on each row so made before it is kept. What the select gives
+// pair only the rows that share their values, the other conjuncts that
+// read several tables cut the pairs once those tables are paired, and the
+// whole condition is tested only on rows of tables that no equality
+// pairs. What the select gives
 // (its name, columns, rows and warnings) is the product path's, and so is
 // what an observer that counts (observer::rowsRead()) is told: each product
 // counted with its first rows, each condition node, when it reads them
