@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/grade_feedback.h"
+#include "relalg/shown.h"
 
 namespace {
 
@@ -34,13 +35,7 @@ int rank(verdict v) {
 }
 
 // The longest query line the report shows whole.
-constexpr std::size_t longestShown = 240;
-
-std::string cut(const std::string& query) {
-  if (query.size() <= longestShown) return printable(query);
-  return printable(query.substr(0, longestShown)) + "... (" + std::to_string(query.size()) +
-         " bytes)";
-}
+constexpr std::size_t longestQuery = 240;
 
 void writeGroup(std::ostream& out, const classGrades& grades, const resultGroup& g,
                 std::size_t number) {
@@ -54,7 +49,7 @@ void writeGroup(std::ostream& out, const classGrades& grades, const resultGroup&
               : (one ? "fails" : "fail") + std::string(" the same way"))
       << (g.mistake.empty() ? "" : ": " + printable(g.mistake)) << '\n';
   out << "  for example " << printable(example.file) << ", the shortest:\n    "
-      << cut(example.query) << '\n';
+      << printable(shown(example.query, longestQuery)) << '\n';
   if (g.what != verdict::correct) {
     out << "  " << printable(example.reason) << '\n';
     for (std::size_t f = 0; f < example.tables.size(); ++f) {

@@ -419,18 +419,23 @@ counterexample grader::exampleOn(const query& yours, const query& reference, kno
   c.yours = outcomeText("yours", on.yours);
   c.reference = outcomeText("the reference", on.reference);
   if (f.hidden || o.hints == gradeOptions::hintLevel::none) return c;
-  // The tree's fault, found once, at its place in this submission's line.
+  c.fault = hintsOn(yours, reference, f.db, cut.rows, faultFor(known, yours, reference, file),
+                    c.mistake, false);
+  return c;
+}
+
+std::optional<fault> grader::faultFor(knownTree& known, const query& yours, const query& reference,
+                                      std::size_t file) {
   if (!known.faults[file])
     known.faults[file] =
-        faultOn(known.first->checked, reference, f.db, cut.rows,
+        faultOn(known.first->checked, reference, files[file]->db, known.examples[file]->rows,
                 known.printsOnAll[file].empty() ? nullptr : &known.printsOnAll[file]);
   std::optional<fault> here = *known.faults[file];
   if (here) {
     here->column = columnMoved(here->column, known.first->parsed(), yours.core().parsed());
     here->length = itemLength(yours.line(), here->column);
   }
-  c.fault = hintsOn(yours, reference, f.db, cut.rows, here, c.mistake, false);
-  return c;
+  return here;
 }
 
 void grader::explainGroups(classGrades& grades) {
@@ -460,9 +465,7 @@ void grader::explainGroups(classGrades& grades) {
       const choice& rows = known->second.examples[f]->rows;
       std::string mistake;
       try {
-        const std::vector<stepOutcome>& printed = known->second.printsOnAll[f];
-        const std::optional<fault> wrong = faultOn(parsed.checked, reference, files[f]->db, rows,
-                                                   printed.empty() ? nullptr : &printed);
+        const std::optional<fault> wrong = faultFor(known->second, parsed.checked, reference, f);
         group.faults[f] =
             hintsOn(parsed.checked, reference, files[f]->db, rows, wrong, mistake, true);
         if (why.empty() && wrong) why = wrong->why;

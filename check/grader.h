@@ -45,10 +45,11 @@ class grader {
   submissionGrade grade(const std::string& path, std::size_t index);
   const std::vector<resultGroup>& groups() const { return found; }
   double maxScore() const;
-  // For the teacher: names every wrong group's example, its shortest
-  // member, and the fault and checked repair of that example on each table
-  // file it differs on, hidden ones too. `grades` are the grades this
-  // grader gave; their groups are filled in.
+  // For the teacher: names every group's example, its shortest member,
+  // and its mistake: for a wrong group the fault and checked repair of
+  // that example on each table file it differs on, hidden ones too, for a
+  // failing group its error. `grades` are the grades this grader gave;
+  // their groups are filled in, and a group's example is not known before.
   void explainGroups(classGrades& grades);
 
  private:
@@ -117,6 +118,10 @@ class grader {
   // The counterexample of `yours` on `file` as the tree's search found it.
   counterexample exampleOn(const query& yours, const query& reference, knownTree& known,
                            std::size_t file);
+  // The tree's fault on the counterexample of `file`, which it must have,
+  // found once per tree, at its place in `yours`' line.
+  std::optional<fault> faultFor(knownTree& known, const query& yours, const query& reference,
+                                std::size_t file);
   // What --hints adds to a counterexample `rows` of `db`: the step `f` of
   // `yours` that goes wrong, with a checked repair for --hints repair (or
   // `repairs`), as relalg writes a message; empty for --hints none unless

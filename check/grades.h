@@ -29,8 +29,8 @@ struct counterexample {
   std::string reference;
   // The step of the submission that goes wrong on them, and the checked
   // repair when asked for, as relalg writes a message; empty when --hints
-  // says none. For a hidden table file it is the teacher's: it always
-  // holds the repair, when one is found.
+  // says none, and for a hidden table file, whose fault and repair only
+  // the teacher sees, in resultGroup::faults.
   std::string fault;
   // The repair's edits in words ("change GT to GTE"), for the class
   // report to name the mistake; empty when there is none.
@@ -92,7 +92,8 @@ struct submissionGrade {
   std::optional<std::size_t> group;
 };
 
-// Submissions that give the same on every table file.
+// Submissions that give the same on every table file, or that fail with
+// the same words of an error.
 struct resultGroup {
   std::vector<std::size_t> members;
   verdict what = verdict::correct;
@@ -103,7 +104,8 @@ struct resultGroup {
   // them; empty where there is none.
   std::vector<std::string> faults;
   // The first repair's edits in words, which name the group's mistake, or
-  // else the first fault's words; empty when there is neither.
+  // else the first fault's words, or for a failing group its error's
+  // words; empty when there is none of them.
   std::string mistake;
 };
 

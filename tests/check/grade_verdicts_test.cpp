@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "relalg/utf8.h"
 #include "tests/check/checking.h"
 #include "tests/check/grading.h"
 #include "tests/check/json_reader.h"
@@ -168,6 +169,18 @@ TEST(GradeVerdicts, AGroupIsShownByItsShortestMemberAndALongQueryIsCut) {
   const std::string cut = "... (" + std::to_string(deep.size() + 17) + " bytes)\n";
   EXPECT_NE(report.find(cut), std::string::npos) << report.substr(0, 4000);
   EXPECT_LT(report.size(), 20000U);
+  // A query is cut before a UTF-8 sequence, never inside one: here é
+  // takes the 240th and 241st bytes.
+  const std::string head = "rename(select(t,GT(a,1)),";
+  const std::string named = head + std::string(239 - head.size(), 'x') + "\xC3\xA9(a,b))";
+  ASSERT_EQ(named.substr(239, 2), "\xC3\xA9");
+  c.write("named.txt", named + "\n");
+  const std::string withName = c.grade({"--format", "report"}, {"named.txt"}).out;
+  EXPECT_NE(
+      withName.find(std::string(10, 'x') + "... (" + std::to_string(named.size()) + " bytes)"),
+      std::string::npos)
+      << withName;
+  EXPECT_TRUE(isUtf8(withName)) << withName;
 }
 
 TEST(GradeVerdicts, TheFaultOfATreeIsShownAtEachSubmissionsOwnPlace) {
