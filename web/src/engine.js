@@ -111,12 +111,15 @@ const counterexampleFile = "counterexample.txt";
 // shows each step's first `rows` rows. When the queries differ,
 // `counterexample` is the database they differ on as an input: the rows
 // found, as the check wrote them, or the given tables when the columns
-// differ and there are no rows to find.
-export async function checkAnswer(fresh, answer, reference, rows) {
+// differ and there are no rows to find. Without `repairs` the fault is
+// looked for but no repair.
+export async function checkAnswer(fresh, answer, reference, rows, repairs = true) {
   const module = await fresh();
   module.FS.writeFile(`/${answerFile}`, answer);
   module.FS.writeFile(`/${referenceFile}`, `${reference}\n`);
   const checked = checkWithArguments(module, [
+    // A set that shows no hints needs no search for repairs.
+    ...(repairs ? [] : ["--hints", "fault"]),
     "--json",
     "--explain",
     "--tree-rows",

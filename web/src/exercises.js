@@ -18,19 +18,13 @@ import { decodeFragment, fragmentValue } from "./fragment.js";
 import { hiddenMessage, showChecked } from "./checked.js";
 import { button } from "./controls.js";
 import { progress } from "./progress.js";
-import { linkToSet, setForm } from "./set-form.js";
+import { linkToBuiltInSet, linkToSet, setForm } from "./set-form.js";
+import { copyText } from "./share.js";
 import { builtInto, chosenBeside, databasesOf, fetchedFrom } from "./set-tables.js";
 import { tablesOf } from "./tables.js";
 import { element, listing, shownRows } from "../../report/report.js";
 
 const encode = (text) => new TextEncoder().encode(text);
-
-// A link that opens this page with its built-in set `name`.
-function builtInLink(name) {
-  const url = new URL(location.href);
-  url.hash = `set=${encodeURIComponent(name)}`;
-  return url.href;
-}
 
 function labelled(text, control) {
   const label = element("label", "", `${text} `);
@@ -366,7 +360,8 @@ export class exercises {
   // clipboard where the browser allows.
   async makeLink() {
     // A built-in set is named, which keeps the link short.
-    const link = this.builtInName === null ? await linkToSet(this.set, location.href) : builtInLink(this.builtInName);
+    const link =
+      this.builtInName === null ? await linkToSet(this.set, location.href) : linkToBuiltInSet(this.builtInName, location.href);
     const shown = this.$("link-text");
     if (link === null) {
       shown.hidden = true;
@@ -376,12 +371,11 @@ export class exercises {
     shown.value = link;
     shown.hidden = false;
     shown.select();
-    try {
-      await navigator.clipboard.writeText(link);
-      this.tell("The link to this set is on the clipboard.");
-    } catch {
-      this.tell("Copy the link to this set from the box beside the button.");
-    }
+    this.tell(
+      (await copyText(link))
+        ? "The link to this set is on the clipboard."
+        : "Copy the link to this set from the box beside the button.",
+    );
   }
 
   // Shows `set`, checked on `databases`, whose tables `shown` lists (each
@@ -474,7 +468,8 @@ export class exercises {
     let elapsed = 0;
     for (const reference of accepted) {
       const input = encode(inputOn(d.tables, query));
-      const answer = await this.ask({ kind: "check", input, reference, rows: shownRows }, [input.buffer]);
+      const repairs = shows(this.set, "hints");
+      const answer = await this.ask({ kind: "check", input, reference, rows: shownRows, repairs }, [input.buffer]);
       if (!answer || answer.stopped || answer.crashed) return answer;
       elapsed += answer.elapsed;
       if (answer.status === 0) return { ...answer, elapsed };

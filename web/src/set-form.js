@@ -11,12 +11,23 @@ import { element } from "../../report/report.js";
 
 const encode = (text) => new TextEncoder().encode(text);
 
+// The address `base` with the fragment `hash`.
+function withHash(base, hash) {
+  const url = new URL(base);
+  url.hash = hash;
+  return url.href;
+}
+
 // The link that opens the page at `base` with `set`, or null when it would
 // be too long for a link.
 export async function linkToSet(set, base) {
-  const url = new URL(base);
-  url.hash = `exercises=${await encodeFragment(encode(JSON.stringify(set)))}`;
-  return url.href.length > longestLink ? null : url.href;
+  const link = withHash(base, `exercises=${await encodeFragment(encode(JSON.stringify(set)))}`);
+  return link.length > longestLink ? null : link;
+}
+
+// The link that opens the page at `base` with its built-in set `name`.
+export function linkToBuiltInSet(name, base) {
+  return withHash(base, `set=${encodeURIComponent(name)}`);
 }
 
 let fields = 0;

@@ -24,8 +24,8 @@ const answers = {
     if (result.output) transfer.push(result.output.buffer);
     return { result, transfer };
   },
-  async check({ input, reference, rows }, fresh) {
-    return { result: await checkAnswer(fresh, input, reference, rows), transfer: [] };
+  async check({ input, reference, rows, repairs }, fresh) {
+    return { result: await checkAnswer(fresh, input, reference, rows, repairs), transfer: [] };
   },
   async notation({ input }, fresh) {
     return { result: await notationOf(fresh, input), transfer: [] };

@@ -179,6 +179,17 @@ test("a wrong answer gets the rows the two differ on, and each query's run on th
   await expectPageRuns(checked, checked.counterexample, joinTask.reference, 10);
 });
 
+test("a check without repairs finds the fault and looks for no repair", async () => {
+  const wrong = "project(select(product(student,enrolled),EQ(course,'DB101')),name)";
+  const answer = encode(inputFor(sample, wrong));
+  const withRepairs = (await checkAnswer(freshInstance, answer, joinTask.reference, 10)).check;
+  const without = (await checkAnswer(freshInstance, answer, joinTask.reference, 10, false)).check;
+  assert.ok(withRepairs.repairs.length > 0);
+  assert.deepEqual(without.repairs ?? [], []);
+  assert.deepEqual(without.fault, withRepairs.fault);
+  assert.equal(without.verdict, withRepairs.verdict);
+});
+
 test("a right answer agrees, and results of other columns are told without rows", async () => {
   const right = await checkAnswer(freshInstance, encode(inputFor(sample, joinTask.reference)), joinTask.reference, 10);
   assert.equal(right.status, 0);
