@@ -15,11 +15,12 @@ class view;
 // objects themselves.
 //
 // An observer that reads only the first rows of each result says how many
-// through rowsRead(). A select over a product (or a chain of products) is
-// then evaluated without making the product, as it is unwatched: each
-// product is counted, only its first rows are made, and the select's
-// condition nodes are told how many of the product's rows they held for,
-// many rows in one call. The counts are exactly those of the product's
+// through rowsRead(). A select or a project over a product (or a chain of
+// products) is then evaluated without making the product, as it is
+// unwatched: each product is counted, only its first rows are made, and a
+// select's condition nodes are told how many of the product's rows they
+// held for, many rows in one call where the counts can be had from the
+// tables. The counts are exactly those of the product's
 // rows tested one by one.
 class observer {
  public:
@@ -57,10 +58,12 @@ class observer {
     static_cast<void>(rows);
     end(n, first);
   }
-  // The step under way has made `rows` more rows of `columns` values,
-  // which it holds until it ends: told now and then while a select or a
+  // The step under way has made `rows` more rows of `columns` values
+  // (a join's pairs count as rows of one value per table they pair), which
+  // it may hold until it ends: told now and then while a select or a
   // project over a counted product makes its result, and as it tests the
-  // product's rows (with `rows` 0), so that an observer can keep time.
+  // product's rows (with `rows` 0), so that an observer can keep time and
+  // memory.
   virtual void making(std::uint64_t rows, std::size_t columns) {
     static_cast<void>(rows);
     static_cast<void>(columns);

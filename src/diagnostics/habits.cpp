@@ -2,23 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "diagnostics/shown.h"
+#include "diagnostics/suggest.h"
 #include "relalg/words.h"
 #include "table/table.h"
 
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -52,7 +46,7 @@ std::string_view unbracketed(std::string_view text) {
 // Where the word `word` stands alone in `text`, outside quotes and
 // brackets, in any case, from `from` on; npos when it does not.
 std::size_t findWord(std::string_view text, std::string_view word, std::size_t from = 0) {
-  const std::string low = lower(text);
+  const std::string low = lowerCase(text);
   bool quoted = false;
   int depth = 0;
   for (std::size_t i = 0; i < low.size(); ++i) {
@@ -132,7 +126,7 @@ std::optional<std::string> disjunction(std::string_view text) {
 // when each part is that simple.
 std::optional<std::string> fromSql(std::string_view statement) {
   const std::size_t from = findWord(statement, "from");
-  if (lower(statement.substr(0, 7)) != "select " || from == std::string_view::npos)
+  if (lowerCase(statement.substr(0, 7)) != "select " || from == std::string_view::npos)
     return std::nullopt;
   const std::size_t where = findWord(statement, "where", from);
   const std::string_view columns = trimmed(statement.substr(7, from - 7));
@@ -196,7 +190,7 @@ void addConditionHabitHints(inputProblem& e, const node& n) {
 
 void addTableHabitHints(inputProblem& e, const node& n) {
   const bool topLevel = n.getParent() != nullptr && n.getParent()->getParent() == nullptr;
-  if (topLevel && lower(n.text.substr(0, 7)) == "select ") {
+  if (topLevel && lowerCase(n.text.substr(0, 7)) == "select ") {
     // Commas separate items, so the statement's columns are split among
     // the top-level items.
     std::string statement;
@@ -210,7 +204,7 @@ void addTableHabitHints(inputProblem& e, const node& n) {
           "write it with select(source,condition), project(source,column,...) and product(a,b)");
     return;
   }
-  const std::string word = lower(n.text);
+  const std::string word = lowerCase(n.text);
   struct habit {
     std::vector<std::string_view> words;
     std::optional<queryWord> relalg;

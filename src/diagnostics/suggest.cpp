@@ -60,3 +60,16 @@ std::optional<std::string> didYouMean(std::string_view word,
   if (!guess) return std::nullopt;
   return "did you mean " + *guess + "?";
 }
+
+std::string lowerCase(std::string_view word) {
+  std::string out(word);
+  for (char& c : out) c = lower(c);
+  return out;
+}
+
+std::string upperCase(std::string_view word) {
+  std::string out(word);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}

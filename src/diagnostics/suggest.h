@@ -15,5 +15,9 @@
 // letters match only when they differ in case alone.
 std::optional<std::string> closest(std::string_view word, const std::vector<std::string>& known);
 
+// `word` with its ASCII letters in lower case, or in upper case.
+std::string lowerCase(std::string_view word);
+std::string upperCase(std::string_view word);
+
 // "did you mean X?" for the closest known word, or nothing.
 std::optional<std::string> didYouMean(std::string_view word, const std::vector<std::string>& known);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <utility>
 
+#include "diagnostics/suggest.h"
+
 namespace textbook {
 
 namespace {
@@ -126,12 +128,6 @@ constexpr std::string_view escapes = "_%&#${}";
 
 bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // Splits a line into its pieces.
 class tokenizer {
  public:
@@ -222,7 +218,7 @@ class tokenizer {
       }
       name += line[at++];
     }
-    const std::string low = lower(name);
+    const std::string low = lowerCase(name);
     if (low == "and")
       add(piece::both, from);
     else if (low == "or")

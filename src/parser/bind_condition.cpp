@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -7,6 +6,7 @@
 #include "diagnostics/habits.h"
 #include "diagnostics/hints.h"
 #include "diagnostics/shown.h"
+#include "diagnostics/suggest.h"
 #include "parser/parser.h"
 #include "relalg/words.h"
 
@@ -58,8 +58,7 @@ void addQuoteHint(parser::EInput& e, const node& item, const schema& columns) {
 void addCapitalsHint(parser::EInput& e, const node& item) {
   const node* comparison = item.getParent();
   if (comparison == nullptr || !item.hasChildren(1)) return;
-  std::string upper(comparison->text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = upperCase(comparison->text);
   if (conditionWord(comparison->text) || !conditionWord(upper)) return;
   e.hints.push_back("condition words are written in capitals: " + upper + ", not " +
                     shown(comparison->text));

@@ -40,6 +40,10 @@ struct chain {
 // rows (observer::counted()), and is told nothing of its rows otherwise.
 chain gatherChain(const parser::plan& p, std::size_t at, const scope& in);
 
+// How many rows a step over a chain makes between two reports to an
+// observer (observer::making()).
+constexpr std::uint64_t rowsPerReport = 1024;
+
 // A new row of the values of `parts`, one row per table, in order; the
 // values stay theirs.
 unownedValuesRow rowOf(const std::vector<const row*>& parts);

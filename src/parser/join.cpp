@@ -123,9 +123,6 @@ struct pairedRows {
   std::size_t size() const { return width() == 0 ? 0 : flat.size() / width(); }
 };
 
-// How many rows a join makes between two reports to an observer.
-constexpr std::uint64_t rowsPerReport = 1024;
-
 // The rows of `chosen` that share their values with the rows of `start`'s
 // tables, as `key` asks: each new row is looked up by its key among those
 // of `chosen`.

@@ -6,13 +6,6 @@
 #include "parser/chain.h"
 #include "parser/warn.h"
 
-namespace {
-
-// How many rows are made between two reports to an observer.
-constexpr std::size_t rowsPerReport = 1024;
-
-}  // namespace
-
 std::optional<std::unique_ptr<view>> projectedProduct(const parser::plan& p, const parser::step& s,
                                                       const scope& in) {
   if (!joinable(p[s.input[0]])) return std::nullopt;

@@ -23,8 +23,8 @@ void dropRow(row* r, const mergeSide& side) {
 
 // The walk itself: calls kept(r, side) for each row kept and dropped(r,
 // side) for each of the others, the left row of two equal ones first,
-// each exactly once while neither raises; returns how far it got, so that
-// the caller can let go of what it did not reach.
+// each exactly once while neither raises; leaves `l` and `r` where it got
+// to, so that the caller can let go of what it did not reach.
 template <class onKept, class onDropped>
 void walk(rowSet::iterator& l, rowSet::iterator leftEnd, rowSet::iterator& r,
           rowSet::iterator rightEnd, keep what, onKept&& kept, onDropped&& dropped,

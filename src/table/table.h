@@ -118,7 +118,8 @@ class table {
   std::string name_;
   schema columns_;
   valueOwner owner;
-  // The rows shown: rows_, or those of the table a view stands for.
+  // The rows shown: rows_, lent_ (loaded tables' rows a view stands for),
+  // or the rows of the table a view stands for.
   const rowSet* shown = &rows_;
   // Where the rows of a loaded table lie.
   storage memory;
