@@ -29,12 +29,16 @@ constexpr std::size_t errorChars = 48;
 // `text` as valid UTF-8, cut after `chars` characters with an ellipsis.
 std::string fitted(const std::string& text, std::size_t chars) {
   std::string valid = validUtf8(text);
-  std::vector<std::size_t> starts;
+  // Where the chars-th character starts, found walking no further than
+  // the one after it.
+  std::size_t cut = 0;
+  std::size_t n = 0;
   for (std::size_t at = 0; at < valid.size();
-       at += std::max<std::size_t>(1, utf8SequenceAt(std::string_view(valid).substr(at))))
-    starts.push_back(at);
-  if (starts.size() <= chars) return valid;
-  return valid.substr(0, starts[chars - 1]) + "…";
+       at += utf8SequenceAt(std::string_view(valid).substr(at)), ++n) {
+    if (n + 1 == chars) cut = at;
+    if (n == chars) return valid.substr(0, cut) + "…";
+  }
+  return valid;
 }
 
 // A text that reads back as exactly `v`: positions are halves, quarters
@@ -94,8 +98,7 @@ void writeSvg(std::ostream& out, const runReport& r,
   const bool failed = r.failedStep.has_value();
   // The message under a failed box may reach a slot beyond the last.
   const double width = 2 * margin + static_cast<double>(l.slots + (failed ? 1 : 0)) * slotWidth;
-  const double height =
-      2 * margin + static_cast<double>(r.steps.empty() ? 1 : l.deepest + 1) * levelHeight;
+  const double height = 2 * margin + static_cast<double>(l.deepest + 1) * levelHeight;
   const auto left = [&](std::size_t i) { return margin + l.x[i] * slotWidth; };
   const auto top = [&](std::size_t i) {
     return margin + static_cast<double>(l.level[i]) * levelHeight;
@@ -127,7 +130,7 @@ void writeSvg(std::ostream& out, const runReport& r,
     const double y = top(i);
     out << R"(<g class="step kind-)" << kindClass(s) << " state-" << stateClass(s)
         << R"(" data-step=")" << i << R"(">)"
-        << "<title>" << htmlText(validUtf8(label)) << ": " << htmlText(count) << "</title>\n"
+        << "<title>" << htmlText(label) << ": " << htmlText(count) << "</title>\n"
         << R"(<rect x=")" << number(x) << R"(" y=")" << number(y) << R"(" width=")"
         << number(boxWidth) << R"(" height=")"
         << number(boxHeight)

@@ -34,6 +34,13 @@ options withPicture(options o, const std::string& svg) {
   return o;
 }
 
+// `o` written in notation: Unicode, or LaTeX when `latex`.
+options inNotation(options o, bool latex) {
+  o.unicode = !latex;
+  o.latex = latex;
+  return o;
+}
+
 class ReadOptions : public testing::TestWithParam<optionsCase> {};
 
 TEST_P(ReadOptions, ReadsTheCommandLine) {
@@ -48,6 +55,8 @@ TEST_P(ReadOptions, ReadsTheCommandLine) {
   EXPECT_EQ(o->help, c.read->help);
   EXPECT_EQ(o->json, c.read->json);
   EXPECT_EQ(o->svg, c.read->svg);
+  EXPECT_EQ(o->unicode, c.read->unicode);
+  EXPECT_EQ(o->latex, c.read->latex);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         optionsCase{{"--svg", "t.svg", "--html", "p.html", "in.txt"},
                     withPicture(make("in.txt", false, std::nullopt, "p.html"), "t.svg")},
         optionsCase{{"--svg", "", "in.txt"}, std::nullopt},
-        optionsCase{{"--latex", "--rows", "2", "in.txt"}, make("in.txt", false, 2, "")},
+        optionsCase{{"--latex", "--rows", "2", "in.txt"},
+                    inNotation(make("in.txt", false, 2, ""), true)},
+        optionsCase{{"--unicode", "in.txt"},
+                    inNotation(make("in.txt", false, std::nullopt, ""), false)},
         optionsCase{{"--unicode", "--latex", "in.txt"}, std::nullopt},
         optionsCase{{"--latex", "--json", "in.txt"}, std::nullopt},
         optionsCase{{"--unicode", "--html", "p.html", "in.txt"}, std::nullopt},
