@@ -9,6 +9,7 @@
 
 #include "diagnostics/hints.h"
 #include "diagnostics/shown.h"
+#include "parser/chain.h"
 #include "parser/compiled_condition.h"
 #include "parser/join.h"
 #include "parser/parser.h"
@@ -215,15 +216,16 @@ std::unique_ptr<view> parser::product(const plan& p, const step& s, const scope&
   std::unique_ptr<view> right = evaluate(p, s.input[1], in);
   auto result = std::make_unique<view>(left->name() + "*" + right->name(),
                                        concat(left->columns(), right->columns()));
-  const std::size_t leftWidth = left->columns().size();
-  const std::size_t rightWidth = right->columns().size();
+  // The pairs come in row order, the left row deciding first, and none
+  // twice: each is appended without a comparison.
+  std::vector<const row*> parts(2);
   for (const row* l : left->rows()) {
+    parts[0] = l;
     for (const row* r : right->rows()) {
-      unownedValuesRow combined(new row);
-      combined->reserve(leftWidth + rightWidth);
-      for (std::size_t i = 0; i < leftWidth; ++i) combined->append((*l)[i]);
-      for (std::size_t i = 0; i < rightWidth; ++i) combined->append((*r)[i]);
-      if (result->insert(combined.get())) static_cast<void>(combined.release());
+      parts[1] = r;
+      unownedValuesRow combined = rowOf(parts);
+      result->append(combined.get());
+      static_cast<void>(combined.release());
     }
   }
   left.reset();
