@@ -78,8 +78,7 @@ class members {
   }
 
   // A query: one line that holds something.
-  std::optional<std::string> query(const std::string& name, const jsonValue& v,
-                                   const std::string& said) {
+  std::optional<std::string> query(const jsonValue& v, const std::string& said) {
     if (v.what != kind::string) {
       problems.push_back(said + " is not a text: write a query, such as \"project(emp,name)\"");
       return std::nullopt;
@@ -92,7 +91,6 @@ class members {
       problems.push_back(said + " is empty: write a query, such as \"project(emp,name)\"");
       return std::nullopt;
     }
-    static_cast<void>(name);
     return v.text;
   }
 
@@ -175,7 +173,7 @@ std::optional<setTask> readTask(const jsonValue& v, std::size_t n, int version,
   if (!v.has("reference"))
     problems.push_back(where + " has no \"reference\": write the query that answers the task");
   else
-    t.reference = m.query("reference", v["reference"], m.of("reference")).value_or("");
+    t.reference = m.query(v["reference"], m.of("reference")).value_or("");
   t.file = "q" + std::to_string(n) + ".txt";
   if (const std::optional<std::string> file =
           m.text("file", false, "the name of the submission's file, such as \"q1.txt\"")) {
@@ -193,7 +191,7 @@ std::optional<setTask> readTask(const jsonValue& v, std::size_t n, int version,
     const jsonValue& also = v["also"];
     for (std::size_t i = 0; i < also.items.size(); ++i)
       if (const std::optional<std::string> q =
-              m.query("also", also.items[i], m.of("also") + " item " + std::to_string(i + 1)))
+              m.query(also.items[i], m.of("also") + " item " + std::to_string(i + 1)))
         t.also.push_back(*q);
   }
   readWords(m, "forbid", t.forbid);
