@@ -214,10 +214,12 @@ TEST(Notation, EveryCaseFoldersQueryReadsBackFromTextbookNotation) {
 // the names: a table named with the join's sign is written as any other.
 TEST(Notation, ATableNamedWithTheJoinSignChangesNothingElse) {
   for (const std::string name : {"a", "a⋈"}) {
+    std::string text = "select(product(" + name;
+    text += ",b),AND(GT(y,0),EQ(x,z)))\n\n";
+    text += name;
+    text += "(x int, z int)\n\nb(y int)\n";
     relalg::input in;
-    relalg::load("select(product(" + name + ",b),AND(GT(y,0),EQ(x,z)))\n\n" + name +
-                     "(x int, z int)\n\nb(y int)\n",
-                 "input.txt", in);
+    relalg::load(text, "input.txt", in);
     ASSERT_FALSE(in.failure) << name;
     const relalg::query q(in.query);
     EXPECT_EQ(notationOf(relalg::bind(q, in.tables), notationStyle::unicode),
